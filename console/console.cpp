@@ -1,0 +1,125 @@
+#include "console/console.h"
+
+#include "console/memory_device.h"
+#include "console/numbers.h"
+#include "console/program_exit.h"
+
+namespace console {
+
+namespace {
+
+struct ConsoleState {
+  Screen screen;
+  std::unique_ptr<Device> device = std::make_unique<MemoryDevice>();
+};
+
+ConsoleState& state() {
+  static ConsoleState instance;
+  return instance;
+}
+
+}  // namespace
+
+void installDevice(std::unique_ptr<Device> device) { state().device = std::move(device); }
+Device& device() { return *state().device; }
+Screen& screen() { return state().screen; }
+
+void resetConsole() {
+  state().screen = Screen{};
+  state().device = std::make_unique<MemoryDevice>();
+}
+
+void flush() { device().present(screen()); }
+
+void waitForInput() {
+  flush();
+  device().waitForInput();
+}
+
+std::optional<Text> waitKey() {
+  for (;;) {
+    KeyRead read = device().readKey();
+    switch (read.state) {
+      case InputState::Key:
+        return read.key;
+      case InputState::End:
+        return std::nullopt;
+      case InputState::HangUp:
+        endProgram();
+      case InputState::None:
+        waitForInput();
+        break;
+    }
+  }
+}
+
+void showTextCursor(CursorShape shape) { screen().showCursor(shape); }
+void hideTextCursor() { screen().hideCursor(); }
+
+void handBack() {
+  flush();
+  device().handBack(screen());
+}
+
+}  // namespace console
+
+using console::screen;
+
+void clearScreen() { screen().clear(); }
+
+void setColour(int foreground, std::source_location where) {
+  if (foreground < 0 || foreground > 31) errorStop(console::ILLEGAL_CALL, where);
+  screen().setForeground(foreground);
+}
+
+void locate(int row, int column, std::source_location where) {
+  if (row < 1 || row > console::SCREEN_ROWS || column < 1 || column > console::SCREEN_COLUMNS) {
+    errorStop(console::ILLEGAL_CALL, where);
+  }
+  screen().setPosition(row, column);
+}
+
+void printText(std::string_view text) { screen().writeText(text); }
+
+void printLine(std::string_view text) {
+  screen().writeText(text);
+  screen().lineEnd();
+}
+
+void printNumber(float value) { printLine(console::formatNumber(value)); }
+
+Text hexText(long value) {
+  if (value < 0 && value >= -32768) value += 65536;
+  return console::hexDigits(static_cast<std::uint32_t>(value));
+}
+
+Text charText(int code, std::source_location where) {
+  if (code < 0 || code > 255) errorStop(console::ILLEGAL_CALL, where);
+  return Text(1, static_cast<char>(code));
+}
+
+Text joinText(std::string_view a, std::string_view b, std::source_location where) {
+  if (a.size() + b.size() > MAX_TEXT) errorStop(console::ILLEGAL_CALL, where);
+  Text joined(a);
+  joined += b;
+  return joined;
+}
+
+Text pollKey() {
+  console::KeyRead read = console::device().readKey();
+  switch (read.state) {
+    case console::InputState::Key:
+      return read.key;
+    case console::InputState::End:
+    case console::InputState::HangUp:
+      endProgram();
+    case console::InputState::None:
+      break;
+  }
+  return {};
+}
+
+void beep() {
+  console::flush();
+  console::device().bell();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// An in-memory device: keys come from a script, output is recorded. Used by
+// the tests and the fuzz targets.
+#include <deque>
+#include <string>
+
+#include "console/device.h"
+
+namespace console {
+
+class MemoryDevice : public Device {
+ public:
+  std::deque<std::string> keys;            // waiting keys, oldest first
+  std::deque<std::string> keysAfterDiscard;  // typed after the typeahead is thrown away
+  bool endWhenEmpty = true;   // an empty script is the end of redirected input
+  bool inputConsole = true;
+  bool outputConsole = true;
+  std::string standardOutput;  // what a redirected standard output received
+  int bells = 0;
+  int presents = 0;
+  int discards = 0;
+  int handBacks = 0;
+
+  void present(const Screen&) override { ++presents; }
+  void bell() override { ++bells; }
+  KeyRead readKey() override;
+  void waitForInput() override {}
+  void discardTypeahead() override;
+  void pause(std::chrono::milliseconds) override {}
+  bool inputIsConsole() const override { return inputConsole; }
+  bool outputIsConsole() const override { return outputConsole; }
+  void writeStandardOutput(std::string_view bytes) override { standardOutput += bytes; }
+  void handBack(const Screen&) override { ++handBacks; }
+};
+
+}  // namespace console

@@ -1,0 +1,93 @@
+#include <cstdint>
+
+#include "console/console.h"
+#include "console/datafile.h"
+#include "console/program_exit.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::string_view PRESS_A_KEY = "Premere un tasto per tornare al sistema";
+
+std::uint16_t hash16(std::string_view text) {
+  std::uint32_t h = 2166136261u;  // FNV-1a, folded to 16 bits
+  for (char c : text) {
+    h ^= static_cast<std::uint8_t>(c);
+    h *= 16777619u;
+  }
+  return static_cast<std::uint16_t>((h >> 16) ^ (h & 0xFFFF));
+}
+
+std::string hex4(unsigned value) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out(4, '0');
+  for (int i = 3; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = digits[value & 0xF];
+  return out;
+}
+
+}  // namespace
+
+std::string callSite(const std::source_location& where) {
+  // Only the file's own name, so the same site prints the same location
+  // whatever folder the program was built in.
+  std::string_view file = where.file_name();
+  if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+  return hex4(hash16(file)) + ":" + hex4(where.line() & 0xFFFF);
+}
+
+void reportText(std::string_view text) {
+  if (device().outputIsConsole()) {
+    screen().writeChars(text);
+  } else {
+    device().writeStandardOutput(text);
+  }
+}
+
+void reportLineEnd() {
+  if (device().outputIsConsole()) {
+    screen().lineEnd();
+  } else {
+    device().writeStandardOutput("\n");
+  }
+}
+
+void finishStop(int status) {
+  closeDataQuietly();
+  Device& dev = device();
+  if (dev.inputIsConsole() && dev.outputIsConsole()) {
+    reportLineEnd();
+    reportText(PRESS_A_KEY);
+    flush();
+    // A short pause so that a key pressed in the moment of the failure is not
+    // taken as the answer.
+    dev.pause(std::chrono::milliseconds(500));
+    dev.discardTypeahead();
+    // Any key, the end of input or a hang-up all let the program go.
+    while (dev.readKey().state == InputState::None) waitForInput();
+    reportLineEnd();
+  }
+  throw ProgramExit{status};
+}
+
+}  // namespace console
+
+void endProgram() {
+  console::closeDataQuietly();
+  throw console::ProgramExit{console::EXIT_NORMAL};
+}
+
+void errorStop(std::string_view message, std::source_location where) {
+  console::hideTextCursor();
+  console::reportLineEnd();
+  console::reportText(message);
+  console::reportText(" nel ");
+  console::reportText("modulo ");
+  std::string name(console::MODULE_NAME);
+  name.resize(8, ' ');
+  console::reportText(name);
+  console::reportText(" all'indirizzo ");
+  console::reportText(console::callSite(where));
+  console::reportLineEnd();
+  console::finishStop(console::EXIT_FAILURE_STOP);
+}

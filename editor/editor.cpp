@@ -1,0 +1,72 @@
+#include "editor/editor.h"
+
+#include "console/console.h"
+#include "editor/display.h"
+#include "editor/grid.h"
+#include "levels/levels.h"
+
+void moveCursorUp() {
+  if (cursorY > 0) --cursorY;
+}
+
+void moveCursorLeft() {
+  if (cursorX > 0) --cursorX;
+}
+
+void moveCursorRight() {
+  if (GRID_WIDTH - 1 > cursorX) ++cursorX;
+}
+
+void moveCursorDown() {
+  if (GRID_HEIGHT - 1 > cursorY) ++cursorY;
+}
+
+void quitEditor() {
+  setColour(EXIT_COLOUR);
+  clearScreen();
+  endProgram();
+}
+
+void runEditor() {
+  fillCellMask();
+  GRID_WIDTH = 32;
+  GRID_HEIGHT = 22;
+  CURSOR_COLOUR = 15;
+  GRID_COLOUR = 2;
+  MARK_COLOUR = 4;
+  createGrid();
+  clearScreen();
+  redrawScreen();
+  cursorX = 0;
+  cursorY = 0;
+
+  const Text arrowUp = charText(0) + "H";
+  const Text arrowLeft = charText(0) + "K";
+  const Text arrowRight = charText(0) + "M";
+  const Text arrowDown = charText(0) + "P";
+  const Text escape = charText(27);
+
+  for (;;) {
+    key = pollKey();
+    if (key.empty()) {
+      // Nothing waiting: sleep until a key may have arrived.
+      console::waitForInput();
+      continue;
+    }
+    unhighlightCursor();
+    if (key == arrowUp) {
+      moveCursorUp();
+    } else if (key == arrowLeft) {
+      moveCursorLeft();
+    } else if (key == arrowRight) {
+      moveCursorRight();
+    } else if (key == arrowDown) {
+      moveCursorDown();
+    }
+    highlightCursor();
+    if (key == " ") toggleCell();
+    if (key == "s" || key == "S") saveLevel();
+    if (key == "c" || key == "C") loadLevel();
+    if (key == escape) quitEditor();
+  }
+}

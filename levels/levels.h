@@ -1,0 +1,11 @@
+#pragma once
+// Saving the grid as a level record of the data file, and loading it back.
+#include <cstdint>
+
+// The last level number, record position and flag, kept between operations.
+extern float level;
+extern float recordPosition;
+extern std::int16_t crossFlag;
+
+void saveLevel();
+void loadLevel();
