@@ -26,6 +26,10 @@ asan:
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) -L unit
 
+# Costs measured in a pseudo-terminal; figures only, nothing asserted.
+bench: build
+	./$(BUILD_DIR)/gravlin-bench ./$(BUILD_DIR)/gravlin-editor
+
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 

@@ -1,0 +1,194 @@
+// Runs the editor in a pseudo-terminal on a fixed key script and prints what
+// it costs: bytes on the terminal's side for each kind of key, idle CPU, time
+// to the first frame, peak memory, and the time of a save and a load.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Child {
+  pid_t pid = -1;
+  int master = -1;
+};
+
+// What the terminal received since the last call, read until the program has
+// been quiet for `quiet` (or `limit` has passed).
+std::string drain(int master, std::chrono::milliseconds quiet, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  std::string got;
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) break;
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(quiet.count(), left)));
+    if (ready <= 0) break;
+    char buffer[65536];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+// Reads until `needle` has arrived; returns everything read.
+std::string readUntil(int master, const std::string& needle, std::chrono::milliseconds limit) {
+  std::string got;
+  const auto end = Clock::now() + limit;
+  while (got.find(needle) == std::string::npos && Clock::now() < end) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    char buffer[65536];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+void send(int master, const std::string& bytes) {
+  if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::perror("write");
+}
+
+long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = content.rfind(')');
+  std::istringstream rest(content.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::atol(field.c_str());
+    if (i == 15) stime = std::atol(field.c_str());
+  }
+  return utime + stime;
+}
+
+long peakResidentKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+Child start(const char* program, const std::string& folder) {
+  Child child;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  child.pid = ::forkpty(&child.master, nullptr, nullptr, &size);
+  if (child.pid == 0) {
+    if (::chdir(folder.c_str()) != 0) _exit(126);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+void row(const char* figure, const std::string& value, const char* budget) {
+  std::printf("| %-44s | %12s | %-10s |\n", figure, value.c_str(), budget);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s path/to/gravlin-editor\n", argv[0]);
+    return 2;
+  }
+  char folderTemplate[] = "/tmp/gravlin-bench-XXXXXX";
+  const std::string folder = ::mkdtemp(folderTemplate);
+  const std::string program = argv[1][0] == '/' ? argv[1] : std::string(::getcwd(nullptr, 0)) + "/" + argv[1];
+
+  const auto started = Clock::now();
+  Child child = start(program.c_str(), folder);
+  if (child.pid < 0) {
+    std::perror("forkpty");
+    return 1;
+  }
+  const std::string firstFrame = readUntil(child.master, "<ESC>=esci", std::chrono::seconds(10));
+  const auto firstFrameTime = Clock::now() - started;
+  const std::string rest = drain(child.master, std::chrono::milliseconds(200));
+  const std::size_t firstBytes = firstFrame.size() + rest.size();
+
+  const auto quiet = std::chrono::milliseconds(150);
+  send(child.master, "\x1b[C");  // the first key also lights the cursor cell
+  drain(child.master, quiet);
+  send(child.master, "\x1b[B");
+  const std::size_t arrowBytes = drain(child.master, quiet).size();
+  send(child.master, " ");
+  const std::size_t flipBytes = drain(child.master, quiet).size();
+  send(child.master, "x");
+  const std::size_t idleKeyBytes = drain(child.master, quiet).size();
+
+  const long before = cpuTicks(child.pid);
+  drain(child.master, std::chrono::milliseconds(2000), std::chrono::milliseconds(2000));
+  const long idleTicks = cpuTicks(child.pid) - before;
+
+  // A save: the prompts, the file work and the full redraw.
+  const auto saveStart = Clock::now();
+  send(child.master, "S");
+  readUntil(child.master, "? ", std::chrono::seconds(5));
+  send(child.master, "1\r");
+  readUntil(child.master, "altro]? ", std::chrono::seconds(5));
+  send(child.master, "3");
+  drain(child.master, quiet);
+  // From Enter on: the file work, the bell and the full redraw.
+  send(child.master, "\r");
+  const std::string afterSave = readUntil(child.master, "<ESC>=esci", std::chrono::seconds(5));
+  const auto saveTime = Clock::now() - saveStart;
+  const std::size_t redrawBytes = afterSave.size() + drain(child.master, quiet).size();
+
+  const auto loadStart = Clock::now();
+  send(child.master, "C");
+  readUntil(child.master, "? ", std::chrono::seconds(5));
+  send(child.master, "1\r");
+  readUntil(child.master, "&h", std::chrono::seconds(5));
+  const auto loadTime = Clock::now() - loadStart;
+  drain(child.master, quiet);
+
+  const long peak = peakResidentKiB(child.pid);
+  send(child.master, "\x1b");
+  drain(child.master, quiet);
+  int status = 0;
+  ::kill(child.pid, SIGTERM);  // in case Escape did not end it
+  ::waitpid(child.pid, &status, 0);
+
+  const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+  auto ms = [](auto d) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f ms", std::chrono::duration<double, std::milli>(d).count());
+    return std::string(buffer);
+  };
+  std::printf("| %-44s | %12s | %-10s |\n", "figure", "measured", "budget");
+  std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(14, '-').c_str(), std::string(12, '-').c_str());
+  row("bytes sent for the first full frame", std::to_string(firstBytes), "<= 1280");
+  row("bytes sent for an arrow move", std::to_string(arrowBytes), "<= 32");
+  row("bytes sent for a flip", std::to_string(flipBytes), "<= 16");
+  row("bytes sent for a key that changes nothing", std::to_string(idleKeyBytes), "0");
+  row("bytes sent for the redraw after a save", std::to_string(redrawBytes), "<= 600");
+  row("CPU used while idle for 2 s", std::to_string(idleTicks * 1000 / ticksPerSecond) + " ms", "0 ms");
+  row("start to first complete frame", ms(firstFrameTime), "<= 5 ms");
+  row("peak resident memory", std::to_string(peak) + " KiB", "<= 4096 KiB");
+  row("a save (keys typed to redraw seen)", ms(saveTime), "");
+  row("a load (keys typed to status seen)", ms(loadTime), "");
+  std::string removeFolder = "rm -rf '" + folder + "'";
+  return std::system(removeFolder.c_str()) == 0 ? 0 : 1;
+}

@@ -1,0 +1,199 @@
+"""Drive the built program in a private tmux server at 80 x 25.
+
+The program runs inside a small shell wrapper that records the terminal
+settings before and after it and its exit status, so a test can check that
+the terminal was handed back as it was found. Every wait polls for a
+condition with a deadline.
+"""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+
+
+class Cell:
+    __slots__ = ("char", "fg", "bg", "blink", "bold")
+
+    def __init__(self, char, fg, bg, blink, bold):
+        self.char, self.fg, self.bg, self.blink, self.bold = char, fg, bg, blink, bold
+
+    def __repr__(self):
+        return f"Cell({self.char!r}, fg={self.fg}, bg={self.bg})"
+
+
+def parse_sgr(params, state):
+    codes = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            state.update(fg=None, bg=None, blink=False, bold=False)
+        elif c == 1:
+            state["bold"] = True
+        elif c == 22:
+            state["bold"] = False
+        elif c == 5:
+            state["blink"] = True
+        elif c == 25:
+            state["blink"] = False
+        elif 30 <= c <= 37:
+            state["fg"] = c - 30
+        elif 90 <= c <= 97:
+            state["fg"] = c - 90 + 8
+        elif c == 39:
+            state["fg"] = None
+        elif 40 <= c <= 47:
+            state["bg"] = c - 40
+        elif 100 <= c <= 107:
+            state["bg"] = c - 100 + 8
+        elif c == 49:
+            state["bg"] = None
+        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            value = codes[i + 2]
+            state["fg" if c == 38 else "bg"] = value
+            i += 2
+        i += 1
+
+
+class Pane:
+    def __init__(self, program, folder=None, width=80, height=25, env=None):
+        self.program = os.path.abspath(program)
+        self.folder = folder or tempfile.mkdtemp(prefix="gravlin-e2e-")
+        self.socket = f"gravlin-e2e-{os.getpid()}-{id(self)}"
+        self.width, self.height = width, height
+        self.env = env or {}
+
+    # -- lifecycle ---------------------------------------------------------
+    def start(self, stdin=None):
+        wrapper = os.path.join(self.folder, ".run.sh")
+        redirect = f" < {stdin}" if stdin else ""
+        with open(wrapper, "w") as f:
+            f.write(
+                "stty -g > .stty-before\n"
+                f"'{self.program}'{redirect}\n"
+                "echo $? > .status\n"
+                "stty -g > .stty-after\n"
+            )
+        env = " ".join(f"{k}={v}" for k, v in self.env.items())
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(self.width), "-y", str(self.height),
+                  "-c", self.folder, f"env {env} TERM=screen-256color sh .run.sh")
+        self.tmux("set-option", "-g", "remain-on-exit", "on")
+        return self
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True)
+        if result.returncode != 0:
+            raise RuntimeError(f"tmux {' '.join(args)}: {result.stderr}")
+        return result.stdout
+
+    # -- input -------------------------------------------------------------
+    def keys(self, *names):
+        """tmux key names: Up, Down, Left, Right, Space, Escape, Enter, BSpace, ..."""
+        self.tmux("send-keys", "-t", "0", *names)
+
+    def type(self, text):
+        self.tmux("send-keys", "-t", "0", "-l", text)
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-t", "0", "-x", str(width), "-y", str(height))
+
+    # -- reading -----------------------------------------------------------
+    def text(self):
+        return self.tmux("capture-pane", "-p", "-t", "0").split("\n")[: self.height]
+
+    def row(self, number):
+        """1-based row, padded to the pane's width."""
+        rows = self.text()
+        line = rows[number - 1] if number - 1 < len(rows) else ""
+        return line.ljust(self.width)
+
+    def cells(self):
+        raw = self.tmux("capture-pane", "-p", "-e", "-t", "0")
+        state = {"fg": None, "bg": None, "blink": False, "bold": False}
+        grid = []
+        for line in raw.split("\n")[: self.height]:
+            row = []
+            pos = 0
+            while pos < len(line):
+                m = SGR.match(line, pos)
+                if m:
+                    parse_sgr(m.group(1), state)
+                    pos = m.end()
+                    continue
+                row.append(Cell(line[pos], state["fg"], state["bg"], state["blink"], state["bold"]))
+                pos += 1
+            grid.append(row)
+        return grid
+
+    def cell(self, row, column):
+        grid = self.cells()
+        line = grid[row - 1] if row - 1 < len(grid) else []
+        return line[column - 1] if column - 1 < len(line) else Cell(" ", None, None, False, False)
+
+    def display(self, fmt):
+        return self.tmux("display-message", "-p", "-t", "0", fmt).strip()
+
+    def cursor_visible(self):
+        return self.display("#{cursor_flag}") == "1"
+
+    def cursor(self):
+        x, y = self.display("#{cursor_x},#{cursor_y}").split(",")
+        return int(y) + 1, int(x) + 1
+
+    def dead(self):
+        return self.display("#{pane_dead}") == "1"
+
+    def pid(self):
+        return int(self.display("#{pane_pid}"))
+
+    # -- waiting -----------------------------------------------------------
+    def wait_for(self, condition, what, deadline=10.0):
+        end = time.monotonic() + deadline
+        while True:
+            try:
+                if condition():
+                    return
+            except (IndexError, RuntimeError):
+                pass
+            if time.monotonic() > end:
+                raise AssertionError(f"timed out waiting for {what}\n" + "\n".join(self.text()))
+            time.sleep(0.02)  # polling interval of the deadline loop
+
+    def wait_row(self, number, prefix, column=1, deadline=10.0):
+        self.wait_for(lambda: self.row(number)[column - 1:].startswith(prefix),
+                      f"row {number} col {column} to start with {prefix!r}", deadline)
+
+    def wait_exit(self, deadline=10.0):
+        path = os.path.join(self.folder, ".stty-after")
+        self.wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0, "the program to end", deadline)
+        with open(os.path.join(self.folder, ".status")) as f:
+            return int(f.read().strip())
+
+    def terminal_restored(self):
+        def read(name):
+            with open(os.path.join(self.folder, name)) as f:
+                return f.read().strip()
+        return read(".stty-before") == read(".stty-after")
+
+    def data_file(self):
+        path = os.path.join(self.folder, "gravlin.bin")
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def remove_folder(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
