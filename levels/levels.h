@@ -7,5 +7,9 @@ extern float level;
 extern float recordPosition;
 extern std::int16_t crossFlag;
 
+inline constexpr const char* DATA_FILE_NAME = "gravlin.bin";
+
 void saveLevel();
 void loadLevel();
+// Back to the values before the first save or load (for tests).
+void resetLevelState();
