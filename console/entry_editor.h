@@ -1,0 +1,20 @@
+#pragma once
+// The line editor of prompted input: one entry typed and edited at the output
+// position until Enter.
+#include <cstddef>
+#include <source_location>
+#include <string>
+
+namespace console {
+
+inline constexpr std::size_t MAX_ENTRY = 255;
+inline constexpr std::string_view END_OF_INPUT = "Input oltre la fine del file";
+inline constexpr std::string_view BREAK_TEXT = "*Interruzione*";
+
+// Edits an entry shown from the output position and returns it when Enter is
+// pressed, the output position then at the entry cursor's place. Ctrl+C ends
+// the program (status 0); redirected input that ends first is the error stop
+// "Input oltre la fine del file", reported at `where`.
+std::string readEntry(std::source_location where = std::source_location::current());
+
+}  // namespace console
