@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -304,10 +306,13 @@ std::string messageOf(const std::string& report) {
   return report.substr(1, end - 1);
 }
 
-// Runs body in a child that, when started as root, first becomes nobody, for
-// whom file modes count. The child's notes come back through a pipe.
+enum class Identity { Same, Nobody };
+
+// Runs body in a child process, whose mounts and identity changes stay its
+// own. With Identity::Nobody a child started as root first becomes nobody,
+// for whom file modes count. The child's notes come back through a pipe.
 template <typename Body>
-ChildRun runUnprivileged(ReportProbe& device, Body&& body) {
+ChildRun runInChild(ReportProbe& device, Identity identity, Body&& body) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) {
     ADD_FAILURE() << "pipe";
@@ -317,7 +322,8 @@ ChildRun runUnprivileged(ReportProbe& device, Body&& body) {
   if (child == 0) {
     ::close(pipeEnds[0]);
     std::string out;
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
+    if (identity == Identity::Nobody && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
                              ::setresuid(NOBODY, NOBODY, NOBODY) != 0)) {
       out = "cannot become nobody";
       (void)!::write(pipeEnds[1], out.data(), out.size());
@@ -385,7 +391,7 @@ TEST_F(DataFileAccess, ReadOnlyFileReadsAndRefusesTheFirstWrite) {
   const std::string bytes = "\x03\x80\x01";
   writeFile(bytes);
   ASSERT_EQ(::chmod(NAME, 0444), 0);
-  const ChildRun run = runUnprivileged(*device, [](std::string& notes) {
+  const ChildRun run = runInChild(*device, Identity::Nobody, [](std::string& notes) {
     openData(NAME);
     notes += std::to_string(getWord(1)) + " " + std::to_string(getWord(3)) + " " + std::to_string(getWord(9));
     putWord(1, 0x0707);
@@ -401,7 +407,7 @@ TEST_F(DataFileAccess, WriteOnlyFileWritesAndRefusesTheFirstRead) {
   if (!modesHold()) GTEST_SKIP() << "file modes do not restrict this user";
   writeFile("\x01\x02\x03\x04");
   ASSERT_EQ(::chmod(NAME, 0222), 0);
-  const ChildRun run = runUnprivileged(*device, [](std::string& notes) {
+  const ChildRun run = runInChild(*device, Identity::Nobody, [](std::string& notes) {
     openData(NAME);
     putWord(2, 0x0A0B);
     notes += "written";
@@ -411,6 +417,7 @@ TEST_F(DataFileAccess, WriteOnlyFileWritesAndRefusesTheFirstRead) {
   EXPECT_EQ(run.notes, "written");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(messageOf(run.report), console::PATH_ACCESS_ERROR);
+  ASSERT_EQ(::chmod(NAME, 0644), 0);  // so that its owner may look inside
   EXPECT_EQ(readFile(), "\x01\x0B\x0A\x04");
 }
 
@@ -418,20 +425,21 @@ TEST_F(DataFileAccess, FileWithNoAccessAtAllDoesNotOpen) {
   if (!modesHold()) GTEST_SKIP() << "file modes do not restrict this user";
   writeFile("\x01\x02");
   ASSERT_EQ(::chmod(NAME, 0000), 0);
-  const ChildRun run = runUnprivileged(*device, [](std::string& notes) {
+  const ChildRun run = runInChild(*device, Identity::Nobody, [](std::string& notes) {
     openData(NAME);
     notes += "opened";
   });
   EXPECT_EQ(run.notes, "");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(messageOf(run.report), console::PATH_ACCESS_ERROR);
+  ASSERT_EQ(::chmod(NAME, 0644), 0);
   EXPECT_EQ(readFile(), "\x01\x02");
 }
 
 TEST_F(DataFileAccess, MissingFileInADirectoryThatRefusesCreation) {
   if (!modesHold()) GTEST_SKIP() << "file modes do not restrict this user";
   ASSERT_EQ(::chmod(directory.c_str(), 0555), 0);
-  const ChildRun run = runUnprivileged(*device, [](std::string& notes) {
+  const ChildRun run = runInChild(*device, Identity::Nobody, [](std::string& notes) {
     openData(NAME);
     notes += "opened";
   });
@@ -439,6 +447,54 @@ TEST_F(DataFileAccess, MissingFileInADirectoryThatRefusesCreation) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(messageOf(run.report), console::PATH_ACCESS_ERROR);
   EXPECT_FALSE(fs::exists(fs::symlink_status(NAME)));
+}
+
+// ---- a write-protected medium ----
+
+// Mounts an empty file system at `medium` in the child's own mount namespace
+// and puts the given data file on it; read-only afterwards. False when this
+// system does not let the test mount.
+bool mountWriteProtected(const char* medium, const std::optional<std::string>& contents) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("gravlin-test", medium, "tmpfs", 0, "size=64k") != 0) {
+    return false;
+  }
+  if (contents) writeFile(*contents, (std::string(medium) + "/" + NAME).c_str());
+  return ::mount(nullptr, medium, nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0 && ::chdir(medium) == 0;
+}
+
+TEST_F(DataFile, WriteProtectedMediumReadsAndRefusesWritingAsPermissionDenied) {
+  ASSERT_EQ(::mkdir("medium", 0755), 0);
+  const ChildRun run = runInChild(*device, Identity::Same, [](std::string& notes) {
+    if (!mountWriteProtected("medium", "\x34\x12")) {
+      notes = "cannot mount";
+      return;
+    }
+    openData(NAME);
+    notes += std::to_string(getWord(1));
+    putWord(1, 0x0707);
+    notes += " written";
+  });
+  if (run.notes == "cannot mount") GTEST_SKIP() << "no private read-only mount here";
+  EXPECT_EQ(run.notes, "4660");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(messageOf(run.report), console::PERMISSION_DENIED);
+}
+
+TEST_F(DataFile, MissingFileOnAWriteProtectedMediumIsPermissionDenied) {
+  ASSERT_EQ(::mkdir("medium", 0755), 0);
+  const ChildRun run = runInChild(*device, Identity::Same, [](std::string& notes) {
+    if (!mountWriteProtected("medium", std::nullopt)) {
+      notes = "cannot mount";
+      return;
+    }
+    openData(NAME);
+    notes += "opened";
+  });
+  if (run.notes == "cannot mount") GTEST_SKIP() << "no private read-only mount here";
+  EXPECT_EQ(run.notes, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(messageOf(run.report), console::PERMISSION_DENIED);
 }
 
 // ---- the texts by cause ----
