@@ -1,0 +1,36 @@
+#include "console/console.h"
+#include "console/datafile.h"
+#include "console/entry.h"
+#include "editor/display.h"
+#include "editor/grid.h"
+#include "levels/layout.h"
+#include "levels/levels.h"
+
+void loadLevel() {
+  locate(1, 40);
+  level = inputNumber("Leggi livello [1-9]:");
+  recordPosition = recordPositionOf(level);
+
+  openData(DATA_FILE_NAME);
+  crossFlag = getWord(filePosition(flagPosition(recordPosition)));
+  crossFlag = static_cast<std::int16_t>(crossFlag & 0xFF);  // the high byte is the bitmap's first
+  // Every cell reads its word anew, so each word is read sixteen times.
+  for (int y = 0; y <= GRID_HEIGHT - 1; ++y) {
+    for (int x = 0; x <= GRID_WIDTH - 1; ++x) {
+      const int n = cellNumber(x, y);
+      const std::int16_t word = getWord(filePosition(loadWordPosition(recordPosition, cellWord(n))));
+      cells(x, y) = (cellBit(n) & word) != 0 ? 1 : 0;
+    }
+  }
+  beep();
+  redrawScreen();
+
+  locate(1, 40);
+  printText("Livello: n.");
+  printNumber(level);
+  locate(2, 40);
+  printText("Croce  : &h");
+  printLine(hexText(crossFlag));
+  // Open until the status lines are shown.
+  closeData();
+}

@@ -1,0 +1,37 @@
+#include "console/console.h"
+#include "console/datafile.h"
+#include "console/entry.h"
+#include "editor/display.h"
+#include "editor/grid.h"
+#include "levels/layout.h"
+#include "levels/levels.h"
+
+void saveLevel() {
+  for (int i = 0; i <= PACKED_WORDS; ++i) packBuffer[static_cast<std::size_t>(i)] = 0;
+  for (int y = 0; y <= GRID_HEIGHT - 1; ++y) {
+    for (int x = 0; x <= GRID_WIDTH - 1; ++x) {
+      const int n = cellNumber(x, y);
+      if (cells(x, y) == 1) {
+        auto& word = packBuffer[static_cast<std::size_t>(cellWord(n))];
+        word = static_cast<std::int16_t>(word | cellBit(n));
+      }
+    }
+  }
+
+  locate(1, 40);
+  level = inputNumber("Livello [1-9]:");
+  recordPosition = recordPositionOf(level);
+  locate(2, 40);
+  crossFlag = inputInteger("Croce [si'= &h03 no= altro]");
+
+  openData(DATA_FILE_NAME);
+  // The flag as a whole word; the first bitmap word then overwrites its high
+  // byte, leaving the flag's low byte in front of the bitmap.
+  putWord(filePosition(flagPosition(recordPosition)), crossFlag);
+  for (int i = 0; i <= PACKED_WORDS - 1; ++i) {
+    putWord(filePosition(saveWordPosition(recordPosition, i)), packBuffer[static_cast<std::size_t>(i)]);
+  }
+  closeData();
+  beep();
+  redrawScreen();
+}

@@ -1,0 +1,86 @@
+// A save or a load inside the key loop: the cursor comes back at the top-left
+// cell without highlight, and the next key lights it again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/datafile.h"
+#include "console/memory_device.h"
+#include "console/program_exit.h"
+#include "editor/editor.h"
+#include "editor/grid.h"
+#include "levels/levels.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string RIGHT("\0M", 2);
+
+class KeyLoopWithFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    char name[] = "/tmp/gravlin-keyloop-XXXXXX";
+    folder = ::mkdtemp(name);
+    fs::current_path(folder);
+    resetEditorState();
+    resetLevelState();
+    console::resetConsole();
+    auto owned = std::make_unique<console::MemoryDevice>();
+    device = owned.get();
+    console::installDevice(std::move(owned));
+  }
+  void TearDown() override {
+    console::closeDataQuietly();
+    console::resetConsole();
+    resetEditorState();
+    fs::current_path(previous);
+    fs::remove_all(folder);
+  }
+  int run() {
+    try {
+      runEditor();
+    } catch (const console::ProgramExit& exit) {
+      return exit.status;
+    }
+    return -1;
+  }
+
+  fs::path previous;
+  std::string folder;
+  console::MemoryDevice* device = nullptr;
+};
+
+TEST_F(KeyLoopWithFile, AfterASaveOrLoadTheNextKeyHighlightsFromTheTopLeftCell) {
+  for (const char* operation : {"S", "s", "C", "c"}) {
+    TearDown();
+    SetUp();
+    const bool save = std::tolower(operation[0]) == 's';
+    device->keys = {RIGHT, RIGHT, " ", operation, "1", "\r"};
+    if (save) device->keys.insert(device->keys.end(), {"3", "\r"});
+    device->keys.push_back(RIGHT);
+    ASSERT_EQ(run(), 0) << operation;
+    EXPECT_EQ(cursorX, 1) << operation;
+    EXPECT_EQ(cursorY, 0) << operation;
+    const console::Screen& screen = console::screen();
+    EXPECT_EQ(screen.cell(1, 2).attribute, CURSOR_COLOUR) << operation;
+    EXPECT_EQ(screen.cell(1, 1).attribute, GRID_COLOUR) << operation;
+    EXPECT_EQ(screen.cell(1, 3).attribute, GRID_COLOUR) << operation << ": redrawn green";
+    if (save) {
+      EXPECT_EQ(screen.cell(1, 3).code, 219) << operation;
+      std::ifstream in("gravlin.bin", std::ios::binary);
+      in.seekg(7176);
+      EXPECT_EQ(in.get(), 0x20) << operation;
+    } else {
+      EXPECT_EQ(screen.cell(1, 3).code, '.') << operation << ": the loaded empty level replaced the grid";
+    }
+    EXPECT_EQ(device->bells, 1) << operation;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// Saving and loading level records on the in-memory console and a scratch folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/datafile.h"
+#include "console/memory_device.h"
+#include "console/program_exit.h"
+#include "editor/display.h"
+#include "editor/grid.h"
+#include "levels/levels.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+class LevelFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    char name[] = "/tmp/gravlin-levels-XXXXXX";
+    folder = ::mkdtemp(name);
+    fs::current_path(folder);
+    resetEditorState();
+    resetLevelState();
+    console::closeDataQuietly();
+    console::resetConsole();
+    auto owned = std::make_unique<console::MemoryDevice>();
+    device = owned.get();
+    console::installDevice(std::move(owned));
+    fillCellMask();
+    createGrid();
+  }
+  void TearDown() override {
+    console::closeDataQuietly();
+    console::resetConsole();
+    resetEditorState();
+    fs::current_path(previous);
+    fs::remove_all(folder);
+  }
+
+  // Types each character of the entries as a key, each entry ended by Enter.
+  void answer(const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+      for (char c : entry) device->keys.emplace_back(1, c);
+      device->keys.emplace_back("\r");
+    }
+  }
+
+  // Runs a save or a load; gives back the exit status if the program ended.
+  int runOperation(void (*operation)()) {
+    try {
+      operation();
+    } catch (const console::ProgramExit& exit) {
+      return exit.status;
+    }
+    return -1;  // returned normally
+  }
+
+  static Bytes fileBytes() {
+    std::ifstream in("gravlin.bin", std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  static void writeFile(const Bytes& bytes) {
+    std::ofstream out("gravlin.bin", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::string rowText(int row, int column, int length) {
+    return std::string(console::screen().rowCodes(row)).substr(static_cast<std::size_t>(column - 1),
+                                                              static_cast<std::size_t>(length));
+  }
+
+  fs::path previous;
+  std::string folder;
+  console::MemoryDevice* device = nullptr;
+};
+
+TEST_F(LevelFile, EmptyGridAsLevelOneWithFlagThreeWritesExactlyItsRecord) {
+  answer({"1", "3"});
+  EXPECT_EQ(runOperation(saveLevel), -1);
+  const Bytes bytes = fileBytes();
+  ASSERT_EQ(bytes.size(), 7264u) << "the file ends at the record's last byte";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    EXPECT_EQ(bytes[i], i == 7175 ? 3 : 0) << "offset " << i;
+  }
+  EXPECT_EQ(level, 1.0f);
+  EXPECT_EQ(recordPosition, 7175.0f);
+  EXPECT_EQ(crossFlag, 3);
+  EXPECT_EQ(device->bells, 1);
+  EXPECT_FALSE(console::dataFileOpen());
+}
+
+TEST_F(LevelFile, SingleCellsLandOnTheirBits) {
+  const struct {
+    int x, y;
+    std::size_t offset;
+    unsigned char bit;
+  } cases[] = {{0, 0, 7176, 0x80}, {8, 0, 7177, 0x80}, {31, 21, 7263, 0x01}, {9, 1, 7176 + 5, 0x40}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    cells(c.x, c.y) = 1;
+    answer({"1", "0"});
+    EXPECT_EQ(runOperation(saveLevel), -1);
+    const Bytes bytes = fileBytes();
+    ASSERT_EQ(bytes.size(), 7264u);
+    for (std::size_t i = 7175; i < 7264; ++i) EXPECT_EQ(bytes[i], i == c.offset ? c.bit : 0) << c.x << "," << c.y << " @" << i;
+  }
+}
+
+TEST_F(LevelFile, OnlyTheFlagsLowByteIsStored) {
+  const struct {
+    const char* typed;
+    unsigned char stored;
+  } cases[] = {{"258", 0x02}, {"-1", 0xFF}, {"&h03", 0x03}, {"", 0x00}, {"3", 0x03}, {"255", 0xFF}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    cells(0, 0) = 1;  // the first bitmap byte must survive the flag's high byte
+    answer({"1", c.typed});
+    EXPECT_EQ(runOperation(saveLevel), -1);
+    const Bytes bytes = fileBytes();
+    ASSERT_EQ(bytes.size(), 7264u) << c.typed;
+    EXPECT_EQ(bytes[7175], c.stored) << c.typed;
+    EXPECT_EQ(bytes[7176], 0x80) << c.typed;
+  }
+}
+
+TEST_F(LevelFile, SaveIntoALargerFileChangesNoByteOutsideItsRecord) {
+  Bytes original(10000);
+  std::mt19937 random(7);
+  for (auto& b : original) b = static_cast<unsigned char>(random());
+  writeFile(original);
+  cells(5, 5) = 1;
+  answer({"2", "3"});
+  EXPECT_EQ(runOperation(saveLevel), -1);
+  const Bytes bytes = fileBytes();
+  ASSERT_EQ(bytes.size(), original.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i < 7267 || i > 7355) {
+      EXPECT_EQ(bytes[i], original[i]) << "offset " << i;
+    }
+  }
+  EXPECT_EQ(bytes[7267], 3);
+  EXPECT_EQ(bytes[7268 + (5 * 32 + 5) / 8], 0x80 >> ((5 * 32 + 5) % 8));
+}
+
+TEST_F(LevelFile, SavedGridsLoadBackUnchanged) {
+  std::mt19937 random(2026);
+  for (const char* levelText : {"1", "4", "9", "0", "10", "1.5", "-76"}) {
+    std::vector<std::int16_t> drawn;
+    for (int y = 0; y < 22; ++y)
+      for (int x = 0; x < 32; ++x) {
+        cells(x, y) = static_cast<std::int16_t>(random() & 1);
+        drawn.push_back(cells(x, y));
+      }
+    answer({levelText, "255"});
+    ASSERT_EQ(runOperation(saveLevel), -1) << levelText;
+    for (int y = 0; y < 22; ++y)
+      for (int x = 0; x < 32; ++x) cells(x, y) = 0;
+    answer({levelText});
+    ASSERT_EQ(runOperation(loadLevel), -1) << levelText;
+    std::size_t i = 0;
+    for (int y = 0; y < 22; ++y)
+      for (int x = 0; x < 32; ++x) ASSERT_EQ(cells(x, y), drawn[i++]) << levelText << " cell " << x << "," << y;
+    EXPECT_EQ(crossFlag, 255);
+    EXPECT_EQ(rowText(2, 40, 13), "Croce  : &hFF");
+  }
+}
+
+TEST_F(LevelFile, LoadShowsTheLevelAndFlagInRedAndLeavesTheCursorHome) {
+  Bytes bytes(7359 + 89, 0);  // level 3's record ends the file
+  bytes[7359] = 3;
+  bytes[7360] = 0xFF;  // cells 0..7 of row 0
+  writeFile(bytes);
+  cursorX = 5;
+  answer({"3"});
+  EXPECT_EQ(runOperation(loadLevel), -1);
+  EXPECT_EQ(rowText(1, 40, 14), "Livello: n. 3 ");
+  EXPECT_EQ(rowText(2, 40, 12), "Croce  : &h3");
+  EXPECT_EQ(console::screen().cell(1, 40).attribute, MARK_COLOUR);
+  EXPECT_EQ(console::screen().cell(2, 51).attribute, MARK_COLOUR);
+  for (int x = 0; x < 32; ++x) EXPECT_EQ(cells(x, 0), x < 8 ? 1 : 0) << x;
+  EXPECT_EQ(rowText(1, 1, 9), "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB.");
+  EXPECT_EQ(cursorX, 0);
+  EXPECT_EQ(cursorY, 0);
+  EXPECT_EQ(console::screen().row(), 3);
+  EXPECT_EQ(device->bells, 1);
+  EXPECT_FALSE(console::dataFileOpen());
+  EXPECT_EQ(fileBytes(), bytes) << "a load writes nothing";
+}
+
+TEST_F(LevelFile, LoadFromAMissingFileCreatesItEmptyAndShowsAnEmptyGrid) {
+  cells(3, 3) = 1;
+  answer({"1"});
+  EXPECT_EQ(runOperation(loadLevel), -1);
+  ASSERT_TRUE(fs::exists("gravlin.bin"));
+  EXPECT_EQ(fs::file_size("gravlin.bin"), 0u);
+  EXPECT_EQ(cells(3, 3), 0);
+  EXPECT_EQ(rowText(2, 40, 13), "Croce  : &h0 ");
+}
+
+TEST_F(LevelFile, ARecordPartlyPastTheEndLoadsEmptyCellsForTheMissingBytes) {
+  Bytes bytes(7176 + 3, 0xFF);  // flag and three bitmap bytes of level 1
+  writeFile(bytes);
+  answer({"1"});
+  EXPECT_EQ(runOperation(loadLevel), -1);
+  for (int x = 0; x < 32; ++x) EXPECT_EQ(cells(x, 0), x < 24 ? 1 : 0) << x;
+  EXPECT_EQ(cells(0, 1), 0);
+  EXPECT_EQ(crossFlag, 0xFF);
+}
+
+TEST_F(LevelFile, FractionalLevelIsShownInTheNumberFormAndReadWhereTheFormulaPoints) {
+  Bytes bytes(7313 + 89, 0);
+  bytes[7313] = 0x42;
+  bytes[7314] = 0x80;
+  writeFile(bytes);
+  answer({"2.5"});
+  EXPECT_EQ(runOperation(loadLevel), -1);
+  EXPECT_EQ(rowText(1, 40, 16), "Livello: n. 2.5 ");
+  EXPECT_EQ(rowText(2, 40, 13), "Croce  : &h42");
+  EXPECT_EQ(cells(0, 0), 1);
+}
+
+TEST_F(LevelFile, LevelBelowMinus76StopsBeforeAnyByteIsWritten) {
+  device->outputConsole = false;
+  answer({"-77", "3"});
+  EXPECT_EQ(runOperation(saveLevel), 1);
+  EXPECT_EQ(device->standardOutput.rfind("\nNumero del record errato nel modulo GRAVLIN  all'indirizzo ", 0), 0u)
+      << device->standardOutput;
+  ASSERT_TRUE(fs::exists("gravlin.bin")) << "the file was opened (created) first";
+  EXPECT_EQ(fs::file_size("gravlin.bin"), 0u);
+  EXPECT_FALSE(console::dataFileOpen());
+}
+
+TEST_F(LevelFile, HugeLevelStopsWithOverflow) {
+  device->outputConsole = false;
+  answer({"1E30", "3"});
+  EXPECT_EQ(runOperation(saveLevel), 1);
+  EXPECT_EQ(device->standardOutput.rfind("\nOverflow nel modulo GRAVLIN  all'indirizzo ", 0), 0u) << device->standardOutput;
+  EXPECT_EQ(fs::file_size("gravlin.bin"), 0u);
+}
+
+}  // namespace
