@@ -1,6 +1,7 @@
 // The entry editor driven by key scripts: the editing keys and their control
 // character twins, the two modes, the length limit, the entry's place on the
 // screen as it wraps, scrolls and shrinks, the text cursor, the break.
+#include <deque>
 #include <string>
 #include <vector>
 
