@@ -67,12 +67,12 @@ using console::screen;
 
 void clearScreen() { screen().clear(); }
 
-void setColour(int foreground, std::source_location where) {
+void setColour(int foreground, console::CallSite where) {
   if (foreground < 0 || foreground > 31) errorStop(console::ILLEGAL_CALL, where);
   screen().setForeground(foreground);
 }
 
-void locate(int row, int column, std::source_location where) {
+void locate(int row, int column, console::CallSite where) {
   if (row < 1 || row > console::SCREEN_ROWS || column < 1 || column > console::SCREEN_COLUMNS) {
     errorStop(console::ILLEGAL_CALL, where);
   }
@@ -93,12 +93,12 @@ Text hexText(long value) {
   return console::hexDigits(static_cast<std::uint32_t>(value));
 }
 
-Text charText(int code, std::source_location where) {
+Text charText(int code, console::CallSite where) {
   if (code < 0 || code > 255) errorStop(console::ILLEGAL_CALL, where);
   return Text(1, static_cast<char>(code));
 }
 
-Text joinText(std::string_view a, std::string_view b, std::source_location where) {
+Text joinText(std::string_view a, std::string_view b, console::CallSite where) {
   if (a.size() + b.size() > MAX_TEXT) errorStop(console::ILLEGAL_CALL, where);
   Text joined(a);
   joined += b;

@@ -4,7 +4,7 @@
 // (a screen model and a device) that tests can replace and reset.
 #include <memory>
 #include <optional>
-#include <source_location>
+#include "console/call_site.h"
 #include <string>
 #include <string_view>
 
@@ -17,17 +17,17 @@ using Text = std::string;
 inline constexpr std::size_t MAX_TEXT = 32767;
 
 void clearScreen();
-void setColour(int foreground, std::source_location where = std::source_location::current());
-void locate(int row, int column, std::source_location where = std::source_location::current());
+void setColour(int foreground, console::CallSite where = console::CallSite::current());
+void locate(int row, int column, console::CallSite where = console::CallSite::current());
 void printText(std::string_view text);
 void printLine(std::string_view text);
 void printNumber(float value);
 // Negative values from -32768 on are shown as their 16-bit pattern.
 Text hexText(long value);
-Text charText(int code, std::source_location where = std::source_location::current());
+Text charText(int code, console::CallSite where = console::CallSite::current());
 // Joins two texts; a result longer than MAX_TEXT is an illegal call.
 Text joinText(std::string_view a, std::string_view b,
-              std::source_location where = std::source_location::current());
+              console::CallSite where = console::CallSite::current());
 Text pollKey();
 void beep();
 
@@ -36,7 +36,7 @@ void beep();
 // The error stop: a one-line report naming the failing call site, the data
 // file closed, a key wait on an interactive console, status 1.
 [[noreturn]] void errorStop(std::string_view message,
-                            std::source_location where = std::source_location::current());
+                            console::CallSite where = console::CallSite::current());
 
 namespace console {
 
@@ -67,7 +67,7 @@ void reportText(std::string_view text);
 void reportLineEnd();
 
 // The call site as "SSSS:OOOO": a hash of the source file's name and the line.
-std::string callSite(const std::source_location& where);
+std::string callSite(const console::CallSite& where);
 
 // Steps shared by the error stop and the break: close the data file, the key
 // wait on an interactive console, then end with the given status.

@@ -104,7 +104,7 @@ int openWithFallback(const char* name, DataFile& file) {
   return -1;
 }
 
-void requireOpen(const std::source_location& where) {
+void requireOpen(const console::CallSite& where) {
   if (dataFile.descriptor < 0) errorStop(BAD_FILE_NAME_OR_NUMBER, where);
 }
 
@@ -134,7 +134,7 @@ void closeDataQuietly() {
 
 using console::DataCall;
 
-void openData(std::string_view name, std::source_location where) {
+void openData(std::string_view name, console::CallSite where) {
   using namespace console;
   if (dataFile.descriptor >= 0) errorStop(FILE_ALREADY_OPEN, where);
   // A name with a NUL would silently open a shorter name.
@@ -165,7 +165,7 @@ void openData(std::string_view name, std::source_location where) {
   dataFile = file;
 }
 
-void putWord(std::int32_t position, std::int16_t value, std::source_location where) {
+void putWord(std::int32_t position, std::int16_t value, console::CallSite where) {
   using namespace console;
   if (position < 1) errorStop(BAD_RECORD_NUMBER, where);
   requireOpen(where);
@@ -195,7 +195,7 @@ void putWord(std::int32_t position, std::int16_t value, std::source_location whe
   }
 }
 
-std::int16_t getWord(std::int32_t position, std::source_location where) {
+std::int16_t getWord(std::int32_t position, console::CallSite where) {
   using namespace console;
   if (position < 1) errorStop(BAD_RECORD_NUMBER, where);
   requireOpen(where);
@@ -217,7 +217,7 @@ std::int16_t getWord(std::int32_t position, std::source_location where) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
 }
 
-void closeData(std::source_location where) {
+void closeData(console::CallSite where) {
   using namespace console;
   if (dataFile.descriptor < 0) return;
   const int descriptor = dataFile.descriptor;

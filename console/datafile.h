@@ -2,15 +2,15 @@
 // Positioned access to the data file, 16-bit words at 1-based byte positions,
 // unbuffered. At most one file (file number 1) is open at a time.
 #include <cstdint>
-#include <source_location>
+#include "console/call_site.h"
 #include <string_view>
 
-void openData(std::string_view name, std::source_location where = std::source_location::current());
+void openData(std::string_view name, console::CallSite where = console::CallSite::current());
 void putWord(std::int32_t position, std::int16_t value,
-             std::source_location where = std::source_location::current());
+             console::CallSite where = console::CallSite::current());
 std::int16_t getWord(std::int32_t position,
-                     std::source_location where = std::source_location::current());
-void closeData(std::source_location where = std::source_location::current());
+                     console::CallSite where = console::CallSite::current());
+void closeData(console::CallSite where = console::CallSite::current());
 
 namespace console {
 // Whether file 1 is open (for tests and the error stop).

@@ -9,7 +9,7 @@ using console::NumberTarget;
 using console::ScanFailure;
 using console::ScannedNumber;
 
-ScannedNumber promptFor(std::string_view prompt, NumberTarget target, std::source_location where) {
+ScannedNumber promptFor(std::string_view prompt, NumberTarget target, console::CallSite where) {
   console::Screen& shown = console::screen();
   for (;;) {
     // Character by character: the prompt wraps where it meets the edge
@@ -34,10 +34,10 @@ ScannedNumber promptFor(std::string_view prompt, NumberTarget target, std::sourc
 
 }  // namespace
 
-float inputNumber(std::string_view prompt, std::source_location where) {
+float inputNumber(std::string_view prompt, console::CallSite where) {
   return promptFor(prompt, NumberTarget::Real, where).real;
 }
 
-std::int16_t inputInteger(std::string_view prompt, std::source_location where) {
+std::int16_t inputInteger(std::string_view prompt, console::CallSite where) {
   return promptFor(prompt, NumberTarget::Integer, where).integer;
 }

@@ -87,7 +87,7 @@ struct Entry {
 
 }  // namespace
 
-std::string readEntry(std::source_location where) {
+std::string readEntry(console::CallSite where) {
   Screen& shown = screen();
   EntryLayout layout(shown);
   Entry entry;

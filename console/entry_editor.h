@@ -2,7 +2,7 @@
 // The line editor of prompted input: one entry typed and edited at the output
 // position until Enter.
 #include <cstddef>
-#include <source_location>
+#include "console/call_site.h"
 #include <string>
 #include <string_view>
 
@@ -16,6 +16,6 @@ inline constexpr std::string_view BREAK_TEXT = "*Interruzione*";
 // pressed, the output position then at the entry cursor's place. Ctrl+C ends
 // the program (status 0); redirected input that ends first is the error stop
 // "Input oltre la fine del file", reported at `where`.
-std::string readEntry(std::source_location where = std::source_location::current());
+std::string readEntry(console::CallSite where = console::CallSite::current());
 
 }  // namespace console

@@ -28,7 +28,7 @@ std::string hex4(unsigned value) {
 
 }  // namespace
 
-std::string callSite(const std::source_location& where) {
+std::string callSite(const console::CallSite& where) {
   // Only the file's own name, so the same site prints the same location
   // whatever folder the program was built in.
   std::string_view file = where.file_name();
@@ -77,7 +77,7 @@ void endProgram() {
   throw console::ProgramExit{console::EXIT_NORMAL};
 }
 
-void errorStop(std::string_view message, std::source_location where) {
+void errorStop(std::string_view message, console::CallSite where) {
   console::hideTextCursor();
   console::reportLineEnd();
   console::reportText(message);

@@ -40,7 +40,7 @@ float saveWordPosition(float record, int word) {
   return position;
 }
 
-std::int32_t filePosition(float position, std::source_location where) {
+std::int32_t filePosition(float position, console::CallSite where) {
   const auto whole = console::roundToInt32(position);
   if (!whole) errorStop(OVERFLOW_TEXT, where);
   return *whole;

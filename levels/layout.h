@@ -3,7 +3,7 @@
 // lies in it. Positions are single-precision reals until they are handed to
 // the data file, as the records have always been addressed.
 #include <cstdint>
-#include <source_location>
+#include "console/call_site.h"
 
 inline constexpr int LEVEL_STRIDE = 92;
 inline constexpr int LEVEL_BASE = 7083;
@@ -21,7 +21,7 @@ float saveWordPosition(float record, int word);
 
 // A real position as the data file takes it: rounded to the nearest whole
 // number, ties to the even one; "Overflow" when it does not fit 32 bits.
-std::int32_t filePosition(float position, std::source_location where = std::source_location::current());
+std::int32_t filePosition(float position, console::CallSite where = console::CallSite::current());
 
 // Cell (x, y) is cell number y * GRID_WIDTH + x; its bit is cellBit(n) in
 // bitmap word cellWord(n).

@@ -1,6 +1,6 @@
 // The prompt cycle: where the prompt, the entry and the refusal texts land on
 // the screen, the values handed back, and the end of redirected input.
-#include <source_location>
+#include "console/call_site.h"
 #include <string>
 #include <vector>
 
@@ -156,8 +156,8 @@ TEST_F(PromptCycle, EndOfRedirectedInputIsTheErrorStopAtTheCallersSite) {
   device->outputConsole = false;
   locate(1, 40);
   type({"12"});
-  std::source_location caller;
-  const int status = exitStatusOf([&] { caller = std::source_location::current(); inputNumber(LEVEL_PROMPT); });
+  console::CallSite caller = console::CallSite::current();
+  const int status = exitStatusOf([&] { caller = console::CallSite::current(); inputNumber(LEVEL_PROMPT); });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(device->standardOutput, "\nInput oltre la fine del file nel modulo GRAVLIN  all'indirizzo " +
                                         console::callSite(caller) + "\n");

@@ -3,7 +3,7 @@
 // down to the call site of the failing call.
 #include <gtest/gtest.h>
 
-#include <source_location>
+#include "console/call_site.h"
 #include <string>
 #include <string_view>
 
@@ -13,7 +13,7 @@
 
 // The bytes the error stop writes to a redirected standard output for a
 // failure at `site`.
-inline std::string errorStopReport(std::string_view message, const std::source_location& site) {
+inline std::string errorStopReport(std::string_view message, const console::CallSite& site) {
   return "\n" + std::string(message) + " nel modulo GRAVLIN  all'indirizzo " + console::callSite(site) + "\n";
 }
 
@@ -31,6 +31,6 @@ std::string reportOf(console::MemoryDevice& device, Body&& body) {
 // on one line.
 #define EXPECT_ERROR_STOP(device, message, call)                                   \
   do {                                                                             \
-    const std::source_location site_ = std::source_location::current();           \
+    const console::CallSite site_ = console::CallSite::current();           \
     EXPECT_EQ(reportOf((device), [&] { call; }), errorStopReport((message), site_)); \
   } while (false)
