@@ -1,11 +1,13 @@
 # Thin wrapper around CMake; all build logic lives in CMakeLists.txt.
 BUILD_DIR ?= build
 ASAN_DIR  ?= $(BUILD_DIR)/asan
+FUZZ_DIR  ?= $(BUILD_DIR)/fuzz
+FUZZ_TIME ?= 60
 PREFIX    ?= /usr/local
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build run test unit asan install bench fuzz clean
+.PHONY: all build run test asan fuzz-build fuzz-check fuzz install bench clean
 
 all: build
 
@@ -19,6 +21,7 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan
+	$(MAKE) fuzz-check
 
 # The unit tests once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
@@ -29,6 +32,24 @@ asan:
 # Costs measured in a pseudo-terminal; figures only, nothing asserted.
 bench: build
 	./$(BUILD_DIR)/gravlin-bench ./$(BUILD_DIR)/gravlin-editor
+
+# The fuzz targets, a short fixed number of runs each (part of `make test`).
+fuzz-build:
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DGRAVLIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz-check: fuzz-build
+	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+# Each fuzz target for FUZZ_TIME seconds, new findings kept in build/fuzz/found.
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_DIR)/found
+	@for target in $$(cd $(FUZZ_DIR)/tests/fuzz && ls *_fuzz); do \
+	  echo "== $$target"; \
+	  mkdir -p $(FUZZ_DIR)/found/$$target; \
+	  $(FUZZ_DIR)/tests/fuzz/$$target -max_total_time=$(FUZZ_TIME) -max_len=512 \
+	    -artifact_prefix=$(FUZZ_DIR)/found/$$target- $(FUZZ_DIR)/found/$$target tests/fuzz/corpus/$$target || exit 1; \
+	done
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -68,21 +68,30 @@ class Pane:
         self.env = env or {}
 
     # -- lifecycle ---------------------------------------------------------
-    def start(self, stdin=None):
+    def start(self, stdin=None, prelude="", runner=""):
+        """Start the program in the pane. `prelude` runs first in the same
+        shell (for instance to leave the current folder), `runner` prefixes
+        the program (for instance to drop privileges)."""
         wrapper = os.path.join(self.folder, ".run.sh")
-        redirect = f" < {stdin}" if stdin else ""
+        redirect = f" < '{self.folder}/{stdin}'" if stdin else ""
         with open(wrapper, "w") as f:
             f.write(
-                "stty -g > .stty-before\n"
-                f"'{self.program}'{redirect}\n"
-                "echo $? > .status\n"
-                "stty -g > .stty-after\n"
+                f"stty -g > '{self.folder}/.stty-before'\n"
+                f"{prelude}\n"
+                f"{runner} '{self.program}'{redirect}\n"
+                f"echo $? > '{self.folder}/.status'\n"
+                f"stty -g > '{self.folder}/.stty-after'\n"
             )
         env = " ".join(f"{k}={v}" for k, v in self.env.items())
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(self.width), "-y", str(self.height),
-                  "-c", self.folder, f"env {env} TERM=screen-256color sh .run.sh")
+                  "-c", self.folder, f"env {env} TERM=screen-256color sh '{wrapper}'")
         self.tmux("set-option", "-g", "remain-on-exit", "on")
         return self
+
+    def program_pid(self):
+        """The editor's process id while it runs (the wrapper's child)."""
+        found = subprocess.run(["pgrep", "-P", str(self.pid())], capture_output=True, text=True).stdout.split()
+        return int(found[0]) if found else None
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
