@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -457,6 +458,105 @@ TEST_F(PtyChild, WindowChangeRepaints) {
   writeAll(master, "x");
   auto status = waitExit();
   ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+
+// A stop from outside needs job control: the program runs as a job (its own
+// process group, in the foreground) under a session leader that waits for
+// it, so that its group is not orphaned and SIGTSTP really stops it.
+class PtyJob : public PtyChild {
+ protected:
+  void startJob(std::function<void()> scenario) {
+    int pidPipe[2];
+    ASSERT_EQ(pipe(pidPipe), 0);
+    // Out of the way of the standard descriptors, which may be closed here
+    // (CI runs without standard input) and are the terminal in the child.
+    for (int& fd : pidPipe) {
+      const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+      ASSERT_GE(high, 10);
+      close(fd);
+      fd = high;
+    }
+    start([scenario, pidPipe] {
+      close(pidPipe[0]);
+      int go[2];
+      if (pipe(go) != 0) _exit(90);  // the standard descriptors are taken by now
+      const pid_t job = fork();
+      if (job == 0) {
+        close(go[1]);
+        setpgid(0, 0);
+        char byte;
+        if (read(go[0], &byte, 1) != 1) _exit(91);  // wait until in the foreground
+        scenario();
+        return;  // the caller's handBack and _exit follow
+      }
+      setpgid(job, job);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(0, job);
+      (void)!write(go[1], "g", 1);
+      (void)!write(pidPipe[1], &job, sizeof job);
+      int status = 0;
+      while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+      }
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 99);
+    });
+    close(pidPipe[1]);
+    pollfd p{pidPipe[0], POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+    ASSERT_EQ(read(pidPipe[0], &job, sizeof job), static_cast<ssize_t>(sizeof job));
+    close(pidPipe[0]);
+  }
+
+  // The job's state letter from /proc (R, S, T, ...).
+  char jobState() {
+    FILE* file = std::fopen(("/proc/" + std::to_string(job) + "/stat").c_str(), "r");
+    if (file == nullptr) return '?';
+    int ignored = 0;
+    char name[256] = {};
+    char state = '?';
+    if (std::fscanf(file, "%d (%255[^)]) %c", &ignored, name, &state) != 3) state = '?';
+    std::fclose(file);
+    return state;
+  }
+
+  bool waitForState(char wanted, std::chrono::milliseconds timeout = 5s) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+      if (jobState() == wanted) return true;
+      readUntil(master, output, "", 10ms);
+    }
+    return false;
+  }
+
+  pid_t job = -1;
+};
+
+TEST_F(PtyJob, StopRestoresAndContinueRepaints) {
+  startJob(readyAndWait);
+  ASSERT_TRUE(waitForOutput("READY"));
+  ASSERT_TRUE(isRaw(settingsOf(slave)));
+  kill(job, SIGTSTP);
+  ASSERT_TRUE(waitForState('T')) << "the job did not stop";
+  {
+    const termios now = settingsOf(slave);
+    EXPECT_TRUE(sameSettings(now, before)) << "settings while stopped: lflag " << std::hex << now.c_lflag << " vs "
+                                           << before.c_lflag << " iflag " << now.c_iflag << " vs " << before.c_iflag;
+  }
+  readUntil(master, output, "", 50ms);
+  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+  const std::size_t mark = output.size();
+  kill(job, SIGCONT);
+  EXPECT_TRUE(readUntil(master, output, "READY", 5s, mark)) << "no repaint after SIGCONT";
+  EXPECT_NE(output.find("\x1b[2J", mark), std::string::npos);
+  const auto deadline = Clock::now() + 5s;
+  while (!isRaw(settingsOf(slave)) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(isRaw(settingsOf(slave))) << "raw mode again after SIGCONT";
+  writeAll(master, "x");
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value()) << "job state " << jobState();
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
 }
 
