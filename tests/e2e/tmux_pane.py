@@ -68,10 +68,12 @@ class Pane:
         self.env = env or {}
 
     # -- lifecycle ---------------------------------------------------------
-    def start(self, stdin=None, prelude="", runner=""):
+    def start(self, stdin=None, prelude="", runner="", job_control=False):
         """Start the program in the pane. `prelude` runs first in the same
         shell (for instance to leave the current folder), `runner` prefixes
-        the program (for instance to drop privileges)."""
+        the program (for instance to drop privileges). With `job_control` the
+        wrapper runs as a job of an interactive shell, in a process group of
+        its own, so that a stop signal really stops the program."""
         wrapper = os.path.join(self.folder, ".run.sh")
         redirect = f" < '{self.folder}/{stdin}'" if stdin else ""
         with open(wrapper, "w") as f:
@@ -81,17 +83,32 @@ class Pane:
                 f"{runner} '{self.program}'{redirect}\n"
                 f"echo $? > '{self.folder}/.status'\n"
                 f"stty -g > '{self.folder}/.stty-after'\n"
+                # Keep the pane alive, so that its cursor state can be read.
+                "read _ignored\n"
             )
+        # The pane stays after the program ends, without a status line of its
+        # own, so the screen it left can be read.
+        config = os.path.join(self.folder, ".tmux.conf")
+        with open(config, "w") as f:
+            f.write('set -g remain-on-exit on\nset -g remain-on-exit-format ""\n')
         env = " ".join(f"{k}={v}" for k, v in self.env.items())
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(self.width), "-y", str(self.height),
-                  "-c", self.folder, f"env {env} TERM=screen-256color sh '{wrapper}'")
-        self.tmux("set-option", "-g", "remain-on-exit", "on")
+        command = f"sh '{wrapper}'"
+        if job_control:
+            command = f"bash --norc --noprofile -i -c \"{command}; true\""
+        self.tmux("-f", config, "new-session", "-d", "-x", str(self.width), "-y", str(self.height),
+                  "-c", self.folder, f"env {env} TERM=screen-256color {command}")
         return self
 
     def program_pid(self):
-        """The editor's process id while it runs (the wrapper's child)."""
-        found = subprocess.run(["pgrep", "-P", str(self.pid())], capture_output=True, text=True).stdout.split()
+        """The editor's process id while it runs."""
+        found = subprocess.run(["pgrep", "-x", "-s", str(self.pid()), os.path.basename(self.program)],
+                               capture_output=True, text=True).stdout.split()
         return int(found[0]) if found else None
+
+    def screen_text(self):
+        """All rows joined, each padded to the width: text that wrapped at
+        the right edge reads on."""
+        return "".join(self.row(n) for n in range(1, self.height + 1))
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
@@ -114,7 +131,7 @@ class Pane:
         self.tmux("send-keys", "-t", "0", *names)
 
     def type(self, text):
-        self.tmux("send-keys", "-t", "0", "-l", text)
+        self.tmux("send-keys", "-t", "0", "-l", "--", text)
 
     def resize(self, width, height):
         self.tmux("resize-window", "-t", "0", "-x", str(width), "-y", str(height))
@@ -184,6 +201,20 @@ class Pane:
     def wait_row(self, number, prefix, column=1, deadline=10.0):
         self.wait_for(lambda: self.row(number)[column - 1:].startswith(prefix),
                       f"row {number} col {column} to start with {prefix!r}", deadline)
+
+    def answer_key_wait(self, key="x", deadline=10.0):
+        """Press a key until the program ends: the error stop throws away
+        keys typed during its short pause, so one press may not be enough."""
+        path = os.path.join(self.folder, ".stty-after")
+        end = time.monotonic() + deadline
+        while not os.path.exists(path):
+            if time.monotonic() > end:
+                raise AssertionError("the key wait did not end\n" + "\n".join(self.text()))
+            self.type(key)
+            stop = time.monotonic() + 0.2
+            while time.monotonic() < stop and not os.path.exists(path):
+                time.sleep(0.02)
+        return self.wait_exit()
 
     def wait_exit(self, deadline=10.0):
         path = os.path.join(self.folder, ".stty-after")

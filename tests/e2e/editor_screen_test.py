@@ -1,0 +1,59 @@
+"""The editor on a real terminal: first screen, moves, flips, Escape."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from tmux_pane import Pane  # noqa: E402
+
+PROGRAM = None
+GREEN, RED, WHITE, GREY = 2, 1, 15, 7  # ANSI numbers as tmux reports them
+MARKS = [(4, 10), (14, 10), (15, 9), (15, 10), (15, 11), (16, 10), (24, 10)]
+HELP = "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci"
+
+
+class EditorScreen(unittest.TestCase):
+    def setUp(self):
+        self.pane = Pane(PROGRAM).start()
+        self.addCleanup(self.pane.remove_folder)
+        self.addCleanup(self.pane.close)
+        self.pane.wait_row(24, HELP)
+
+    def test_first_screen(self):
+        cells = self.pane.cells()
+        for y in range(22):
+            self.assertEqual(self.pane.row(y + 1)[:36], "." * 32 + "   *", f"row {y + 1}")
+            for x in range(32):
+                expected = RED if (x, y) in MARKS else GREEN
+                self.assertEqual(cells[y][x].fg, expected, f"cell {x},{y}")
+                self.assertEqual(cells[y][x].bg, 0, f"cell {x},{y} has a black background")
+        self.assertEqual(self.pane.row(23).strip(), "")
+        self.assertEqual(self.pane.cell(24, 1).fg, RED)
+        self.assertEqual(self.pane.cell(24, 52).fg, RED)
+        self.assertFalse(self.pane.cursor_visible())
+
+    def test_moves_flips_and_escape(self):
+        p = self.pane
+        p.keys("Right", "Down")
+        p.wait_for(lambda: p.cell(2, 2).fg == WHITE, "the cursor cell at 1,1 to turn white")
+        self.assertEqual(p.cell(1, 1).fg, GREEN)
+        p.keys("Space")
+        p.wait_for(lambda: p.row(2)[1] == "\u2588", "the flipped cell to show a full block")
+        self.assertEqual(p.cell(2, 2).fg, WHITE)
+        p.keys("Left")
+        p.wait_for(lambda: p.cell(2, 1).fg == WHITE, "the cursor to move left")
+        self.assertEqual(p.cell(2, 2).fg, GREEN)
+        self.assertEqual(p.row(2)[1], "\u2588")
+        # Shifted arrows and keypad forms are the same keys to the editor.
+        p.keys("Escape")
+        self.assertEqual(p.wait_exit(), 0)
+        for number in range(1, 26):
+            self.assertEqual(p.row(number).strip(), "", f"row {number} is blank")
+        self.assertTrue(p.terminal_restored(), "terminal settings are as they were")
+        self.assertTrue(p.cursor_visible(), "the cursor is visible again")
+        self.assertIsNone(p.data_file(), "no data file without a save or a load")
+
+
+if __name__ == "__main__":
+    PROGRAM = sys.argv.pop(1)
+    unittest.main()

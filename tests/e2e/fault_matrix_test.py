@@ -1,0 +1,193 @@
+"""Every way a run can go wrong, on a real terminal: the report, the exit
+status, the terminal handed back and the data file's bytes."""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from tmux_pane import Pane  # noqa: E402
+
+PROGRAM = None
+HELP = "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci"
+REPORT = " nel modulo GRAVLIN  all'indirizzo "
+PRESS = "Premere un tasto per tornare al sistema"
+NOBODY = "setpriv --reuid=65534 --regid=65534 --clear-groups"
+SAMPLE = bytes((i * 37 + 11) % 256 for i in range(8000))
+
+
+def process_state(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().split(")")[-1].split()[0]
+    except FileNotFoundError:
+        return None
+
+
+def process_gone(pid):
+    return process_state(pid) in (None, "Z")
+
+
+class FaultMatrix(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="gravlin-fault-")
+        os.chmod(self.folder, 0o755)
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.folder]))
+
+    def start(self, **kwargs):
+        p = Pane(PROGRAM, folder=self.folder)
+        p.start(**kwargs)
+        self.addCleanup(p.close)
+        return p
+
+    def save(self, p, level, flag="3"):
+        p.keys("S")
+        p.wait_row(1, "Livello [1-9]:? ", column=40)
+        p.type(level)
+        p.keys("Enter")
+        p.wait_row(2, "Croce", column=40)
+        p.type(flag)
+        p.keys("Enter")
+
+    def expect_report(self, p, message, key_wait=True):
+        if key_wait:
+            p.wait_for(lambda: any(r.startswith(PRESS) for r in p.text()), "the key wait")
+            self.assertIn(message + REPORT, p.screen_text(), p.text())
+            status = p.answer_key_wait()
+        else:
+            status = p.wait_exit()
+        if not key_wait:
+            self.assertIn(message + REPORT, p.screen_text(), p.text())
+            self.assertNotIn(PRESS, p.screen_text())
+        self.assertEqual(status, 1)
+        self.assertTrue(p.terminal_restored())
+        self.assertTrue(p.cursor_visible())
+
+    def path(self, name="gravlin.bin"):
+        return os.path.join(self.folder, name)
+
+    def test_file_faults_end_in_the_error_stop(self):
+        cases = [
+            ("read-only file", lambda: self.make_file(0o444), "1", NOBODY,
+             "Errore di accesso al percorso di ricerca del file"),
+            ("a directory in its place", lambda: os.mkdir(self.path()), "1", "",
+             "Errore di accesso al percorso di ricerca del file"),
+            ("full disk", lambda: os.symlink("/dev/full", self.path()), "1", "", "Disco pieno"),
+            ("level below -76", lambda: self.make_file(0o644), "-77", "", "Numero del record errato"),
+            ("huge level", lambda: self.make_file(0o644), "1E30", "", "Overflow"),
+        ]
+        for name, prepare, level, runner, message in cases:
+            with self.subTest(name):
+                self.tearDown_folder()
+                prepare()
+                p = self.start(runner=runner)
+                p.wait_row(24, HELP)
+                self.save(p, level)
+                self.expect_report(p, message)
+                p.close()
+                if os.path.isfile(self.path()) and not os.path.islink(self.path()):
+                    with open(self.path(), "rb") as f:
+                        self.assertEqual(f.read(), SAMPLE, "the file is unchanged")
+
+    def make_file(self, mode):
+        with open(self.path(), "wb") as f:
+            f.write(SAMPLE)
+        os.chmod(self.path(), mode)
+
+    def tearDown_folder(self):
+        subprocess.run(["sh", "-c", f"rm -rf '{self.folder}'/* '{self.folder}'/.stty-after"])
+
+    def test_a_missing_current_folder(self):
+        p = self.start(prelude="mkdir gone && cd gone && rmdir ../gone")
+        p.wait_row(24, HELP)
+        self.save(p, "1")
+        self.expect_report(p, "Percorso di ricerca non trovato")
+
+    def test_redirected_input_ending_inside_a_prompt(self):
+        with open(self.path("keys"), "wb") as f:
+            f.write(b"S1\r")
+        p = self.start(stdin="keys")
+        self.expect_report(p, "Input oltre la fine del file", key_wait=False)
+        self.assertEqual(os.path.exists(self.path()), False, "nothing was opened")
+
+    def test_signals_from_outside_restore_the_terminal(self):
+        for sig, at_prompt in ((signal.SIGTERM, False), (signal.SIGTERM, True),
+                               (signal.SIGHUP, False), (signal.SIGHUP, True),
+                               (signal.SIGINT, False), (signal.SIGQUIT, True)):
+            with self.subTest(signal=sig.name, at_prompt=at_prompt):
+                self.tearDown_folder()
+                p = self.start()
+                p.wait_row(24, HELP)
+                if at_prompt:
+                    p.keys("S")
+                    p.wait_row(1, "Livello [1-9]:? ", column=40)
+                    p.type("12")
+                    p.wait_row(1, "Livello [1-9]:? 12", column=40)
+                os.kill(p.program_pid(), sig)
+                self.assertEqual(p.wait_exit(), 128 + sig)
+                self.assertTrue(p.terminal_restored())
+                self.assertTrue(p.cursor_visible())
+                self.assertFalse(os.path.exists(self.path()))
+                p.close()
+
+    def test_stop_and_continue_repaints_the_whole_screen(self):
+        p = self.start(job_control=True)
+        p.wait_row(24, HELP)
+        p.keys("Right", "Space")
+        p.wait_for(lambda: p.row(1)[1] == "\u2588", "the flip")
+        pid = p.program_pid()
+        os.kill(pid, signal.SIGTSTP)
+        p.wait_for(lambda: process_state(pid) == "T", "the stop")
+        self.assertTrue(p.cursor_visible(), "a stopped editor gives the cursor back")
+        with open(p.display("#{pane_tty}"), "w") as tty:
+            tty.write("\033[H\033[2Jscribbled over")
+        p.wait_row(1, "scribbled over")
+        os.kill(pid, signal.SIGCONT)
+        p.wait_row(24, HELP)
+        p.wait_for(lambda: p.row(1)[:36] == "." + "\u2588" + "." * 30 + "   *", "the grid back")
+        for number in range(2, 23):
+            self.assertEqual(p.row(number)[:36], "." * 32 + "   *")
+        self.assertEqual(p.cell(1, 2).fg, 15, "the cursor cell is still white")
+        self.assertFalse(p.cursor_visible())
+        p.keys("Escape")
+        self.assertEqual(p.wait_exit(), 0)
+        self.assertTrue(p.terminal_restored())
+
+    def test_a_smaller_terminal_shows_what_fits_and_a_resize_repaints(self):
+        p = self.start()
+        p.wait_row(24, HELP)
+        p.resize(60, 20)
+        p.wait_for(lambda: len(p.text()) >= 20 and p.display("#{pane_width}") == "60", "the resize")
+        p.keys("Down")
+        p.wait_for(lambda: p.cell(2, 1).fg == 15, "the move on the small screen")
+        rows = p.text()
+        for number in range(1, 21):
+            self.assertEqual(rows[number - 1][:36].rstrip(), ("." * 32 + "   *"), f"row {number}: {rows[number - 1]!r}")
+        p.resize(80, 25)
+        p.wait_row(24, HELP)
+        for number in range(1, 23):
+            self.assertEqual(p.row(number)[:36], "." * 32 + "   *")
+        self.assertEqual(p.cell(2, 1).fg, 15)
+        p.keys("Escape")
+        self.assertEqual(p.wait_exit(), 0)
+
+    def test_a_hang_up_ends_the_program(self):
+        for ignore_hup in (False, True):
+            with self.subTest(ignore_hup=ignore_hup):
+                self.tearDown_folder()
+                p = self.start(prelude="trap '' HUP" if ignore_hup else "")
+                p.wait_row(24, HELP)
+                pid = p.program_pid()
+                p.close()  # the terminal goes away
+                deadline = time.monotonic() + 10
+                while not process_gone(pid):
+                    self.assertLess(time.monotonic(), deadline, "the editor outlived its terminal")
+                    time.sleep(0.02)
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
