@@ -192,6 +192,25 @@ void Renderer::writeCell(std::string& out, int row, int column, const Cell& cell
   if (column >= columns_) cursorKnown_ = false;
 }
 
+bool Renderer::eraseToEnd(std::string& out, const Frame& frame, int row, int column) {
+  // Worth it when the rest of the row is blank in one colour and at least
+  // three of its cells change: "ESC [ K" erases to the end of the row.
+  const int columns = visibleColumns();
+  const Cell blank = visual(frame.cell(row, column));
+  int changed = 0;
+  for (int c = column; c <= columns; ++c) {
+    const Cell want = visual(frame.cell(row, c));
+    if (!(want == blank)) return false;
+    if (!(want == shown(row, c))) ++changed;
+  }
+  if (changed < 3) return false;
+  moveTo(out, row, column);
+  setPen(out, blank);
+  out += "\x1b[K";
+  for (int c = column; c <= columns; ++c) shown(row, c) = blank;
+  return true;
+}
+
 std::string Renderer::render(const Frame& frame) {
   std::string out;
   if (!painted_) {
@@ -205,10 +224,33 @@ std::string Renderer::render(const Frame& frame) {
   }
   const int rows = visibleRows();
   const int columns = visibleColumns();
+
+  // A screen blanked in one colour: one erase (it takes the background of
+  // the pen, as the first frame's does) instead of a blank per cell.
+  const Cell corner = visual(frame.cell(1, 1));
+  bool allBlank = corner.code == ' ';
+  int changed = 0;
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= columns; ++c) {
       const Cell want = visual(frame.cell(r, c));
-      if (!(want == shown(r, c))) writeCell(out, r, c, want);
+      allBlank = allBlank && want == corner;
+      if (!(want == shown(r, c))) ++changed;
+    }
+  }
+  if (changed == 0) {
+    // nothing to draw
+  } else if (allBlank && changed > 8) {
+    setPen(out, corner);
+    out += "\x1b[2J";
+    shown_.fill(corner);
+  } else {
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= columns; ++c) {
+        const Cell want = visual(frame.cell(r, c));
+        if (want == shown(r, c)) continue;
+        if (want.code == ' ' && eraseToEnd(out, frame, r, c)) break;
+        writeCell(out, r, c, want);
+      }
     }
   }
   if (frame.cursorVisible) {

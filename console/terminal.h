@@ -89,6 +89,8 @@ class Renderer {
   bool rewriteRun(std::string& out, int row, int from, int to) const;
   void setPen(std::string& out, const Cell& cell);
   void writeCell(std::string& out, int row, int column, const Cell& cell);
+  // Erases the rest of a row when that is shorter than writing its blanks.
+  bool eraseToEnd(std::string& out, const Frame& frame, int row, int column);
   void finish(std::string& out, int row, int column);
   Cell& shown(int row, int column) { return shown_[static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + column - 1)]; }
   const Cell& shown(int row, int column) const {

@@ -300,3 +300,32 @@ TEST(Renderer, SuspendRestoresAndTheNextFrameRepaints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, BlankedScreenIsOneErase) {
+  Renderer renderer;
+  Screen screen = editorScreen();
+  renderer.render(screen);
+  screen.setForeground(7);
+  screen.clear();
+  EXPECT_EQ(renderer.render(screen), "\x1b[2J");
+  EXPECT_EQ(renderer.render(screen), "");
+}
+
+TEST(Renderer, BlankedRestOfARowIsOneErase) {
+  Renderer renderer;
+  Screen screen;
+  put(screen, 1, 40, 7, "Livello: n. 3 ");
+  put(screen, 2, 1, 7, "x");
+  renderer.render(screen);
+  put(screen, 1, 40, 7, std::string(14, ' '));
+  EXPECT_EQ(renderer.render(screen), "\x1b[1;40H\x1b[K");
+  // Two blanks are cheaper written than erased.
+  put(screen, 3, 1, 7, "ab");
+  renderer.render(screen);
+  put(screen, 3, 1, 7, "  ");
+  EXPECT_EQ(renderer.render(screen), "\r  ");
+}
+
+}  // namespace
