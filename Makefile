@@ -31,7 +31,7 @@ asan:
 
 # Costs measured in a pseudo-terminal; figures only, nothing asserted.
 bench: build
-	./$(BUILD_DIR)/gravlin-bench ./$(BUILD_DIR)/gravlin-editor
+	./$(BUILD_DIR)/bench/gravlin-bench ./$(BUILD_DIR)/gravlin-editor
 
 # The fuzz targets, a short fixed number of runs each (part of `make test`).
 fuzz-build:

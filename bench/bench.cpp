@@ -28,8 +28,9 @@ struct Child {
 };
 
 // What the terminal received since the last call, read until the program has
-// been quiet for `quiet` (or `limit` has passed).
-std::string drain(int master, std::chrono::milliseconds quiet, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+// been quiet for `quiet` (or `limit` has passed). `last` is when the last byte came.
+std::string drain(int master, std::chrono::milliseconds quiet, std::chrono::milliseconds limit = std::chrono::seconds(5),
+                  Clock::time_point* last = nullptr) {
   std::string got;
   const auto end = Clock::now() + limit;
   for (;;) {
@@ -42,6 +43,7 @@ std::string drain(int master, std::chrono::milliseconds quiet, std::chrono::mill
     const ssize_t n = ::read(master, buffer, sizeof buffer);
     if (n <= 0) break;
     got.append(buffer, static_cast<std::size_t>(n));
+    if (last) *last = Clock::now();
   }
   return got;
 }
@@ -142,27 +144,33 @@ int main(int argc, char** argv) {
   drain(child.master, std::chrono::milliseconds(2000), std::chrono::milliseconds(2000));
   const long idleTicks = cpuTicks(child.pid) - before;
 
-  // A save: the prompts, the file work and the full redraw.
-  const auto saveStart = Clock::now();
+  // A save: the prompts, then from the last Enter on the file work, the bell
+  // and the redraw (which sends only what the prompts changed).
   send(child.master, "S");
-  readUntil(child.master, "? ", std::chrono::seconds(5));
+  readUntil(child.master, "Livello [1-9]:", std::chrono::seconds(5));
+  drain(child.master, quiet);
   send(child.master, "1\r");
-  readUntil(child.master, "altro]? ", std::chrono::seconds(5));
+  readUntil(child.master, "altro]", std::chrono::seconds(5));
+  drain(child.master, quiet);
   send(child.master, "3");
   drain(child.master, quiet);
-  // From Enter on: the file work, the bell and the full redraw.
+  const auto saveStart = Clock::now();
+  auto saveEnd = saveStart;
   send(child.master, "\r");
-  const std::string afterSave = readUntil(child.master, "<ESC>=esci", std::chrono::seconds(5));
-  const auto saveTime = Clock::now() - saveStart;
-  const std::size_t redrawBytes = afterSave.size() + drain(child.master, quiet).size();
+  const std::size_t redrawBytes = drain(child.master, quiet, std::chrono::seconds(5), &saveEnd).size();
+  const auto saveTime = saveEnd - saveStart;
 
-  const auto loadStart = Clock::now();
+  // A load: from its Enter to the status lines.
   send(child.master, "C");
-  readUntil(child.master, "? ", std::chrono::seconds(5));
-  send(child.master, "1\r");
-  readUntil(child.master, "&h", std::chrono::seconds(5));
-  const auto loadTime = Clock::now() - loadStart;
+  readUntil(child.master, "Leggi livello [1-9]:", std::chrono::seconds(5));
   drain(child.master, quiet);
+  send(child.master, "1");
+  drain(child.master, quiet);
+  const auto loadStart = Clock::now();
+  auto loadEnd = loadStart;
+  send(child.master, "\r");
+  drain(child.master, quiet, std::chrono::seconds(5), &loadEnd);
+  const auto loadTime = loadEnd - loadStart;
 
   const long peak = peakResidentKiB(child.pid);
   send(child.master, "\x1b");
@@ -187,8 +195,8 @@ int main(int argc, char** argv) {
   row("CPU used while idle for 2 s", std::to_string(idleTicks * 1000 / ticksPerSecond) + " ms", "0 ms");
   row("start to first complete frame", ms(firstFrameTime), "<= 5 ms");
   row("peak resident memory", std::to_string(peak) + " KiB", "<= 4096 KiB");
-  row("a save (keys typed to redraw seen)", ms(saveTime), "");
-  row("a load (keys typed to status seen)", ms(loadTime), "");
+  row("a save (Enter to the end of the redraw)", ms(saveTime), "");
+  row("a load (Enter to the status lines)", ms(loadTime), "");
   std::string removeFolder = "rm -rf '" + folder + "'";
   return std::system(removeFolder.c_str()) == 0 ? 0 : 1;
 }
