@@ -266,7 +266,7 @@ class PtyChild : public ::testing::Test {
 
   // Runs `scenario` on the console over a TerminalDevice for the process's
   // own streams, which are the pseudo-terminal.
-  void start(std::function<void()> scenario) {
+  void start(std::function<void()> scenario, std::function<void()> prepare = {}) {
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     winsize size{};
     size.ws_row = 25;
@@ -287,6 +287,7 @@ class PtyChild : public ::testing::Test {
       setenv("TERM", "xterm-256color", 1);
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
+      if (prepare) prepare();
       int status = 0;
       console::resetConsole();
       console::installDevice(TerminalDevice::forProcess());
@@ -441,6 +442,37 @@ TEST_F(PtyChild, TerminateRestores) {
   auto status = waitExit();
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+TEST_F(PtyChild, RedirectedOutputDrawsOnTheControllingTerminal) {
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  for (int& fd : report) {
+    const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    close(fd);
+    fd = high;
+  }
+  start(
+      [] {
+        clearScreen();
+        printText("READY");
+        errorStop("Disco pieno");  // standard output redirected: no key wait
+      },
+      [report] { dup2(report[1], STDOUT_FILENO); });
+  close(report[1]);
+  ASSERT_TRUE(waitForOutput("READY"));  // the screen is on /dev/tty, the pseudo-terminal
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), console::EXIT_FAILURE_STOP);
+  std::string reported;
+  readUntil(report[0], reported, "\n", 2s);
+  readUntil(report[0], reported, "", 100ms);
+  close(report[0]);
+  EXPECT_EQ(reported.substr(0, 13), "\nDisco pieno ");
+  EXPECT_EQ(reported.find('\x1b'), std::string::npos);
+  EXPECT_EQ(output.find("Disco pieno"), std::string::npos);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
 }
 
