@@ -4,6 +4,7 @@
 // (ProgramExit), a signal from outside (ProgramExit with 128 + signal), and
 // any other exception. std::terminate, exit() and fatal signals are covered
 // by the terminal device's own restore.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -31,6 +32,9 @@ struct HandBackOnExit {
 }  // namespace
 
 int main() {
+  // A write past a file-size limit must come back as an error ("Disco
+  // pieno"), not kill the program with the terminal still in raw mode.
+  std::signal(SIGXFSZ, SIG_IGN);
   console::installDevice(console::TerminalDevice::forProcess());
   HandBackOnExit handBackOnExit;
   try {

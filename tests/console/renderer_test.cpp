@@ -23,7 +23,7 @@ void put(Screen& screen, int row, int column, int foreground, std::string_view t
   screen.writeChars(text);
 }
 
-// The editor's picture as redrawScreen draws it (Part 1.2).
+// The editor's picture as redrawScreen draws it.
 Screen editorScreen() {
   Screen screen;
   screen.clear();
