@@ -106,6 +106,13 @@ class FaultMatrix(unittest.TestCase):
         self.save(p, "1")
         self.expect_report(p, "Percorso di ricerca non trovato")
 
+    def test_a_file_size_limit_is_a_full_disk(self):
+        p = self.start(prelude="ulimit -f 4")  # 2 KiB: the record at 7175 is past it
+        p.wait_row(24, HELP)
+        self.save(p, "1")
+        self.expect_report(p, "Disco pieno")
+        self.assertEqual(os.path.getsize(self.path()), 0)
+
     def test_redirected_input_ending_inside_a_prompt(self):
         with open(self.path("keys"), "wb") as f:
             f.write(b"S1\r")
