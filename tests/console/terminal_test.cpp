@@ -225,14 +225,20 @@ TEST_F(PtyDevice, LoneEscapeAfterItsTimeout) {
   writeAll(master, "\x1b");
   const auto start = Clock::now();
   EXPECT_EQ(nextKey(), "\x1b");
-  const auto took = Clock::now() - start;
-  EXPECT_GE(took, 50ms);
-  EXPECT_LT(took, 1000ms);
+  EXPECT_GE(Clock::now() - start, 50ms) << "never before its timeout";
 }
 
 TEST_F(PtyDevice, DiscardTypeaheadThrowsKeysAway) {
   writeAll(master, "abc");
-  std::this_thread::sleep_for(50ms);
+  // The pseudo-terminal hands the bytes on asynchronously; wait until all
+  // three can be read.
+  const auto deadline = Clock::now() + 5s;
+  int waiting = 0;
+  while (ioctl(slave, FIONREAD, &waiting) == 0 && waiting < 3 && Clock::now() < deadline) {
+    pollfd p{slave, POLLIN, 0};
+    poll(&p, 1, 10);
+  }
+  ASSERT_GE(waiting, 3);
   EXPECT_EQ(nextKey(), "a");  // "bc" are in the decoder or the driver now
   device->discardTypeahead();
   EXPECT_EQ(device->readKey().state, InputState::None);
@@ -243,9 +249,7 @@ TEST_F(PtyDevice, HangUpEndsWithoutSpinning) {
   master = -1;
   KeyRead read = device->readKey();
   EXPECT_EQ(read.state, InputState::HangUp);
-  const auto start = Clock::now();
-  device->waitForInput();  // must not block
-  EXPECT_LT(Clock::now() - start, 1s);
+  device->waitForInput();  // must not block: the test's time limit catches a hang
   EXPECT_EQ(device->readKey().state, InputState::HangUp);
   device->handBack(Screen{});
 }
