@@ -15,33 +15,14 @@
 #include "editor/editor.h"
 #include "editor/grid.h"
 #include "levels/levels.h"
+#include "editor_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 const std::string RIGHT("\0M", 2);
 
-class KeyLoopWithFile : public ::testing::Test {
+class KeyLoopWithFile : public EditorInScratchFolder {
  protected:
-  void SetUp() override {
-    previous = fs::current_path();
-    char name[] = "/tmp/gravlin-keyloop-XXXXXX";
-    folder = ::mkdtemp(name);
-    fs::current_path(folder);
-    resetEditorState();
-    resetLevelState();
-    console::resetConsole();
-    auto owned = std::make_unique<console::MemoryDevice>();
-    device = owned.get();
-    console::installDevice(std::move(owned));
-  }
-  void TearDown() override {
-    console::closeDataQuietly();
-    console::resetConsole();
-    resetEditorState();
-    fs::current_path(previous);
-    fs::remove_all(folder);
-  }
   int run() {
     try {
       runEditor();
@@ -51,9 +32,6 @@ class KeyLoopWithFile : public ::testing::Test {
     return -1;
   }
 
-  fs::path previous;
-  std::string folder;
-  console::MemoryDevice* device = nullptr;
 };
 
 TEST_F(KeyLoopWithFile, AfterASaveOrLoadTheNextKeyHighlightsFromTheTopLeftCell) {

@@ -18,35 +18,19 @@
 #include "editor/display.h"
 #include "editor/grid.h"
 #include "levels/levels.h"
+#include "editor_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
-class LevelFile : public ::testing::Test {
+class LevelFile : public EditorInScratchFolder {
  protected:
   void SetUp() override {
-    previous = fs::current_path();
-    char name[] = "/tmp/gravlin-levels-XXXXXX";
-    folder = ::mkdtemp(name);
-    fs::current_path(folder);
-    resetEditorState();
-    resetLevelState();
-    console::closeDataQuietly();
-    console::resetConsole();
-    auto owned = std::make_unique<console::MemoryDevice>();
-    device = owned.get();
-    console::installDevice(std::move(owned));
+    EditorInScratchFolder::SetUp();
     fillCellMask();
     createGrid();
-  }
-  void TearDown() override {
-    console::closeDataQuietly();
-    console::resetConsole();
-    resetEditorState();
-    fs::current_path(previous);
-    fs::remove_all(folder);
   }
 
   // Types each character of the entries as a key, each entry ended by Enter.
@@ -80,9 +64,6 @@ class LevelFile : public ::testing::Test {
                                                               static_cast<std::size_t>(length));
   }
 
-  fs::path previous;
-  std::string folder;
-  console::MemoryDevice* device = nullptr;
 };
 
 TEST_F(LevelFile, EmptyGridAsLevelOneWithFlagThreeWritesExactlyItsRecord) {
