@@ -1,6 +1,7 @@
 """Every way a run can go wrong, on a real terminal: the report, the exit
 status, the terminal handed back and the data file's bytes."""
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -38,7 +39,12 @@ class FaultMatrix(unittest.TestCase):
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.folder]))
 
     def start(self, **kwargs):
-        p = Pane(PROGRAM, folder=self.folder)
+        program = PROGRAM
+        if kwargs.get("runner") == NOBODY:
+            # The build folder may not be reachable for an unprivileged user.
+            program = os.path.join(self.folder, ".gravlin-editor")
+            shutil.copy(PROGRAM, program)
+        p = Pane(program, folder=self.folder)
         p.start(**kwargs)
         self.addCleanup(p.close)
         return p
@@ -98,7 +104,7 @@ class FaultMatrix(unittest.TestCase):
         os.chmod(self.path(), mode)
 
     def tearDown_folder(self):
-        subprocess.run(["sh", "-c", f"rm -rf '{self.folder}'/* '{self.folder}'/.stty-after"])
+        subprocess.run(["sh", "-c", f"rm -rf '{self.folder}'/* '{self.folder}'/.stty-after '{self.folder}'/.gravlin-editor"])
 
     def test_a_missing_current_folder(self):
         p = self.start(prelude="mkdir gone && cd gone && rmdir ../gone")
