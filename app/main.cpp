@@ -35,6 +35,9 @@ int main() {
   // A write past a file-size limit must come back as an error ("Disco
   // pieno"), not kill the program with the terminal still in raw mode.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A report into a closed pipe is a failed write, not a death that would
+  // leave the keyboard terminal in raw mode.
+  std::signal(SIGPIPE, SIG_IGN);
   console::installDevice(console::TerminalDevice::forProcess());
   HandBackOnExit handBackOnExit;
   try {
