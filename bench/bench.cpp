@@ -89,6 +89,16 @@ long peakResidentKiB(pid_t pid) {
   return -1;
 }
 
+// Sends Enter and measures until the program has gone quiet again: the bytes
+// it sent and the time to the last of them.
+Clock::duration timedEnter(int master, std::chrono::milliseconds quiet, std::size_t& bytes) {
+  const auto start = Clock::now();
+  auto end = start;
+  send(master, "\r");
+  bytes = drain(master, quiet, std::chrono::seconds(5), &end).size();
+  return end - start;
+}
+
 Child start(const char* program, const std::string& folder) {
   Child child;
   winsize size{};
@@ -154,11 +164,8 @@ int main(int argc, char** argv) {
   drain(child.master, quiet);
   send(child.master, "3");
   drain(child.master, quiet);
-  const auto saveStart = Clock::now();
-  auto saveEnd = saveStart;
-  send(child.master, "\r");
-  const std::size_t redrawBytes = drain(child.master, quiet, std::chrono::seconds(5), &saveEnd).size();
-  const auto saveTime = saveEnd - saveStart;
+  std::size_t redrawBytes = 0;
+  const auto saveTime = timedEnter(child.master, quiet, redrawBytes);
 
   // A load: from its Enter to the status lines.
   send(child.master, "C");
@@ -166,11 +173,8 @@ int main(int argc, char** argv) {
   drain(child.master, quiet);
   send(child.master, "1");
   drain(child.master, quiet);
-  const auto loadStart = Clock::now();
-  auto loadEnd = loadStart;
-  send(child.master, "\r");
-  drain(child.master, quiet, std::chrono::seconds(5), &loadEnd);
-  const auto loadTime = loadEnd - loadStart;
+  std::size_t loadBytes = 0;
+  const auto loadTime = timedEnter(child.master, quiet, loadBytes);
 
   const long peak = peakResidentKiB(child.pid);
   send(child.master, "\x1b");
