@@ -4,10 +4,10 @@
 // (a screen model and a device) that tests can replace and reset.
 #include <memory>
 #include <optional>
-#include "console/call_site.h"
 #include <string>
 #include <string_view>
 
+#include "console/call_site.h"
 #include "console/device.h"
 #include "console/screen.h"
 

@@ -2,8 +2,9 @@
 // Positioned access to the data file, 16-bit words at 1-based byte positions,
 // unbuffered. At most one file (file number 1) is open at a time.
 #include <cstdint>
-#include "console/call_site.h"
 #include <string_view>
+
+#include "console/call_site.h"
 
 void openData(std::string_view name, console::CallSite where = console::CallSite::current());
 void putWord(std::int32_t position, std::int16_t value,

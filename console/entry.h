@@ -2,9 +2,9 @@
 // Prompted number input: a prompt at the output position, an entry typed and
 // edited, asked for again until it holds exactly one acceptable number.
 #include <cstdint>
-#include "console/call_site.h"
 #include <string_view>
 
+#include "console/call_site.h"
 #include "console/entry_editor.h"
 
 // A single-precision real.

@@ -2,9 +2,10 @@
 // The line editor of prompted input: one entry typed and edited at the output
 // position until Enter.
 #include <cstddef>
-#include "console/call_site.h"
 #include <string>
 #include <string_view>
+
+#include "console/call_site.h"
 
 namespace console {
 

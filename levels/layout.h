@@ -3,6 +3,7 @@
 // lies in it. Positions are single-precision reals until they are handed to
 // the data file, as the records have always been addressed.
 #include <cstdint>
+
 #include "console/call_site.h"
 
 inline constexpr int LEVEL_STRIDE = 92;

@@ -3,10 +3,10 @@
 // down to the call site of the failing call.
 #include <gtest/gtest.h>
 
-#include "console/call_site.h"
 #include <string>
 #include <string_view>
 
+#include "console/call_site.h"
 #include "console/console.h"
 #include "console/memory_device.h"
 #include "console_fixture.h"
