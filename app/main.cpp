@@ -7,29 +7,12 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "console/console.h"
 #include "console/program_exit.h"
 #include "console/terminal.h"
 #include "editor/editor.h"
-
-namespace {
-
-// Hands the console back when main is left, however that happens.
-struct HandBackOnExit {
-  HandBackOnExit() = default;
-  HandBackOnExit(const HandBackOnExit&) = delete;
-  HandBackOnExit& operator=(const HandBackOnExit&) = delete;
-  ~HandBackOnExit() {
-    try {
-      console::handBack();
-    } catch (...) {
-      // Nothing more can be done; the device's restore has run regardless.
-    }
-  }
-};
-
-}  // namespace
 
 int main() {
   // A write past a file-size limit must come back as an error ("Disco
@@ -39,20 +22,21 @@ int main() {
   // leave the keyboard terminal in raw mode.
   std::signal(SIGPIPE, SIG_IGN);
   console::installDevice(console::TerminalDevice::forProcess());
-  HandBackOnExit handBackOnExit;
+  int status = console::EXIT_NORMAL;
+  std::string failure;  // a copy: the exception is gone after its handler
   try {
     runEditor();
   } catch (const console::ProgramExit& exit) {
-    console::handBack();
-    return exit.status;
-  } catch (const std::exception& failure) {
-    console::handBack();
-    std::fprintf(stderr, "gravlin-editor: %s\n", failure.what());
-    return 1;
+    status = exit.status;
+  } catch (const std::exception& unexpected) {
+    status = 1;
+    failure = unexpected.what();
   } catch (...) {
-    console::handBack();
-    std::fprintf(stderr, "gravlin-editor: unexpected failure\n");
-    return 1;
+    status = 1;
+    failure = "unexpected failure";
   }
-  return 0;
+  // Only after the terminal is given back, so the message stays readable.
+  console::handBack();
+  if (!failure.empty()) std::fprintf(stderr, "gravlin-editor: %s\n", failure.c_str());
+  return status;
 }

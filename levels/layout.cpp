@@ -1,16 +1,9 @@
 #include "levels/layout.h"
 
-#include <string_view>
-
 #include "console/console.h"
+#include "console/number_scan.h"
 #include "console/numbers.h"
 #include "editor/grid.h"
-
-namespace {
-
-constexpr std::string_view OVERFLOW_TEXT = "Overflow";
-
-}  // namespace
 
 // Every sum and product below is rounded to single precision on its own, in
 // the order written: each step is a separate float statement so that the
@@ -42,7 +35,7 @@ float saveWordPosition(float record, int word) {
 
 std::int32_t filePosition(float position, console::CallSite where) {
   const auto whole = console::roundToInt32(position);
-  if (!whole) errorStop(OVERFLOW_TEXT, where);
+  if (!whole) errorStop(console::OVERFLOW_TEXT, where);
   return *whole;
 }
 

@@ -49,15 +49,6 @@ class FaultMatrix(unittest.TestCase):
         self.addCleanup(p.close)
         return p
 
-    def save(self, p, level, flag="3"):
-        p.keys("S")
-        p.wait_row(1, "Livello [1-9]:? ", column=40)
-        p.type(level)
-        p.keys("Enter")
-        p.wait_row(2, "Croce", column=40)
-        p.type(flag)
-        p.keys("Enter")
-
     def expect_report(self, p, message, key_wait=True):
         if key_wait:
             p.wait_for(lambda: any(r.startswith(PRESS) for r in p.text()), "the key wait")
@@ -91,7 +82,7 @@ class FaultMatrix(unittest.TestCase):
                 prepare()
                 p = self.start(runner=runner)
                 p.wait_row(24, HELP)
-                self.save(p, level)
+                p.save_level(level)
                 self.expect_report(p, message)
                 p.close()
                 if os.path.isfile(self.path()) and not os.path.islink(self.path()):
@@ -109,13 +100,13 @@ class FaultMatrix(unittest.TestCase):
     def test_a_missing_current_folder(self):
         p = self.start(prelude="mkdir gone && cd gone && rmdir ../gone")
         p.wait_row(24, HELP)
-        self.save(p, "1")
+        p.save_level("1")
         self.expect_report(p, "Percorso di ricerca non trovato")
 
     def test_a_file_size_limit_is_a_full_disk(self):
         p = self.start(prelude="ulimit -f 4")  # 2 KiB: the record at 7175 is past it
         p.wait_row(24, HELP)
-        self.save(p, "1")
+        p.save_level("1")
         self.expect_report(p, "Disco pieno")
         self.assertEqual(os.path.getsize(self.path()), 0)
 

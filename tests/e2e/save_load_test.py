@@ -99,13 +99,7 @@ class SaveAndLoad(unittest.TestCase):
 
     def test_a_bad_level_ends_in_the_error_stop_after_a_key(self):
         p = self.pane()
-        p.keys("S")
-        p.wait_row(1, "Livello [1-9]:? ", column=40)
-        p.type("-100")
-        p.keys("Enter")
-        p.wait_row(2, "Croce", column=40)
-        p.type("3")
-        p.keys("Enter")
+        p.save_level("-100")
         p.wait_for(lambda: any(r.startswith("Premere un tasto per tornare al sistema") for r in p.text()),
                    "the key wait")
         rows = p.text()

@@ -133,6 +133,16 @@ class Pane:
     def type(self, text):
         self.tmux("send-keys", "-t", "0", "-l", "--", text)
 
+    def save_level(self, level, flag="3"):
+        """Press S and answer both prompts of a save."""
+        self.keys("S")
+        self.wait_row(1, "Livello [1-9]:? ", column=40)
+        self.type(level)
+        self.keys("Enter")
+        self.wait_row(2, "Croce", column=40)
+        self.type(flag)
+        self.keys("Enter")
+
     def resize(self, width, height):
         self.tmux("resize-window", "-t", "0", "-x", str(width), "-y", str(height))
 
