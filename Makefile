@@ -4,28 +4,35 @@ ASAN_DIR  ?= $(BUILD_DIR)/asan
 FUZZ_DIR  ?= $(BUILD_DIR)/fuzz
 FUZZ_TIME ?= 60
 PREFIX    ?= /usr/local
+PROGRAMS  := gravlin-editor
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Warnings are errors in `make test` and CI, not in a user's plain build: a
+# newer compiler must not break an install.
+WERROR    ?= OFF
 
-.PHONY: all build run test asan fuzz-build fuzz-check fuzz install bench clean
+.PHONY: all configure build run test asan fuzz-build fuzz-check fuzz install bench clean
 
 all: build
 
-build:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_GEN) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+configure:
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_GEN) -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DGRAVLIN_WERROR=$(WERROR)
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	./$(BUILD_DIR)/gravlin-editor
 
-test: build
+test:
+	$(MAKE) build WERROR=ON
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) asan
 	$(MAKE) fuzz-check
 
 # The unit tests once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DGRAVLIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DGRAVLIN_SANITIZE=ON -DGRAVLIN_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) -L unit
 
@@ -35,7 +42,7 @@ bench: build
 
 # The fuzz targets, a short fixed number of runs each (part of `make test`).
 fuzz-build:
-	CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DGRAVLIN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(CMAKE_GEN) -DGRAVLIN_FUZZ=ON -DGRAVLIN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
 fuzz-check: fuzz-build
@@ -51,7 +58,9 @@ fuzz: fuzz-build
 	    -artifact_prefix=$(FUZZ_DIR)/found/$$target- $(FUZZ_DIR)/found/$$target tests/fuzz/corpus/$$target || exit 1; \
 	done
 
-install: build
+# Only the programs: installing needs neither the tests nor GoogleTest.
+install: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:

@@ -9,9 +9,9 @@
 #include <exception>
 #include <string>
 
-#include "console/console.h"
+#include "console/console_instance.h"
 #include "console/program_exit.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal_device.h"
 #include "editor/editor.h"
 
 int main() {

@@ -1,67 +1,8 @@
 #include "console/console.h"
 
-#include "console/memory_device.h"
-#include "console/numbers.h"
-#include "console/program_exit.h"
-
-namespace console {
-
-namespace {
-
-struct ConsoleState {
-  Screen screen;
-  std::unique_ptr<Device> device = std::make_unique<MemoryDevice>();
-};
-
-ConsoleState& state() {
-  static ConsoleState instance;
-  return instance;
-}
-
-}  // namespace
-
-void installDevice(std::unique_ptr<Device> device) { state().device = std::move(device); }
-Device& device() { return *state().device; }
-Screen& screen() { return state().screen; }
-
-void resetConsole() {
-  state().screen = Screen{};
-  state().device = std::make_unique<MemoryDevice>();
-}
-
-void flush() { device().present(screen()); }
-
-void waitForInput() {
-  flush();
-  device().waitForInput();
-}
-
-std::optional<Text> waitKey() {
-  for (;;) {
-    KeyRead read = device().readKey();
-    switch (read.state) {
-      case InputState::Key:
-        return read.key;
-      case InputState::End:
-        return std::nullopt;
-      case InputState::HangUp:
-        endProgram();
-      case InputState::None:
-        waitForInput();
-        break;
-    }
-  }
-}
-
-void showTextCursor(CursorShape shape) { screen().showCursor(shape); }
-void hideTextCursor() { screen().hideCursor(); }
-
-void handBack() {
-  flush();
-  device().handBack(screen());
-}
-
-}  // namespace console
+#include "console/console_instance.h"
+#include "console/text/failure_texts.h"
+#include "console/text/number_format.h"
 
 using console::screen;
 
@@ -118,6 +59,8 @@ Text pollKey() {
   }
   return {};
 }
+
+void waitForKeyPress() { console::waitForInput(); }
 
 void beep() {
   console::flush();

@@ -3,6 +3,7 @@
 namespace console {
 
 KeyRead MemoryDevice::readKey() {
+  if (!events.empty()) events.emplace_back("read");
   if (keys.empty()) return {endWhenEmpty ? InputState::End : InputState::None, {}};
   KeyRead read{InputState::Key, keys.front()};
   keys.pop_front();
@@ -11,8 +12,13 @@ KeyRead MemoryDevice::readKey() {
 
 void MemoryDevice::discardTypeahead() {
   ++discards;
+  events.emplace_back("discard");
   keys = std::move(keysAfterDiscard);
   keysAfterDiscard.clear();
+}
+
+void MemoryDevice::pause(std::chrono::milliseconds duration) {
+  events.push_back("pause " + std::to_string(duration.count()));
 }
 
 }  // namespace console

@@ -3,6 +3,7 @@
 // the tests and the fuzz targets.
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/device.h"
 
@@ -20,13 +21,16 @@ class MemoryDevice : public Device {
   int presents = 0;
   int discards = 0;
   int handBacks = 0;
+  // Pauses and discards in order, and from the first of them on each read:
+  // "pause <ms>", "discard", "read".
+  std::vector<std::string> events;
 
   void present(const Screen&) override { ++presents; }
   void bell() override { ++bells; }
   KeyRead readKey() override;
   void waitForInput() override {}
   void discardTypeahead() override;
-  void pause(std::chrono::milliseconds) override {}
+  void pause(std::chrono::milliseconds duration) override;
   bool inputIsConsole() const override { return inputConsole; }
   bool outputIsConsole() const override { return outputConsole; }
   void writeStandardOutput(std::string_view bytes) override { standardOutput += bytes; }

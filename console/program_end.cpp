@@ -1,7 +1,9 @@
+#include "console/program_end.h"
+
+#include <array>
 #include <cstdint>
 
-#include "console/console.h"
-#include "console/datafile.h"
+#include "console/console_instance.h"
 #include "console/program_exit.h"
 
 namespace console {
@@ -9,6 +11,8 @@ namespace console {
 namespace {
 
 constexpr std::string_view PRESS_A_KEY = "Premere un tasto per tornare al sistema";
+
+std::array<StopHook, 4> stopHooks{};
 
 std::uint16_t hash16(std::string_view text) {
   std::uint32_t h = 2166136261u;  // FNV-1a, folded to 16 bits
@@ -26,9 +30,27 @@ std::string hex4(unsigned value) {
   return out;
 }
 
+void runStopHooks() {
+  for (StopHook hook : stopHooks) {
+    if (hook != nullptr) hook();
+  }
+}
+
 }  // namespace
 
-std::string callSite(const console::CallSite& where) {
+void atStop(StopHook hook) {
+  for (StopHook& slot : stopHooks) {
+    if (slot == hook) return;
+    if (slot == nullptr) {
+      slot = hook;
+      return;
+    }
+  }
+}
+
+void resetStopHooks() { stopHooks.fill(nullptr); }
+
+std::string callSite(const CallSite& where) {
   // Only the file's own name, so the same site prints the same location
   // whatever folder the program was built in.
   std::string_view file = where.file_name();
@@ -53,7 +75,7 @@ void reportLineEnd() {
 }
 
 void finishStop(int status) {
-  closeDataQuietly();
+  runStopHooks();
   Device& dev = device();
   if (dev.inputIsConsole() && dev.outputIsConsole()) {
     reportLineEnd();
@@ -73,7 +95,7 @@ void finishStop(int status) {
 }  // namespace console
 
 void endProgram() {
-  console::closeDataQuietly();
+  console::runStopHooks();
   throw console::ProgramExit{console::EXIT_NORMAL};
 }
 

@@ -1,8 +1,8 @@
 #include "editor/editor.h"
 
 #include "console/console.h"
-#include "editor/display.h"
-#include "editor/grid.h"
+#include "grid/display.h"
+#include "grid/grid.h"
 #include "levels/levels.h"
 
 void moveCursorUp() {
@@ -29,11 +29,7 @@ void quitEditor() {
 
 void runEditor() {
   fillCellMask();
-  GRID_WIDTH = 32;
-  GRID_HEIGHT = 22;
-  CURSOR_COLOUR = 15;
-  GRID_COLOUR = 2;
-  MARK_COLOUR = 4;
+  setGridDefaults();
   createGrid();
   clearScreen();
   redrawScreen();
@@ -50,7 +46,7 @@ void runEditor() {
     key = pollKey();
     if (key.empty()) {
       // Nothing waiting: sleep until a key may have arrived.
-      console::waitForInput();
+      waitForKeyPress();
       continue;
     }
     unhighlightCursor();

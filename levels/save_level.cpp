@@ -1,9 +1,9 @@
 #include "console/console.h"
-#include "console/datafile.h"
-#include "console/entry.h"
-#include "editor/display.h"
-#include "editor/grid.h"
-#include "levels/layout.h"
+#include "console/datafile/datafile.h"
+#include "console/prompt/prompt.h"
+#include "grid/display.h"
+#include "grid/grid.h"
+#include "levels/record_words.h"
 #include "levels/levels.h"
 
 void saveLevel() {

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
-#include "console/datafile.h"
-#include "console_fixture.h"
+#include "fixtures.h"
 
 namespace {
 
@@ -57,6 +57,9 @@ TEST_F(ProgramEnd, ReportOnTheConsoleIsWrittenAtTheOutputPositionThenWaitsForAFr
   EXPECT_EQ(device->discards, 1);
   ASSERT_EQ(device->keys.size(), 1u) << "exactly one fresh key is taken";
   EXPECT_EQ(device->keys.front(), "later");
+  // A pause first, so that a key pressed in the moment of the failure is
+  // thrown away with the rest of the typeahead, then the wait.
+  EXPECT_EQ(device->events, (std::vector<std::string>{"pause 500", "discard", "read"}));
 }
 
 TEST_F(ProgramEnd, KeyWaitIsLeftOutWhenInputIsRedirected) {
@@ -68,14 +71,11 @@ TEST_F(ProgramEnd, KeyWaitIsLeftOutWhenInputIsRedirected) {
 }
 
 TEST_F(ProgramEnd, CallSiteIsStablePerSiteAndDiffersBetweenSites) {
-  auto siteOf = [](auto&& call) {
-    console::resetConsole();
-    auto owned = std::make_unique<console::MemoryDevice>();
-    auto* dev = owned.get();
-    dev->outputConsole = false;
-    console::installDevice(std::move(owned));
-    exitStatusOf(call);
-    return dev->standardOutput.substr(dev->standardOutput.size() - 10, 9);
+  auto siteOf = [this](auto&& call) {
+    fresh();
+    device->outputConsole = false;
+    EXPECT_EQ(exitStatusOf(call), 1);
+    return device->standardOutput.substr(device->standardOutput.size() - 10, 9);
   };
   std::string sites[3];
   for (int i = 0; i < 2; ++i) sites[i] = siteOf([] { locate(0, 1); });
@@ -97,13 +97,13 @@ TEST_F(ProgramEnd, OutOfRangeCallsStopWithIllegalCall) {
       {"joinText", [] { joinText(std::string(32767, 'a'), "b"); }},
   };
   for (const auto& c : cases) {
-    SetUp();
+    fresh();
     device->outputConsole = false;
     EXPECT_EQ(exitStatusOf(c.call), 1) << c.name;
     EXPECT_NE(device->standardOutput.find(reportFor("Chiamata di funzione non lecita")), std::string::npos)
         << c.name << ": " << device->standardOutput;
   }
-  SetUp();
+  fresh();
   locate(25, 80);
   setColour(0);
   setColour(31);

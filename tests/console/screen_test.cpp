@@ -1,7 +1,7 @@
 // The writing rules: fit check, deferred wrap, line end, scrolling, colours.
 #include <string>
 
-#include "console_fixture.h"
+#include "fixtures.h"
 
 using ScreenRules = ConsoleTest;
 

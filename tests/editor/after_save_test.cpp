@@ -8,41 +8,24 @@
 #include <memory>
 #include <string>
 
-#include "console/console.h"
-#include "console/datafile.h"
-#include "console/memory_device.h"
-#include "console/program_exit.h"
 #include "editor/editor.h"
-#include "editor/grid.h"
-#include "levels/levels.h"
-#include "editor_fixture.h"
+#include "fixtures.h"
+#include "grid/grid.h"
 
 namespace {
 
-const std::string RIGHT("\0M", 2);
+using keys::RIGHT;
 
-class KeyLoopWithFile : public EditorInScratchFolder {
- protected:
-  int run() {
-    try {
-      runEditor();
-    } catch (const console::ProgramExit& exit) {
-      return exit.status;
-    }
-    return -1;
-  }
-
-};
+using KeyLoopWithFile = ScratchFolderTest;
 
 TEST_F(KeyLoopWithFile, AfterASaveOrLoadTheNextKeyHighlightsFromTheTopLeftCell) {
   for (const char* operation : {"S", "s", "C", "c"}) {
-    TearDown();
-    SetUp();
+    fresh();
     const bool save = std::tolower(operation[0]) == 's';
     device->keys = {RIGHT, RIGHT, " ", operation, "1", "\r"};
     if (save) device->keys.insert(device->keys.end(), {"3", "\r"});
     device->keys.push_back(RIGHT);
-    ASSERT_EQ(run(), 0) << operation;
+    ASSERT_EQ(exitStatusOf(runEditor), 0) << operation;
     EXPECT_EQ(cursorX, 1) << operation;
     EXPECT_EQ(cursorY, 0) << operation;
     const console::Screen& screen = console::screen();

@@ -5,17 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/memory_device.h"
-#include "console/program_exit.h"
-#include "editor/display.h"
 #include "editor/editor.h"
-#include "editor/grid.h"
+#include "fixtures.h"
+#include "grid/display.h"
+#include "grid/grid.h"
 
 namespace {
 
-const std::string UP("\0H", 2), DOWN("\0P", 2), LEFT("\0K", 2), RIGHT("\0M", 2);
-const std::string ESCAPE("\x1b");
+using keys::DOWN;
+using keys::LEFT;
+using keys::RIGHT;
+using keys::UP;
+const std::string ESCAPE = keys::ESC;
 constexpr std::uint8_t GREEN = 2, RED = 4, WHITE = 15, GREY = 7;
 
 struct Mark {
@@ -29,30 +30,12 @@ bool isMark(int x, int y) {
   return false;
 }
 
-class EditorLoop : public ::testing::Test {
+class EditorLoop : public ConsoleTest {
  protected:
-  void SetUp() override {
-    resetEditorState();
-    console::resetConsole();
-    auto owned = std::make_unique<console::MemoryDevice>();
-    device = owned.get();
-    console::installDevice(std::move(owned));
-  }
-  void TearDown() override {
-    resetEditorState();
-    console::resetConsole();
-  }
-
   // Runs the editor on a key script; the end of the script ends the program.
-  int run(std::vector<std::string> script) {
-    device->keys.assign(script.begin(), script.end());
-    try {
-      runEditor();
-    } catch (const console::ProgramExit& exit) {
-      return exit.status;
-    }
-    ADD_FAILURE() << "the editor returned";
-    return -1;
+  std::optional<int> run(const std::vector<std::string>& script) {
+    device->keys.assign(script.begin(), script.end());  // one key each
+    return exitStatusOf(runEditor);
   }
 
   static const console::Cell& cellAt(int x, int y) { return console::screen().cell(y + 1, x + 1); }
@@ -62,8 +45,6 @@ class EditorLoop : public ::testing::Test {
       for (int c = 1; c <= 80; ++c) all.push_back(console::screen().cell(r, c));
     return all;
   }
-
-  console::MemoryDevice* device = nullptr;
 };
 
 TEST_F(EditorLoop, FirstScreenShowsTheGridTheMarksAndTheHelpLine) {
@@ -74,12 +55,12 @@ TEST_F(EditorLoop, FirstScreenShowsTheGridTheMarksAndTheHelpLine) {
       EXPECT_EQ(cellAt(x, y).code, '.') << x << "," << y;
       EXPECT_EQ(cellAt(x, y).attribute, isMark(x, y) ? RED : GREEN) << x << "," << y;
     }
-    EXPECT_EQ(std::string(screen.rowCodes(y + 1).substr(32, 4)), "   *");
-    EXPECT_EQ(std::string(screen.rowCodes(y + 1).substr(36)), std::string(44, ' '));
+    EXPECT_EQ((screen.rowCodes(y + 1).substr(32, 4)), "   *");
+    EXPECT_EQ((screen.rowCodes(y + 1).substr(36)), std::string(44, ' '));
   }
-  EXPECT_EQ(std::string(screen.rowCodes(23)), std::string(80, ' '));
+  EXPECT_EQ((screen.rowCodes(23)), std::string(80, ' '));
   const std::string help = "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci";
-  EXPECT_EQ(std::string(screen.rowCodes(24).substr(0, help.size())), help);
+  EXPECT_EQ((screen.rowCodes(24).substr(0, help.size())), help);
   EXPECT_EQ(screen.cell(24, 1).attribute, RED);
   EXPECT_EQ(screen.cell(24, 52).attribute, RED);
   EXPECT_EQ(screen.row(), 24);
@@ -106,12 +87,12 @@ TEST_F(EditorLoop, CursorIsClampedAtAllFourEdges) {
        31, 18},
   };
   for (const auto& c : cases) {
-    SetUp();
+    fresh();
     EXPECT_EQ(run(c.keys), 0);
     EXPECT_EQ(cursorX, c.x);
     EXPECT_EQ(cursorY, c.y);
     EXPECT_EQ(cellAt(c.x, c.y).attribute, WHITE);
-    EXPECT_EQ(std::string(console::screen().rowCodes(c.y + 1).substr(32, 4)), "   *") << "never wraps";
+    EXPECT_EQ((console::screen().rowCodes(c.y + 1).substr(32, 4)), "   *") << "never wraps";
   }
 }
 
@@ -125,10 +106,10 @@ TEST_F(EditorLoop, ArrowMovesTheWhiteCellAndLeavesGreenBehind) {
 TEST_F(EditorLoop, KeysThatDoNothingOnlyRedrawTheCursorCell) {
   const std::vector<std::string> idle = {"x", "H", std::string("\0G", 2), "\x03", "\r", "1"};
   for (const std::string& k : idle) {
-    SetUp();
+    fresh();
     EXPECT_EQ(run({RIGHT}), 0);
     const auto before = snapshot();
-    SetUp();
+    fresh();
     EXPECT_EQ(run({RIGHT, k}), 0);
     EXPECT_EQ(snapshot(), before) << "key " << static_cast<int>(static_cast<unsigned char>(k[0]));
     EXPECT_EQ(cursorX, 1);
@@ -142,7 +123,7 @@ TEST_F(EditorLoop, SpaceFlipsTheCellAndTwiceRestoresIt) {
   EXPECT_EQ(cellAt(1, 0).code, 219);
   EXPECT_EQ(cellAt(1, 0).attribute, WHITE);
 
-  SetUp();
+  fresh();
   EXPECT_EQ(run({RIGHT, " ", " "}), 0);
   EXPECT_EQ(cells(1, 0), 0);
   EXPECT_EQ(cellAt(1, 0).code, '.');
@@ -160,7 +141,7 @@ TEST_F(EditorLoop, ReferenceCellsTurnGreenOnceTheCursorPassesAndRedAgainOnRedraw
   EXPECT_EQ(cellAt(4, 10).code, 219);
   EXPECT_EQ(cellAt(14, 10).attribute, RED);
 
-  SetUp();
+  fresh();
   keys.push_back(RIGHT);
   EXPECT_EQ(run(keys), 0);
   EXPECT_EQ(cellAt(4, 10).attribute, GREEN);
@@ -176,7 +157,7 @@ TEST_F(EditorLoop, ReferenceCellsTurnGreenOnceTheCursorPassesAndRedAgainOnRedraw
 TEST_F(EditorLoop, EscapeLeavesABlankScreenInLightGrey) {
   EXPECT_EQ(run({RIGHT, " ", ESCAPE, "never read"}), 0);
   for (int r = 1; r <= 25; ++r) {
-    EXPECT_EQ(std::string(console::screen().rowCodes(r)), std::string(80, ' ')) << r;
+    EXPECT_EQ((console::screen().rowCodes(r)), std::string(80, ' ')) << r;
     EXPECT_EQ(console::screen().cell(r, 1).attribute, GREY);
   }
   EXPECT_EQ(console::screen().foreground(), 7);
@@ -200,13 +181,7 @@ TEST_F(EditorLoop, NoMemoryForTheGridStopsWithMemoriaEsaurita) {
   device->outputConsole = false;
   GRID_WIDTH = 1 << 20;
   GRID_HEIGHT = 1 << 20;
-  int status = -1;
-  try {
-    createGrid();
-  } catch (const console::ProgramExit& exit) {
-    status = exit.status;
-  }
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(exitStatusOf(createGrid), 1);
   EXPECT_EQ(device->standardOutput.rfind("\nMemoria esaurita nel modulo GRAVLIN  all'indirizzo ", 0), 0u)
       << device->standardOutput;
 }

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/entry.h"
-#include "console/memory_device.h"
 #include "console/program_exit.h"
+#include "console/prompt/line_editor.h"
+#include "console/prompt/prompt.h"
+#include "memory_console.h"
+#include "reset.h"
 
 namespace {
 
@@ -21,9 +23,8 @@ void check(bool condition) {
 // Bytes to keys: 0 and the byte after it make an extended key, any other byte
 // is a key of its own.
 console::MemoryDevice& freshConsole(const std::uint8_t* data, std::size_t size) {
-  console::resetConsole();
-  auto owned = std::make_unique<console::MemoryDevice>();
-  console::MemoryDevice& device = *owned;
+  resetAllState();
+  console::MemoryDevice& device = installMemoryDevice();
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0 && i + 1 < size) {
       device.keys.push_back(std::string(1, '\0') + static_cast<char>(data[i + 1]));
@@ -32,7 +33,6 @@ console::MemoryDevice& freshConsole(const std::uint8_t* data, std::size_t size) 
       device.keys.emplace_back(1, static_cast<char>(data[i]));
     }
   }
-  console::installDevice(std::move(owned));
   return device;
 }
 
@@ -73,6 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     checkPosition();
   }
-  console::resetConsole();
+  resetAllState();
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/keys.h"
+#include "console/keyboard/key_decoder.h"
 
 namespace {
 

@@ -12,44 +12,37 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/datafile.h"
+#include "console/datafile/datafile.h"
 #include "console/memory_device.h"
 #include "console/program_exit.h"
-#include "editor/display.h"
-#include "editor/grid.h"
+#include "grid/display.h"
+#include "grid/grid.h"
 #include "levels/levels.h"
-#include "editor_fixture.h"
+#include "fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
-class LevelFile : public EditorInScratchFolder {
+class LevelFile : public ScratchFolderTest {
  protected:
-  void SetUp() override {
-    EditorInScratchFolder::SetUp();
+  void fresh() override {
+    ScratchFolderTest::fresh();
     fillCellMask();
     createGrid();
   }
 
-  // Types each character of the entries as a key, each entry ended by Enter.
+  // Types each entry character by character, each ended by Enter.
   void answer(const std::vector<std::string>& entries) {
     for (const std::string& entry : entries) {
-      for (char c : entry) device->keys.emplace_back(1, c);
-      device->keys.emplace_back("\r");
+      for (const std::string& key : keyScript({entry, keys::ENTER})) device->keys.push_back(key);
     }
   }
 
-  // Runs a save or a load; gives back the exit status if the program ended.
-  int runOperation(void (*operation)()) {
-    try {
-      operation();
-    } catch (const console::ProgramExit& exit) {
-      return exit.status;
-    }
-    return -1;  // returned normally
-  }
+  // Runs a save or a load; the exit status if the program ended, -1 when
+  // the operation returned.
+  static int runOperation(void (*operation)()) { return exitStatusOf(operation).value_or(-1); }
 
   static Bytes fileBytes() {
     std::ifstream in("gravlin.bin", std::ios::binary);
@@ -58,10 +51,6 @@ class LevelFile : public EditorInScratchFolder {
   static void writeFile(const Bytes& bytes) {
     std::ofstream out("gravlin.bin", std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  static std::string rowText(int row, int column, int length) {
-    return std::string(console::screen().rowCodes(row)).substr(static_cast<std::size_t>(column - 1),
-                                                              static_cast<std::size_t>(length));
   }
 
 };
@@ -88,8 +77,7 @@ TEST_F(LevelFile, SingleCellsLandOnTheirBits) {
     unsigned char bit;
   } cases[] = {{0, 0, 7176, 0x80}, {8, 0, 7177, 0x80}, {31, 21, 7263, 0x01}, {9, 1, 7176 + 5, 0x40}};
   for (const auto& c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     cells(c.x, c.y) = 1;
     answer({"1", "0"});
     EXPECT_EQ(runOperation(saveLevel), -1);
@@ -105,8 +93,7 @@ TEST_F(LevelFile, OnlyTheFlagsLowByteIsStored) {
     unsigned char stored;
   } cases[] = {{"258", 0x02}, {"-1", 0xFF}, {"&h03", 0x03}, {"", 0x00}, {"3", 0x03}, {"255", 0xFF}};
   for (const auto& c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     cells(0, 0) = 1;  // the first bitmap byte must survive the flag's high byte
     answer({"1", c.typed});
     EXPECT_EQ(runOperation(saveLevel), -1);

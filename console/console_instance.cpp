@@ -1,0 +1,53 @@
+#include "console/console_instance.h"
+
+#include "console/memory_device.h"
+
+namespace console {
+
+namespace {
+
+struct ConsoleState {
+  Screen screen;
+  std::unique_ptr<Device> device = std::make_unique<MemoryDevice>();
+};
+
+ConsoleState& state() {
+  static ConsoleState instance;
+  return instance;
+}
+
+}  // namespace
+
+void installDevice(std::unique_ptr<Device> device) { state().device = std::move(device); }
+Device& device() { return *state().device; }
+Screen& screen() { return state().screen; }
+
+void resetConsole() {
+  state().screen = Screen{};
+  state().device = std::make_unique<MemoryDevice>();
+}
+
+void flush() { device().present(screen()); }
+
+void waitForInput() {
+  flush();
+  device().waitForInput();
+}
+
+KeyRead waitKey() {
+  for (;;) {
+    KeyRead read = device().readKey();
+    if (read.state != InputState::None) return read;
+    waitForInput();
+  }
+}
+
+void showTextCursor(CursorShape shape) { screen().showCursor(shape); }
+void hideTextCursor() { screen().hideCursor(); }
+
+void handBack() {
+  flush();
+  device().handBack(screen());
+}
+
+}  // namespace console

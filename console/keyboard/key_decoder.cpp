@@ -1,0 +1,407 @@
+#include "console/keyboard/key_decoder.h"
+
+#include <array>
+#include <cstdint>
+
+#include "console/text/cp437.h"
+
+namespace console {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The extended keys and their PC scan codes (the enhanced keyboard's set as
+// the BIOS reports it), by modifier. Shift leaves the navigation keys as they
+// are, as on the PC; when several modifiers are held Alt wins over Ctrl and
+// Ctrl over Shift.
+
+enum Extended : std::uint8_t {
+  UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+};
+
+struct ScanCodes {
+  std::uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr std::array<ScanCodes, 22> SCAN_CODES = {{
+    {72, 72, 141, 152},    // Up
+    {80, 80, 145, 160},    // Down
+    {75, 75, 115, 155},    // Left
+    {77, 77, 116, 157},    // Right
+    {71, 71, 119, 151},    // Home
+    {79, 79, 117, 159},    // End
+    {73, 73, 132, 153},    // Page Up
+    {81, 81, 118, 161},    // Page Down
+    {82, 82, 146, 162},    // Insert
+    {83, 83, 147, 163},    // Delete
+    {59, 84, 94, 104},     // F1
+    {60, 85, 95, 105},     // F2
+    {61, 86, 96, 106},     // F3
+    {62, 87, 97, 107},     // F4
+    {63, 88, 98, 108},     // F5
+    {64, 89, 99, 109},     // F6
+    {65, 90, 100, 110},    // F7
+    {66, 91, 101, 111},    // F8
+    {67, 92, 102, 112},    // F9
+    {68, 93, 103, 113},    // F10
+    {133, 135, 137, 139},  // F11
+    {134, 136, 138, 140},  // F12
+}};
+
+// Modifier bits: xterm's modifier parameter minus 1.
+constexpr unsigned SHIFT = 1, ALT = 2, CTRL = 4, META = 8;
+
+unsigned modifierMask(unsigned parameter) { return parameter >= 2 ? (parameter - 1) & 0xF : 0; }
+
+std::string scanKey(std::uint8_t code) { return std::string{'\0', static_cast<char>(code)}; }
+
+std::string extendedKey(Extended key, unsigned mask) {
+  const ScanCodes& codes = SCAN_CODES[key];
+  if (mask & (ALT | META)) return scanKey(codes.alt);
+  if (mask & CTRL) return scanKey(codes.ctrl);
+  if (mask & SHIFT) return scanKey(codes.shift);
+  return scanKey(codes.plain);
+}
+
+// "ESC [ n ~" (and rxvt's "ESC [ n ^", "$", "@"): the number names the key.
+// VT220/xterm/VTE/tmux use 1-6 and 11-24; rxvt uses 7 and 8 for Home and End;
+// rxvt and the Linux console send 25-34 for Shift+F3..F10 (their F13-F20;
+// their Shift+F1 and Shift+F2 are F11 and F12 and cannot be told apart).
+struct TildeKey {
+  std::uint8_t number;
+  Extended key;
+  unsigned mask;
+};
+
+constexpr TildeKey TILDE_KEYS[] = {
+    {1, HOME, 0},      {2, INSERT, 0},    {3, DELETE, 0},    {4, END, 0},
+    {5, PAGE_UP, 0},   {6, PAGE_DOWN, 0}, {7, HOME, 0},      {8, END, 0},
+    {11, F1, 0},       {12, F2, 0},       {13, F3, 0},       {14, F4, 0},
+    {15, F5, 0},       {17, F6, 0},       {18, F7, 0},       {19, F8, 0},
+    {20, F9, 0},       {21, F10, 0},      {23, F11, 0},      {24, F12, 0},
+    {25, F3, SHIFT},   {26, F4, SHIFT},   {28, F5, SHIFT},   {29, F6, SHIFT},
+    {31, F7, SHIFT},   {32, F8, SHIFT},   {33, F9, SHIFT},   {34, F10, SHIFT},
+};
+
+const TildeKey* tildeKey(unsigned number) {
+  for (const TildeKey& entry : TILDE_KEYS) {
+    if (entry.number == number) return &entry;
+  }
+  return nullptr;
+}
+
+// Final letters shared by CSI and SS3 ("ESC [ A", "ESC O A", "ESC [ 1 ; 5 A").
+bool letterKey(unsigned char final, Extended& key) {
+  switch (final) {
+    case 'A': key = UP; return true;
+    case 'B': key = DOWN; return true;
+    case 'C': key = RIGHT; return true;
+    case 'D': key = LEFT; return true;
+    case 'H': key = HOME; return true;
+    case 'F': key = END; return true;
+    case 'P': key = F1; return true;
+    case 'Q': key = F2; return true;
+    case 'R': key = F3; return true;
+    case 'S': key = F4; return true;
+    default: return false;
+  }
+}
+
+// rxvt's lower-case finals: "ESC [ a" Shift+Up, "ESC O a" Ctrl+Up.
+bool rxvtArrow(unsigned char final, Extended& key) {
+  switch (final) {
+    case 'a': key = UP; return true;
+    case 'b': key = DOWN; return true;
+    case 'c': key = RIGHT; return true;
+    case 'd': key = LEFT; return true;
+    default: return false;
+  }
+}
+
+// Alt+key arrives as ESC and the key: the PC scan code of the key.
+std::uint8_t altScanCode(unsigned char c) {
+  static constexpr std::uint8_t LETTERS[26] = {
+      30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a-m
+      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n-z
+  };
+  if (c >= 'a' && c <= 'z') return LETTERS[c - 'a'];
+  if (c >= 'A' && c <= 'Z') return LETTERS[c - 'A'];
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
+  if (c == '0') return 129;
+  if (c == '-') return 130;
+  if (c == '=') return 131;
+  return 0;
+}
+
+bool inRange(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
+
+constexpr std::size_t MAX_PARAMETERS = 8;
+
+struct Parameters {
+  std::array<unsigned, MAX_PARAMETERS> values{};
+  std::size_t count = 0;
+  unsigned at(std::size_t i) const { return i < count ? values[i] : 0; }
+};
+
+// "1;5" -> {1, 5}; sub-parameters after ':' are ignored; a private marker
+// (< = > ?) makes the sequence one that no key sends.
+bool parseParameters(std::string_view text, Parameters& out) {
+  if (text.empty()) return true;
+  out.count = 1;
+  bool sub = false;
+  for (unsigned char c : text) {
+    if (c >= '0' && c <= '9') {
+      if (sub || out.count > MAX_PARAMETERS) continue;
+      unsigned& value = out.values[out.count - 1];
+      value = value >= 10000 ? value : value * 10 + (c - '0');
+    } else if (c == ';') {
+      ++out.count;
+      sub = false;
+    } else if (c == ':') {
+      sub = true;
+    } else {
+      return false;
+    }
+  }
+  if (out.count > MAX_PARAMETERS) out.count = MAX_PARAMETERS;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+std::size_t KeyDecoder::feed(std::string_view bytes, Time now) {
+  if (head_ > 0) {
+    buffer_.erase(0, head_);
+    arrival_.erase(arrival_.begin(), arrival_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
+  const std::size_t taken = std::min(bytes.size(), space());
+  buffer_.append(bytes.substr(0, taken));
+  arrival_.insert(arrival_.end(), taken, now);
+  return taken;
+}
+
+void KeyDecoder::clear() {
+  buffer_.clear();
+  arrival_.clear();
+  head_ = 0;
+}
+
+void KeyDecoder::consume(std::size_t count) {
+  head_ += count;
+  if (head_ >= buffer_.size()) clear();
+}
+
+std::optional<std::string> KeyDecoder::next(Time now) {
+  while (!empty()) {
+    Parse p = parse(head_);
+    if (p.kind == Kind::Incomplete) {
+      const bool full = pending() >= CAPACITY;
+      if (!full && now - arrival_[head_] < p.timeout) return std::nullopt;
+      if (!p.key.empty()) {
+        consume(p.length);
+        return p.key;
+      }
+      consume(pending());  // an unfinished sequence whose time is up
+      continue;
+    }
+    consume(p.length);
+    if (p.kind == Kind::Key) return p.key;
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
+  if (empty()) return std::nullopt;
+  Parse p = parse(head_);
+  if (p.kind == Kind::Incomplete && pending() < CAPACITY) return arrival_[head_] + p.timeout;
+  return arrival_[head_];
+}
+
+namespace {
+
+// Builders for the parse results (the struct is private; these are friends
+// in spirit and keep parse() readable).
+template <typename P>
+P key(std::string text, std::size_t length) {
+  P p;
+  p.kind = decltype(p.kind)::Key;
+  p.key = std::move(text);
+  p.length = length;
+  return p;
+}
+
+template <typename P>
+P drop(std::size_t length) {
+  P p;
+  p.kind = decltype(p.kind)::Drop;
+  p.length = length;
+  return p;
+}
+
+template <typename P>
+P incomplete(std::chrono::milliseconds timeout, std::string onTimeout = {}, std::size_t length = 0) {
+  P p;
+  p.kind = decltype(p.kind)::Incomplete;
+  p.timeout = timeout;
+  p.key = std::move(onTimeout);
+  p.length = length;
+  return p;
+}
+
+}  // namespace
+
+KeyDecoder::Parse KeyDecoder::parse(std::size_t at) const {
+  const auto b = static_cast<unsigned char>(buffer_[at]);
+  if (b == 0x1B) return parseEscape(at);
+  if (b == 0x7F || b == 0x08) return key<Parse>("\x08", 1);  // Backspace
+  if (b == 0x00) return key<Parse>(scanKey(3), 1);            // Ctrl+@ (Ctrl+2)
+  if (b < 0x80) return key<Parse>(std::string(1, static_cast<char>(b)), 1);
+  return parseUtf8(at);
+}
+
+KeyDecoder::Parse KeyDecoder::parseEscape(std::size_t at) const {
+  if (at + 1 >= buffer_.size()) return incomplete<Parse>(ESCAPE_TIMEOUT, "\x1b", 1);
+  const auto c = static_cast<unsigned char>(buffer_[at + 1]);
+  if (c == 0x1B) return key<Parse>("\x1b", 1);  // ESC ESC: the first is Escape at once
+  if (c == '[') return parseControlSequence(at);
+  if (c == 'O') return parseSs3(at);
+  if (std::uint8_t scan = altScanCode(c)) return key<Parse>(scanKey(scan), 2);
+  if (c >= 0x80) {
+    // Alt with a non-ASCII character: no scan code; drop it whole.
+    Parse character = parseUtf8(at + 1);
+    if (character.kind == Kind::Incomplete) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+    return drop<Parse>(1 + character.length);
+  }
+  return drop<Parse>(2);  // Alt with a key that has no code
+}
+
+KeyDecoder::Parse KeyDecoder::parseControlSequence(std::size_t at) const {
+  const std::size_t end = buffer_.size();
+  std::size_t p = at + 2;
+  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+
+  // The Linux console's F1-F5: "ESC [ [ A" ... "ESC [ [ E".
+  if (buffer_[p] == '[') {
+    if (p + 1 >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+    const auto f = static_cast<unsigned char>(buffer_[p + 1]);
+    if (f >= 'A' && f <= 'E') return key<Parse>(extendedKey(static_cast<Extended>(F1 + (f - 'A')), 0), 4);
+    return drop<Parse>(inRange(f, 0x40, 0x7E) ? 4 : 3);
+  }
+
+  // Generic: parameter bytes, intermediate bytes, one final byte. rxvt ends
+  // its Shift forms with '$', which ECMA-48 counts as an intermediate.
+  const std::size_t parametersBegin = p;
+  while (p < end && inRange(static_cast<unsigned char>(buffer_[p]), 0x30, 0x3F)) ++p;
+  const std::size_t parametersEnd = p;
+  bool intermediates = false;
+  while (p < end && buffer_[p] != '$' && inRange(static_cast<unsigned char>(buffer_[p]), 0x20, 0x2F)) {
+    ++p;
+    intermediates = true;
+  }
+  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+  const auto final = static_cast<unsigned char>(buffer_[p]);
+  // A control character or a non-ASCII byte breaks the sequence: drop what
+  // came before it and read that byte afresh (it may be a new ESC).
+  if (final != '$' && !inRange(final, 0x40, 0x7E)) return drop<Parse>(p - at);
+  const std::size_t length = p + 1 - at;
+
+  Parameters parameters;
+  const std::string_view text(buffer_.data() + parametersBegin, parametersEnd - parametersBegin);
+  if (intermediates || !parseParameters(text, parameters)) return drop<Parse>(length);
+
+  Extended ext{};
+  switch (final) {
+    case '~':  // VT220 style: number ; modifier
+    case '^':  // rxvt: Ctrl
+    case '$':  // rxvt: Shift
+    case '@': {  // rxvt: Ctrl+Shift
+      const TildeKey* entry = tildeKey(parameters.at(0));
+      if (entry == nullptr) return drop<Parse>(length);
+      unsigned mask = entry->mask | modifierMask(parameters.at(1));
+      if (final == '^' || final == '@') mask |= CTRL;
+      if (final == '$' || final == '@') mask |= SHIFT;
+      return key<Parse>(extendedKey(entry->key, mask), length);
+    }
+    case 'Z':  // Shift+Tab (back tab)
+      return key<Parse>(scanKey(15), length);
+    default:
+      break;
+  }
+  if (letterKey(final, ext)) {
+    // xterm: "ESC [ 1 ; m X"; some older terminals put the modifier first.
+    const unsigned modifier = parameters.count >= 2 ? parameters.at(1) : parameters.at(0);
+    return key<Parse>(extendedKey(ext, modifierMask(modifier)), length);
+  }
+  if (rxvtArrow(final, ext)) return key<Parse>(extendedKey(ext, SHIFT), length);
+  return drop<Parse>(length);
+}
+
+KeyDecoder::Parse KeyDecoder::parseSs3(std::size_t at) const {
+  const std::size_t end = buffer_.size();
+  std::size_t p = at + 2;
+  // "ESC O" with nothing after it is Alt+Shift+O once the time is up.
+  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT, scanKey(altScanCode('O')), 2);
+  const std::size_t parametersBegin = p;
+  while (p < end && ((buffer_[p] >= '0' && buffer_[p] <= '9') || buffer_[p] == ';')) ++p;
+  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+  const auto final = static_cast<unsigned char>(buffer_[p]);
+  if (!inRange(final, 0x40, 0x7E)) {
+    if (p == parametersBegin) return key<Parse>(scanKey(altScanCode('O')), 2);
+    return drop<Parse>(p - at);
+  }
+  const std::size_t length = p + 1 - at;
+  Parameters parameters;
+  parseParameters(std::string_view(buffer_.data() + parametersBegin, p - parametersBegin), parameters);
+  // Old forms put the modifier alone ("ESC O 5 P"), newer ones second.
+  const unsigned mask = parameters.count ? modifierMask(parameters.at(parameters.count - 1)) : 0;
+
+  Extended ext{};
+  if (letterKey(final, ext)) return key<Parse>(extendedKey(ext, mask), length);
+  if (rxvtArrow(final, ext)) return key<Parse>(extendedKey(ext, CTRL), length);  // rxvt Ctrl+arrows
+  // The numeric keypad in application mode: the character it is labelled with.
+  static constexpr std::string_view KEYPAD = "*+,-./0123456789";  // 'j' .. 'y'
+  if (final >= 'j' && final <= 'y') return key<Parse>(std::string(1, KEYPAD[final - 'j']), length);
+  if (final == 'M') return key<Parse>("\r", length);  // keypad Enter
+  if (final == 'X') return key<Parse>("=", length);   // keypad =
+  return drop<Parse>(length);
+}
+
+KeyDecoder::Parse KeyDecoder::parseUtf8(std::size_t at) const {
+  const std::size_t end = buffer_.size();
+  const auto lead = static_cast<unsigned char>(buffer_[at]);
+  std::size_t need = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  char32_t value = 0;
+  if (inRange(lead, 0xC2, 0xDF)) {
+    need = 1;
+    value = lead & 0x1F;
+  } else if (inRange(lead, 0xE0, 0xEF)) {
+    need = 2;
+    value = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (inRange(lead, 0xF0, 0xF4)) {
+    need = 3;
+    value = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return drop<Parse>(1);  // a stray continuation byte or an invalid lead
+  }
+  for (std::size_t i = 1; i <= need; ++i) {
+    if (at + i >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+    const auto c = static_cast<unsigned char>(buffer_[at + i]);
+    if (!inRange(c, low, high)) return drop<Parse>(i);  // the bad byte is read afresh
+    low = 0x80;
+    high = 0xBF;
+    value = (value << 6) | (c & 0x3F);
+  }
+  if (auto code = cp437::fromUnicode(value)) return key<Parse>(std::string(1, static_cast<char>(*code)), need + 1);
+  return drop<Parse>(need + 1);  // a character code page 437 lacks
+}
+
+}  // namespace console

@@ -1,0 +1,57 @@
+#include "console/prompt/line_editor.h"
+
+#include "console/console.h"
+#include "console/console_instance.h"
+#include "console/program_exit.h"
+#include "console/prompt/line_entry.h"
+#include "console/prompt/line_keys.h"
+#include "console/prompt/line_layout.h"
+#include "console/text/failure_texts.h"
+
+namespace console {
+
+namespace {
+
+[[noreturn]] void interrupt() {
+  // Keys typed ahead of the break must not reach whatever reads next.
+  device().discardTypeahead();
+  reportText(BREAK_TEXT);
+  finishStop(EXIT_NORMAL);
+}
+
+}  // namespace
+
+std::string readEntry(console::CallSite where) {
+  Screen& shown = screen();
+  EntryLayout layout(shown);
+  LineEntry entry;
+
+  for (;;) {
+    const EntryLayout::Place at = layout.place(entry.cursor);
+    shown.setPosition(at.row, at.column);
+    showTextCursor(entry.insert ? CursorShape::Block : CursorShape::Underline);
+    const KeyRead read = waitKey();
+    hideTextCursor();
+    if (read.state == InputState::End) errorStop(END_OF_INPUT, where);
+    if (read.state == InputState::HangUp) endProgram();
+
+    const EntryKey key = entryKey(read.key);
+    switch (key) {
+      case EntryKey::Enter:
+        return std::move(entry.text);
+      case EntryKey::Break:
+        interrupt();  // at the entry cursor's place, where the position stands
+      case EntryKey::Beep:
+        beep();
+        break;
+      default: {
+        const LineEntry::Outcome outcome = entry.apply(key, read.key[0]);
+        if (outcome.refused) beep();
+        if (outcome.changed != LineEntry::NO_CHANGE) layout.draw(entry.text, outcome.changed);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace console

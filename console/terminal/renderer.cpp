@@ -1,0 +1,311 @@
+#include "console/terminal/renderer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/text/cp437.h"
+
+namespace console {
+
+// ===========================================================================
+// Frame
+
+Frame Frame::of(const Screen& screen) {
+  Frame frame;
+  for (int r = 1; r <= SCREEN_ROWS; ++r) {
+    for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+      frame.cells[static_cast<std::size_t>((r - 1) * SCREEN_COLUMNS + c - 1)] = screen.cell(r, c);
+    }
+  }
+  frame.row = screen.row();
+  frame.column = screen.column();
+  frame.cursorVisible = screen.cursorVisible();
+  frame.cursorShape = screen.cursorShape();
+  return frame;
+}
+
+// ===========================================================================
+// Renderer
+
+namespace {
+
+constexpr std::uint8_t BLINK = 0x80;
+
+bool isBlank(std::uint8_t code) { return code == 0 || code == ' '; }
+
+// A cell as it looks: a blank shows only its background.
+Cell visual(const Cell& cell) {
+  if (isBlank(cell.code)) return Cell{' ', static_cast<std::uint8_t>(cell.attribute & 0x70)};
+  return cell;
+}
+
+int foregroundOf(const Cell& cell) { return cell.attribute & 0x0F; }
+int backgroundOf(const Cell& cell) { return (cell.attribute >> 4) & 0x07; }
+
+// The console's colour numbers have blue in bit 0 and red in bit 2; ANSI's
+// the other way round: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
+// 6 brown, 7 light grey become SGR 30, 34, 32, 36, 31, 35, 33, 37.
+constexpr int ANSI_COLOUR[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+bool blinkOf(const Cell& cell) { return (cell.attribute & BLINK) != 0; }
+
+std::string number(int value) { return std::to_string(value); }
+
+// "ESC [ n X", with n left out when it is 1.
+std::string csi(int n, char final) { return n == 1 ? std::string("\x1b[") + final : "\x1b[" + number(n) + final; }
+
+}  // namespace
+
+void Renderer::setSize(int rows, int columns) {
+  rows_ = rows > 0 ? rows : SCREEN_ROWS;
+  columns_ = columns > 0 ? columns : SCREEN_COLUMNS;
+}
+
+int Renderer::visibleRows() const { return std::min(rows_, SCREEN_ROWS); }
+int Renderer::visibleColumns() const { return std::min(columns_, SCREEN_COLUMNS); }
+
+void Renderer::invalidate() {
+  painted_ = false;
+  cursorKnown_ = false;
+  cursorShown_ = -1;
+  cursorShape_ = -1;
+}
+
+std::string_view Renderer::restoreSequence(bool linuxConsole) {
+  return linuxConsole ? std::string_view("\x1b[0m\x1b[?0c\x1b[?25h") : std::string_view("\x1b[0m\x1b[0 q\x1b[?25h");
+}
+
+bool Renderer::rewriteRun(std::string& out, int row, int from, int to) const {
+  for (int c = from; c < to; ++c) {
+    const Cell& cell = shown(row, c);
+    if (backgroundOf(cell) != pen_.background) return false;
+    if (!isBlank(cell.code) && (foregroundOf(cell) != pen_.foreground || blinkOf(cell) != pen_.blink)) return false;
+  }
+  for (int c = from; c < to; ++c) out += cp437::glyph(shown(row, c).code);
+  return true;
+}
+
+void Renderer::moveTo(std::string& out, int row, int column) {
+  if (cursorKnown_ && cursorRow_ == row && cursorColumn_ == column) return;
+
+  // Absolute: "ESC [ H", "ESC [ r H", "ESC [ r ; c H".
+  std::string best = row == 1 && column == 1 ? std::string("\x1b[H")
+                     : column == 1           ? "\x1b[" + number(row) + "H"
+                                             : "\x1b[" + number(row) + ";" + number(column) + "H";
+  auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+
+  if (cursorKnown_) {
+    // Horizontal moves within a row, from column `from`.
+    auto horizontal = [&](int from, int target, bool mayRewrite) {
+      std::string moves[4];
+      int count = 0;
+      const int delta = target - from;
+      if (delta == 0) {
+        moves[count++] = "";
+      } else if (delta > 0) {
+        moves[count++] = csi(delta, 'C');
+        if (mayRewrite && delta <= 16) {
+          std::string run;
+          if (rewriteRun(run, row, from, target)) moves[count++] = run;
+        }
+      } else {
+        moves[count++] = -delta <= 4 ? std::string(static_cast<std::size_t>(-delta), '\b') : csi(-delta, 'D');
+        if (target == 1) moves[count++] = "\r";
+      }
+      moves[count++] = target == 1 ? std::string("\x1b[G") : "\x1b[" + number(target) + "G";
+      std::string shortest = moves[0];
+      for (int i = 1; i < count; ++i) {
+        if (moves[i].size() < shortest.size()) shortest = moves[i];
+      }
+      return shortest;
+    };
+
+    const int rowDelta = row - cursorRow_;
+    if (rowDelta == 0) {
+      consider(horizontal(cursorColumn_, column, true));
+    } else {
+      std::string vertical = rowDelta > 0 ? csi(rowDelta, 'B') : csi(-rowDelta, 'A');
+      std::string absolute = "\x1b[" + number(row) + "d";
+      if (absolute.size() < vertical.size()) vertical = absolute;
+      consider(vertical + horizontal(cursorColumn_, column, false));
+      // The next row from its start: CR LF never scrolls here, since the
+      // target row exists below.
+      if (rowDelta == 1) consider("\r\n" + horizontal(1, column, true));
+    }
+  }
+  out += best;
+  cursorKnown_ = true;
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void Renderer::setPen(std::string& out, const Cell& cell) {
+  std::string parameters;
+  auto add = [&parameters](std::string_view p) {
+    if (!parameters.empty()) parameters += ';';
+    parameters += p;
+  };
+  if (!isBlank(cell.code)) {
+    const int foreground = foregroundOf(cell);
+    if (options_.linuxConsole) {
+      const bool bright = foreground >= 8;
+      if (pen_.foreground < 0 || bright != pen_.bold) add(bright ? "1" : "22");
+      if (pen_.foreground < 0 || (pen_.foreground & 7) != (foreground & 7)) {
+        add(number(30 + ANSI_COLOUR[foreground & 7]));
+      }
+      pen_.bold = bright;
+    } else if (foreground != pen_.foreground) {
+      add(number((foreground < 8 ? 30 : 90) + ANSI_COLOUR[foreground & 7]));
+    }
+    pen_.foreground = foreground;
+    if (blinkOf(cell) != pen_.blink) {
+      add(blinkOf(cell) ? "5" : "25");
+      pen_.blink = blinkOf(cell);
+    }
+  }
+  if (backgroundOf(cell) != pen_.background) {
+    add(number(40 + ANSI_COLOUR[backgroundOf(cell)]));
+    pen_.background = backgroundOf(cell);
+  }
+  if (!parameters.empty()) out += "\x1b[" + parameters + "m";
+}
+
+void Renderer::writeCell(std::string& out, int row, int column, const Cell& cell) {
+  moveTo(out, row, column);
+  setPen(out, cell);
+  out += cp437::glyph(cell.code);
+  shown(row, column) = cell;
+  ++cursorColumn_;
+  // At the terminal's last column the cursor waits to wrap; where it stands
+  // then differs between terminals, so the next move is absolute.
+  if (column >= columns_) cursorKnown_ = false;
+}
+
+bool Renderer::eraseToEnd(std::string& out, const Frame& frame, int row, int column) {
+  // Worth it when the rest of the row is blank in one colour and at least
+  // three of its cells change: "ESC [ K" erases to the end of the row.
+  const int columns = visibleColumns();
+  const Cell blank = visual(frame.cell(row, column));
+  int changed = 0;
+  for (int c = column; c <= columns; ++c) {
+    const Cell want = visual(frame.cell(row, c));
+    if (!(want == blank)) return false;
+    if (!(want == shown(row, c))) ++changed;
+  }
+  if (changed < 3) return false;
+  moveTo(out, row, column);
+  setPen(out, blank);
+  out += "\x1b[K";
+  for (int c = column; c <= columns; ++c) shown(row, c) = blank;
+  return true;
+}
+
+std::string Renderer::render(const Frame& frame) {
+  std::string out;
+  if (!painted_) {
+    // Hide the cursor, reset the attributes with a black background, clear.
+    out += "\x1b[?25l\x1b[0;40m\x1b[2J";
+    cursorShown_ = 0;
+    pen_ = Pen{};
+    shown_.fill(Cell{' ', 0x00});
+    cursorKnown_ = false;
+    painted_ = true;
+  }
+  const int rows = visibleRows();
+  const int columns = visibleColumns();
+
+  // A screen blanked in one colour: one erase (it takes the background of
+  // the pen, as the first frame's does) instead of a blank per cell.
+  const Cell corner = visual(frame.cell(1, 1));
+  bool allBlank = corner.code == ' ';
+  int changed = 0;
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= columns; ++c) {
+      const Cell want = visual(frame.cell(r, c));
+      allBlank = allBlank && want == corner;
+      if (!(want == shown(r, c))) ++changed;
+    }
+  }
+  if (changed == 0) {
+    // nothing to draw
+  } else if (allBlank && changed > 8) {
+    setPen(out, corner);
+    out += "\x1b[2J";
+    shown_.fill(corner);
+  } else {
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= columns; ++c) {
+        const Cell want = visual(frame.cell(r, c));
+        if (want == shown(r, c)) continue;
+        if (want.code == ' ' && eraseToEnd(out, frame, r, c)) break;
+        writeCell(out, r, c, want);
+      }
+    }
+  }
+  if (frame.cursorVisible) {
+    moveTo(out, std::min(frame.row, rows), std::min(frame.column, columns));
+    const int shape = static_cast<int>(frame.cursorShape);
+    if (cursorShape_ != shape) {
+      // Blinking underline for overwrite, blinking block for insert.
+      if (options_.linuxConsole) {
+        out += frame.cursorShape == CursorShape::Block ? "\x1b[?6c" : "\x1b[?2c";
+      } else {
+        out += frame.cursorShape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
+      }
+      cursorShape_ = shape;
+    }
+    if (cursorShown_ != 1) {
+      out += "\x1b[?25h";
+      cursorShown_ = 1;
+    }
+  } else if (cursorShown_ != 0) {
+    out += "\x1b[?25l";
+    cursorShown_ = 0;
+  }
+  last_ = frame;
+  haveLast_ = true;
+  return out;
+}
+
+std::string Renderer::repaint() {
+  if (!haveLast_) return {};
+  invalidate();
+  return render(last_);
+}
+
+void Renderer::finish(std::string& out, int row, int column) {
+  const int rows = visibleRows();
+  const int columns = visibleColumns();
+  row = std::min(row, rows);
+  if (column > SCREEN_COLUMNS) {
+    // Past the right edge: the next text starts on the next line.
+    if (row < rows_) {
+      moveTo(out, row + 1, 1);
+    } else {
+      moveTo(out, row, columns);
+      out += "\r\n";
+    }
+  } else {
+    moveTo(out, row, std::min(column, columns));
+  }
+  out += restoreSequence(options_.linuxConsole);
+  invalidate();
+  pen_ = Pen{};
+}
+
+std::string Renderer::handBack(const Screen& screen) {
+  if (!painted_) return {};
+  std::string out = render(screen);
+  finish(out, screen.row(), screen.column());
+  return out;
+}
+
+std::string Renderer::suspend() {
+  if (!painted_ || !haveLast_) return {};
+  std::string out;
+  finish(out, last_.row, last_.column);
+  return out;
+}
+
+}  // namespace console

@@ -1,0 +1,107 @@
+#pragma once
+// The renderer: pure; turns a screen model into the bytes that bring a
+// colour text terminal from the frame last sent to this one (only the cells
+// that differ, short cursor moves, colour changes only when the colour
+// differs). Tests drive it on a buffer.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "console/text/screen.h"
+
+namespace console {
+
+// What the screen model shows at one moment.
+struct Frame {
+  std::array<Cell, SCREEN_ROWS * SCREEN_COLUMNS> cells{};
+  int row = 1;
+  int column = 1;
+  bool cursorVisible = false;
+  CursorShape cursorShape = CursorShape::Underline;
+
+  static Frame of(const Screen& screen);
+  const Cell& cell(int row, int column) const { return cells[static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + column - 1)]; }
+};
+
+class Renderer {
+ public:
+  struct Options {
+    // The Linux console: bright colours through bold (its SGR 90-97 set a
+    // bold that sticks), cursor size through "ESC [ ? n c", no DECSCUSR.
+    bool linuxConsole = false;
+  };
+
+  Renderer() = default;
+  explicit Renderer(Options options) : options_(options) {}
+
+  // The terminal's size; a smaller one shows the part of the screen that
+  // fits. Anything not positive counts as 80 x 25.
+  void setSize(int rows, int columns);
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+
+  // The terminal's content is unknown (first frame, resize, back from a
+  // stop): the next frame clears it and paints everything.
+  void invalidate();
+  bool painted() const { return painted_; }
+
+  // The bytes that bring the terminal to this frame.
+  std::string render(const Screen& screen) { return render(Frame::of(screen)); }
+  std::string render(const Frame& frame);
+  // The last frame rendered, painted whole again.
+  std::string repaint();
+
+  // The terminal given back: the last changes, the cursor at the output
+  // position, attributes reset, the cursor shown in its default shape.
+  // Nothing if nothing was ever painted. The next render starts afresh.
+  std::string handBack(const Screen& screen);
+  // The same for a stop (SIGTSTP), from the last frame sent.
+  std::string suspend();
+
+  // The prepared restore for the emergency paths (no cursor move).
+  static std::string_view restoreSequence(bool linuxConsole);
+
+ private:
+  struct Pen {
+    int foreground = -1;  // 0-15, or -1: the terminal's default
+    bool blink = false;
+    int background = 0;
+    bool bold = false;  // the Linux console's brightness
+  };
+
+  void moveTo(std::string& out, int row, int column);
+  // The bytes that rewrite the cells from `from` up to `to` - 1 of a row with
+  // the current pen, or nothing when some cell needs another pen.
+  bool rewriteRun(std::string& out, int row, int from, int to) const;
+  void setPen(std::string& out, const Cell& cell);
+  void writeCell(std::string& out, int row, int column, const Cell& cell);
+  // Erases the rest of a row when that is shorter than writing its blanks.
+  bool eraseToEnd(std::string& out, const Frame& frame, int row, int column);
+  void finish(std::string& out, int row, int column);
+  Cell& shown(int row, int column) { return shown_[static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + column - 1)]; }
+  const Cell& shown(int row, int column) const {
+    return shown_[static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + column - 1)];
+  }
+  int visibleRows() const;
+  int visibleColumns() const;
+
+  Options options_{};
+  int rows_ = SCREEN_ROWS;
+  int columns_ = SCREEN_COLUMNS;
+  bool painted_ = false;
+  // What the terminal shows, cells in their visual form (a blank keeps only
+  // its background).
+  std::array<Cell, SCREEN_ROWS * SCREEN_COLUMNS> shown_{};
+  Frame last_{};
+  bool haveLast_ = false;
+  // The terminal's state as far as it is known.
+  bool cursorKnown_ = false;
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  Pen pen_{};
+  int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
+  int cursorShape_ = -1;  // -1 unknown/default, else CursorShape
+};
+
+}  // namespace console

@@ -1,0 +1,93 @@
+#pragma once
+// The real terminal: the screen model shown on a colour text terminal
+// (xterm, VTE, tmux, kitty, the Linux console) and its keyboard decoded.
+//
+// TerminalDevice is the console::Device on real file descriptors: raw mode
+// on the keyboard terminal, one write per flush through the renderer, the key
+// decoder, the wait in poll(2), the signals, and the restore that runs on
+// every way out.
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <termios.h>
+
+#include "console/device.h"
+#include "console/keyboard/key_decoder.h"
+#include "console/terminal/renderer.h"
+#include "console/text/screen.h"
+
+namespace console {
+
+// Where a TerminalDevice reads and draws.
+struct TerminalSetup {
+  int inputFd = 0;
+  bool inputIsTerminal = false;  // decoded keys and raw mode on inputFd; else one byte per key
+  int outputFd = -1;             // the terminal the screen is drawn on; -1: nowhere
+  bool outputIsConsole = false;  // standard output is that terminal
+  int standardOutputFd = 1;      // reports when standard output is not the console
+  bool linuxConsole = false;
+  // Take over the process's signals (SIGTERM, SIGTSTP, SIGWINCH, fatal ones,
+  // atexit, std::terminate). Only one such device at a time.
+  bool handleSignals = false;
+  bool ownsOutputFd = false;
+};
+
+class TerminalDevice : public Device {
+ public:
+  // The process's own streams: keys from standard input (decoded when it is
+  // a terminal), the screen on standard output when it is a terminal, else
+  // on /dev/tty, else nowhere; signals handled.
+  static std::unique_ptr<TerminalDevice> forProcess();
+
+  explicit TerminalDevice(const TerminalSetup& setup);
+  ~TerminalDevice() override;
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  void present(const Screen& screen) override;
+  void bell() override;
+  KeyRead readKey() override;
+  void waitForInput() override;
+  void discardTypeahead() override;
+  void pause(std::chrono::milliseconds duration) override;
+  bool inputIsConsole() const override { return setup_.inputIsTerminal; }
+  bool outputIsConsole() const override { return setup_.outputIsConsole; }
+  void writeStandardOutput(std::string_view bytes) override;
+  void handBack(const Screen& screen) override;
+
+  // For tests and the benchmark.
+  const Renderer& renderer() const { return renderer_; }
+  std::size_t bytesWritten() const { return bytesWritten_; }
+  std::size_t writes() const { return writes_; }
+
+ private:
+  void enterRawMode();
+  void leaveRawMode(bool drain);
+  void updateSize();
+  void send(std::string_view bytes);
+  void readAvailable();
+  void handleSignals();
+  void suspend();
+  void resume();
+  void resize();
+
+  TerminalSetup setup_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  termios saved_{};
+  bool haveSaved_ = false;
+  bool rawMode_ = false;
+  bool hungUp_ = false;
+  bool inputEnded_ = false;
+  bool outputDead_ = false;
+  bool handedBack_ = false;
+  bool signalsInstalled_ = false;
+  std::size_t bytesWritten_ = 0;
+  std::size_t writes_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,248 @@
+#include "console/text/number_scan.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/text/failure_texts.h"
+#include "console/text/number_format.h"
+
+namespace console {
+
+namespace {
+
+// The number as written, before it meets its target.
+struct Written {
+  double value = 0.0;
+  // At least one digit, no decimal point, no exponent: the only numbers a
+  // "%" or "&" type character may follow.
+  bool whole = false;
+  // A hexadecimal or octal number whose digits did not fit 32 bits.
+  bool tooWide = false;
+  std::size_t end = 0;  // first character not taken
+};
+
+constexpr std::size_t SIGNIFICANT_DIGITS = 18;
+// Far beyond any exponent a double can reach; keeps the sums below bounded.
+constexpr long long EXPONENT_LIMIT = 100'000'000;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isDecimalBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isTrailingBlank(char c) { return c == ' ' || c == '\t'; }
+
+int digitValue(char c, int base) {
+  int value = -1;
+  if (isDigit(c)) value = c - '0';
+  else if (upper(c) >= 'A' && upper(c) <= 'F') value = upper(c) - 'A' + 10;
+  return value < base ? value : -1;
+}
+
+// "&H", "&O" or "&": `pos` stands on the "&". No blanks anywhere inside.
+Written readRadix(std::string_view entry, std::size_t pos) {
+  Written number;
+  ++pos;
+  int base = 8;
+  if (pos < entry.size() && upper(entry[pos]) == 'H') {
+    base = 16;
+    ++pos;
+  } else if (pos < entry.size() && upper(entry[pos]) == 'O') {
+    ++pos;
+  }
+  bool negative = false;
+  if (pos < entry.size() && (entry[pos] == '+' || entry[pos] == '-')) {
+    negative = entry[pos] == '-';
+    ++pos;
+  }
+  std::uint64_t bits = 0;
+  bool anyDigit = false;
+  while (pos < entry.size()) {
+    const int digit = digitValue(entry[pos], base);
+    if (digit < 0) break;
+    anyDigit = true;
+    bits = bits * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+    ++pos;
+    // The scan stops right after the digit that no longer fits; later digits
+    // are left as text after the number.
+    if (bits > 0xFFFF'FFFFu) {
+      number.tooWide = true;
+      break;
+    }
+  }
+  // The digits fill a 32-bit register, read as two's complement:
+  // &HFFFFFFFF is -1, as &HFFFF is -1 in 16 bits.
+  long long value = static_cast<long long>(bits & 0xFFFF'FFFFu);
+  if (value > 0x7FFF'FFFF) value -= 0x1'0000'0000LL;
+  if (negative) value = -value;
+  number.value = static_cast<double>(value);
+  number.whole = anyDigit && !number.tooWide;
+  number.end = pos;
+  return number;
+}
+
+// Decimal, blanks ignored wherever they stand. Only the first 18 significant
+// digits are kept; the rest shift the magnitude. The digits go to strtod as
+// an integer with an exponent, so the double is correctly rounded and no
+// locale's decimal point is involved.
+Written readDecimal(std::string_view entry, std::size_t pos) {
+  auto skipBlanks = [&] {
+    while (pos < entry.size() && isDecimalBlank(entry[pos])) ++pos;
+  };
+  auto takeSign = [&] {
+    skipBlanks();
+    bool negative = false;
+    if (pos < entry.size() && (entry[pos] == '+' || entry[pos] == '-')) {
+      negative = entry[pos] == '-';
+      ++pos;
+    }
+    return negative;
+  };
+
+  Written number;
+  const bool negative = takeSign();
+  std::string kept;
+  long long scale = 0;  // value = kept * 10^(scale + exponent)
+  bool anyDigit = false;
+  bool point = false;
+  for (;;) {
+    skipBlanks();
+    if (pos >= entry.size()) break;
+    const char c = entry[pos];
+    if (isDigit(c)) {
+      anyDigit = true;
+      const bool significant = !kept.empty() || c != '0';
+      if (significant && kept.size() < SIGNIFICANT_DIGITS) {
+        kept += c;
+        if (point) --scale;
+      } else if (significant && !point) {
+        ++scale;
+      } else if (!significant && point) {
+        --scale;
+      }
+      ++pos;
+    } else if (c == '.' && !point) {
+      point = true;
+      ++pos;
+    } else {
+      break;  // a second point, or anything else, ends the number
+    }
+  }
+
+  bool exponent = false;
+  long long exponentValue = 0;
+  skipBlanks();
+  if (pos < entry.size() && (upper(entry[pos]) == 'E' || upper(entry[pos]) == 'D')) {
+    exponent = true;
+    ++pos;
+    const bool exponentNegative = takeSign();
+    for (;;) {
+      skipBlanks();
+      if (pos >= entry.size() || !isDigit(entry[pos])) break;
+      if (exponentValue < EXPONENT_LIMIT) exponentValue = exponentValue * 10 + (entry[pos] - '0');
+      ++pos;
+    }
+    if (exponentNegative) exponentValue = -exponentValue;
+  }
+  skipBlanks();
+
+  if (!kept.empty()) {
+    long long power = scale + exponentValue;
+    if (power > EXPONENT_LIMIT) power = EXPONENT_LIMIT;
+    if (power < -EXPONENT_LIMIT) power = -EXPONENT_LIMIT;
+    char text[64];
+    std::snprintf(text, sizeof text, "%se%lld", kept.c_str(), power);
+    // Out of range gives infinity or a value towards 0; both are handled by
+    // the conversion, so errno is not needed.
+    number.value = std::strtod(text, nullptr);
+    if (negative) number.value = -number.value;
+  }
+  number.whole = anyDigit && !point && !exponent;
+  number.end = pos;
+  return number;
+}
+
+// A single-precision value, or nothing when the magnitude is beyond the
+// range. Doubles from FLT_MAX up to the midpoint towards 2^128 still round
+// down to FLT_MAX; the midpoint itself rounds to even, which is infinity.
+bool toReal(double value, float& result) {
+  constexpr double FLOAT_OVERFLOW = 0x1.ffffffp+127;
+  if (!std::isfinite(value) || std::fabs(value) >= FLOAT_OVERFLOW) return false;
+  if (std::fabs(value) > FLT_MAX) {
+    result = std::signbit(value) ? -FLT_MAX : FLT_MAX;
+    return true;
+  }
+  result = static_cast<float>(value);  // nearest, ties to even
+  return true;
+}
+
+}  // namespace
+
+std::string_view failureText(ScanFailure failure) {
+  switch (failure) {
+    case ScanFailure::Overflow:
+      return OVERFLOW_TEXT;
+    case ScanFailure::TypeMismatch:
+      return TYPE_MISMATCH_TEXT;
+    case ScanFailure::None:
+      break;
+  }
+  return {};
+}
+
+ScannedNumber scanNumber(std::string_view entry, NumberTarget target) {
+  ScannedNumber result;
+  std::size_t pos = 0;
+  while (pos < entry.size() && isLeadingBlank(entry[pos])) ++pos;
+
+  const bool radix = pos < entry.size() && entry[pos] == '&';
+  Written number = radix ? readRadix(entry, pos) : readDecimal(entry, pos);
+  pos = number.end;
+
+  // Hexadecimal and octal values 0..65535 are 16-bit patterns, unless an "&"
+  // type character asks for the 32-bit value.
+  double reinterpreted = number.value;
+  if (radix && number.value >= 32768.0 && number.value <= 65535.0) reinterpreted -= 65536.0;
+
+  if (pos < entry.size()) {
+    const char type = entry[pos];
+    if (type == '!' || type == '#') {
+      ++pos;
+    } else if (type == '%') {
+      if (!number.whole || reinterpreted < -32768.0 || reinterpreted > 32767.0) {
+        result.failure = ScanFailure::TypeMismatch;
+      }
+      ++pos;
+    } else if (type == '&') {
+      if (!number.whole || number.value < -2147483648.0 || number.value > 2147483647.0) {
+        result.failure = ScanFailure::TypeMismatch;
+      }
+      reinterpreted = number.value;
+      ++pos;
+    }
+  }
+  while (pos < entry.size() && isTrailingBlank(entry[pos])) ++pos;
+  result.next = pos;
+  if (result.failure != ScanFailure::None) return result;
+
+  // A hexadecimal or octal number wider than 32 bits has no value in either
+  // target: it fails as a number too large for it.
+  if (number.tooWide) {
+    result.failure = ScanFailure::Overflow;
+    return result;
+  }
+  if (target == NumberTarget::Integer) {
+    if (auto value = roundToInt16(reinterpreted)) {
+      result.integer = *value;
+    } else {
+      result.failure = ScanFailure::Overflow;
+    }
+  } else if (!toReal(reinterpreted, result.real)) {
+    result.failure = ScanFailure::Overflow;
+  }
+  return result;
+}
+
+}  // namespace console

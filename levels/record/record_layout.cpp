@@ -1,0 +1,69 @@
+#include "levels/record/record_layout.h"
+
+#include <algorithm>
+#include <bit>
+
+// Each step is a separate float statement so that the multiply and the add
+// are never fused into one rounding, and the sums keep their grouping (they
+// round differently once positions pass 2^24).
+
+float recordPositionOf(float levelNumber) {
+  const float product = levelNumber * static_cast<float>(LEVEL_STRIDE);
+  const float position = product + static_cast<float>(LEVEL_BASE);
+  return position;
+}
+
+float flagPosition(float record) {
+  const float position = record + 1.0f;
+  return position;
+}
+
+float loadWordPosition(float record, int word) {
+  const float start = 2.0f + record;
+  const float position = start + static_cast<float>(2 * word);
+  return position;
+}
+
+float saveWordPosition(float record, int word) {
+  const float offset = static_cast<float>(2 * word + 2);
+  const float position = offset + record;
+  return position;
+}
+
+int cellNumber(int x, int y) { return y * RECORD_COLUMNS + x; }
+
+std::size_t bitmapByteOf(int cell) { return static_cast<std::size_t>(cell / 8); }
+
+std::uint8_t bitmapBitOf(int cell) { return static_cast<std::uint8_t>(0x80u >> (cell % 8)); }
+
+bool LevelRecord::cell(int x, int y) const {
+  const int n = cellNumber(x, y);
+  return (bitmap[bitmapByteOf(n)] & bitmapBitOf(n)) != 0;
+}
+
+void LevelRecord::setCell(int x, int y, bool set) {
+  const int n = cellNumber(x, y);
+  std::uint8_t& byte = bitmap[bitmapByteOf(n)];
+  byte = static_cast<std::uint8_t>(set ? byte | bitmapBitOf(n) : byte & ~bitmapBitOf(n));
+}
+
+int LevelRecord::setCells() const {
+  int count = 0;
+  for (std::uint8_t byte : bitmap) count += std::popcount(byte);
+  return count;
+}
+
+std::array<std::uint8_t, RECORD_BYTES> LevelRecord::bytes() const {
+  std::array<std::uint8_t, RECORD_BYTES> out{};
+  out[0] = flag;
+  std::copy(bitmap.begin(), bitmap.end(), out.begin() + 1);
+  return out;
+}
+
+LevelRecord LevelRecord::fromBytes(std::span<const std::uint8_t> bytes) {
+  LevelRecord record;
+  if (!bytes.empty()) record.flag = bytes[0];
+  const std::size_t bitmapBytes = std::min(bytes.size() > 0 ? bytes.size() - 1 : 0, BITMAP_BYTES);
+  std::copy_n(bytes.begin() + (bytes.empty() ? 0 : 1), bitmapBytes, record.bitmap.begin());
+  return record;
+}

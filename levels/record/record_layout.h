@@ -1,0 +1,56 @@
+#pragma once
+// The level record: where a level lies in the data file, what its 89 bytes
+// hold, and which bit holds each grid cell. Pure, so any program that reads
+// or writes levels can use it without the console.
+//
+// Level n's record starts at 0-based offset 92 * n + 7083: the flag byte,
+// then the 88-byte bitmap, one bit per cell, row by row, 4 bytes a row; cell
+// (x, y) is cell number n = 32 * y + x, in bitmap byte n / 8 under bit
+// 0x80 >> (n % 8). The 3 bytes up to the next record are not part of it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+inline constexpr int LEVEL_STRIDE = 92;
+inline constexpr int LEVEL_BASE = 7083;
+inline constexpr int RECORD_COLUMNS = 32;
+inline constexpr int RECORD_ROWS = 22;
+inline constexpr std::size_t BITMAP_BYTES = RECORD_COLUMNS * RECORD_ROWS / 8;  // 88
+inline constexpr std::size_t RECORD_BYTES = 1 + BITMAP_BYTES;                  // 89
+
+// Positions are single-precision reals, as the records have always been
+// addressed: each sum and product is rounded on its own, in the order
+// written, and only the caller rounds the result to a whole position.
+
+// 0-based byte offset of a level's record: levelNumber * 92 + 7083.
+float recordPositionOf(float levelNumber);
+// 1-based file positions inside a record at the given offset.
+// The flag word: record + 1.
+float flagPosition(float record);
+// Bitmap word w as the loader addresses it: (2 + record) + 2 * w.
+float loadWordPosition(float record, int word);
+// Bitmap word i as the saver addresses it: 2 * i + 2 + record.
+float saveWordPosition(float record, int word);
+
+// Cell (x, y) of the record's 32 x 22 picture.
+int cellNumber(int x, int y);
+std::size_t bitmapByteOf(int cell);
+std::uint8_t bitmapBitOf(int cell);
+
+// The 89 bytes of one level.
+struct LevelRecord {
+  std::uint8_t flag = 0;
+  std::array<std::uint8_t, BITMAP_BYTES> bitmap{};
+
+  bool cell(int x, int y) const;
+  void setCell(int x, int y, bool set);
+  int setCells() const;
+
+  std::array<std::uint8_t, RECORD_BYTES> bytes() const;
+  // From the bytes of a record as far as they go: bytes past the end of the
+  // file count as 0, as the editor reads them.
+  static LevelRecord fromBytes(std::span<const std::uint8_t> bytes);
+
+  friend bool operator==(const LevelRecord&, const LevelRecord&) = default;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The level record as the editor reaches it: 16-bit words at whole 1-based
+// file positions, and each cell's bit through the editor's mask table.
+#include <cstdint>
+
+#include "console/call_site.h"
+#include "levels/record/record_layout.h"
+
+// A real position as the data file takes it: rounded to the nearest whole
+// number, ties to the even one; "Overflow" when it does not fit 32 bits.
+std::int32_t filePosition(float position, console::CallSite where = console::CallSite::current());
+
+// Cell number n's bit is cellBit(n) in bitmap word cellWord(n).
+int cellWord(int cell);
+std::int16_t cellBit(int cell);

@@ -1,0 +1,323 @@
+// The key decoder: terminal bytes and injected time in, key texts out.
+#include "console/keyboard/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using console::KeyDecoder;
+using namespace std::chrono_literals;
+
+const KeyDecoder::Time T0{std::chrono::seconds(1000)};
+
+std::string ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
+std::string ch(int code) { return std::string(1, static_cast<char>(code)); }
+
+// Feeds everything at T0 and collects what comes out by then (no timeout
+// has run out yet, except what is resolved by bytes that follow).
+std::vector<std::string> decodeNow(const std::string& bytes) {
+  KeyDecoder decoder;
+  decoder.feed(bytes, T0);
+  std::vector<std::string> keys;
+  while (auto key = decoder.next(T0)) keys.push_back(*key);
+  return keys;
+}
+
+// Feeds everything at T0 and collects everything, letting every timeout run.
+std::vector<std::string> decodeAll(const std::string& bytes) {
+  KeyDecoder decoder;
+  decoder.feed(bytes, T0);
+  std::vector<std::string> keys;
+  while (auto key = decoder.next(T0 + 10s)) keys.push_back(*key);
+  EXPECT_TRUE(decoder.empty());
+  return keys;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> keys;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Sequences : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Sequences, DecodeToTheirKeys) {
+  const Case& c = GetParam();
+  EXPECT_EQ(decodeNow(c.bytes), c.keys) << c.name;
+}
+
+const std::string E = "\x1b";
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrows, Sequences,
+    ::testing::Values(
+        Case{"xterm up", E + "[A", {ext(72)}}, Case{"xterm down", E + "[B", {ext(80)}},
+        Case{"xterm right", E + "[C", {ext(77)}}, Case{"xterm left", E + "[D", {ext(75)}},
+        Case{"application up", E + "OA", {ext(72)}}, Case{"application down", E + "OB", {ext(80)}},
+        Case{"application right", E + "OC", {ext(77)}}, Case{"application left", E + "OD", {ext(75)}},
+        Case{"shift up is up", E + "[1;2A", {ext(72)}},
+        Case{"rxvt shift up is up", E + "[a", {ext(72)}},
+        Case{"ctrl left", E + "[1;5D", {ext(115)}}, Case{"ctrl right", E + "[1;5C", {ext(116)}},
+        Case{"ctrl up", E + "[1;5A", {ext(141)}}, Case{"ctrl down", E + "[1;5B", {ext(145)}},
+        Case{"rxvt ctrl left", E + "Od", {ext(115)}}, Case{"rxvt ctrl right", E + "Oc", {ext(116)}},
+        Case{"rxvt ctrl up", E + "Oa", {ext(141)}}, Case{"rxvt ctrl down", E + "Ob", {ext(145)}},
+        Case{"alt up", E + "[1;3A", {ext(152)}}, Case{"alt left", E + "[1;3D", {ext(155)}},
+        Case{"meta right", E + "[1;9C", {ext(157)}},
+        Case{"ctrl+alt left takes alt", E + "[1;7D", {ext(155)}},
+        Case{"ctrl+shift left takes ctrl", E + "[1;6D", {ext(115)}},
+        Case{"old modifier-first form", E + "[5D", {ext(115)}},
+        Case{"SS3 with modifier", E + "O5D", {ext(115)}},
+        Case{"kitty sub-parameters", E + "[1;5:1D", {ext(115)}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigation, Sequences,
+    ::testing::Values(
+        Case{"home CSI H", E + "[H", {ext(71)}}, Case{"home SS3 H", E + "OH", {ext(71)}},
+        Case{"home 1~", E + "[1~", {ext(71)}}, Case{"home rxvt 7~", E + "[7~", {ext(71)}},
+        Case{"end CSI F", E + "[F", {ext(79)}}, Case{"end SS3 F", E + "OF", {ext(79)}},
+        Case{"end 4~", E + "[4~", {ext(79)}}, Case{"end rxvt 8~", E + "[8~", {ext(79)}},
+        Case{"page up", E + "[5~", {ext(73)}}, Case{"page down", E + "[6~", {ext(81)}},
+        Case{"insert", E + "[2~", {ext(82)}}, Case{"delete", E + "[3~", {ext(83)}},
+        Case{"ctrl end", E + "[1;5F", {ext(117)}}, Case{"ctrl end 4;5~", E + "[4;5~", {ext(117)}},
+        Case{"ctrl home", E + "[1;5H", {ext(119)}}, Case{"ctrl home 1;5~", E + "[1;5~", {ext(119)}},
+        Case{"ctrl page up", E + "[5;5~", {ext(132)}}, Case{"ctrl page down", E + "[6;5~", {ext(118)}},
+        Case{"rxvt ctrl page up", E + "[5^", {ext(132)}}, Case{"rxvt ctrl end", E + "[8^", {ext(117)}},
+        Case{"rxvt shift insert", E + "[2$", {ext(82)}},
+        Case{"ctrl insert", E + "[2;5~", {ext(146)}}, Case{"alt delete", E + "[3;3~", {ext(163)}},
+        Case{"shift tab", E + "[Z", {ext(15)}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    FunctionKeys, Sequences,
+    ::testing::Values(
+        // xterm, VTE, tmux, kitty: SS3 P-S for F1-F4, CSI n ~ for the rest.
+        Case{"F1 SS3", E + "OP", {ext(59)}}, Case{"F2 SS3", E + "OQ", {ext(60)}},
+        Case{"F3 SS3", E + "OR", {ext(61)}}, Case{"F4 SS3", E + "OS", {ext(62)}},
+        Case{"F5", E + "[15~", {ext(63)}}, Case{"F6", E + "[17~", {ext(64)}},
+        Case{"F7", E + "[18~", {ext(65)}}, Case{"F8", E + "[19~", {ext(66)}},
+        Case{"F9", E + "[20~", {ext(67)}}, Case{"F10", E + "[21~", {ext(68)}},
+        Case{"F11", E + "[23~", {ext(133)}}, Case{"F12", E + "[24~", {ext(134)}},
+        // rxvt and xterm's VT220 mode: CSI 11~ .. 14~.
+        Case{"F1 rxvt", E + "[11~", {ext(59)}}, Case{"F2 rxvt", E + "[12~", {ext(60)}},
+        Case{"F3 rxvt", E + "[13~", {ext(61)}}, Case{"F4 rxvt", E + "[14~", {ext(62)}},
+        // The Linux console.
+        Case{"F1 linux", E + "[[A", {ext(59)}}, Case{"F2 linux", E + "[[B", {ext(60)}},
+        Case{"F3 linux", E + "[[C", {ext(61)}}, Case{"F4 linux", E + "[[D", {ext(62)}},
+        Case{"F5 linux", E + "[[E", {ext(63)}},
+        // Modifiers, xterm style.
+        Case{"shift F1", E + "[1;2P", {ext(84)}}, Case{"ctrl F1", E + "[1;5P", {ext(94)}},
+        Case{"alt F1", E + "[1;3P", {ext(104)}}, Case{"shift F4", E + "[1;2S", {ext(87)}},
+        Case{"shift F5", E + "[15;2~", {ext(88)}}, Case{"ctrl F10", E + "[21;5~", {ext(103)}},
+        Case{"alt F10", E + "[21;3~", {ext(113)}},
+        Case{"shift F11", E + "[23;2~", {ext(135)}}, Case{"shift F12", E + "[24;2~", {ext(136)}},
+        Case{"ctrl F11", E + "[23;5~", {ext(137)}}, Case{"ctrl F12", E + "[24;5~", {ext(138)}},
+        Case{"alt F11", E + "[23;3~", {ext(139)}}, Case{"alt F12", E + "[24;3~", {ext(140)}},
+        // Older SS3 modifier form (Konsole, old xterm).
+        Case{"shift F1 SS3", E + "O2P", {ext(84)}}, Case{"ctrl F2 SS3 1;5", E + "O1;5Q", {ext(95)}},
+        // rxvt: Shift+F3..F10 are its F13..F20, Ctrl with '^', Shift with '$'.
+        Case{"rxvt shift F3", E + "[25~", {ext(86)}}, Case{"rxvt shift F10", E + "[34~", {ext(93)}},
+        Case{"rxvt ctrl F1", E + "[11^", {ext(94)}}, Case{"rxvt ctrl F12", E + "[24^", {ext(138)}},
+        Case{"rxvt shift F11", E + "[23$", {ext(135)}}, Case{"rxvt shift F12", E + "[24$", {ext(136)}},
+        Case{"rxvt ctrl shift F3", E + "[25^", {ext(96)}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    PlainAndAlt, Sequences,
+    ::testing::Values(
+        Case{"letters", "sS cC", {"s", "S", " ", "c", "C"}},
+        Case{"enter tab", "\r\t", {ch(13), ch(9)}},
+        Case{"backspace 127", "\x7f", {ch(8)}}, Case{"backspace 8", "\x08", {ch(8)}},
+        Case{"ctrl letters", "\x01\x03\x11\x13\x1a", {ch(1), ch(3), ch(17), ch(19), ch(26)}},
+        Case{"ctrl backslash", "\x1c", {ch(28)}},
+        Case{"ctrl @", std::string(1, '\0'), {ext(3)}},
+        Case{"escape escape", E + E, {ch(27)}},  // the second waits for what follows
+        Case{"escape escape up", E + E + "[A", {ch(27), ext(72)}},
+        Case{"alt q", E + "q", {ext(16)}}, Case{"alt p", E + "p", {ext(25)}},
+        Case{"alt a", E + "a", {ext(30)}}, Case{"alt l", E + "l", {ext(38)}},
+        Case{"alt z", E + "z", {ext(44)}}, Case{"alt m", E + "m", {ext(50)}},
+        Case{"alt S upper", E + "S", {ext(31)}},
+        Case{"alt 1", E + "1", {ext(120)}}, Case{"alt 9", E + "9", {ext(128)}},
+        Case{"alt 0", E + "0", {ext(129)}}, Case{"alt minus", E + "-", {ext(130)}},
+        Case{"alt equals", E + "=", {ext(131)}},
+        Case{"keypad application mode", E + "Ok" + E + "Op" + E + "OM", {"+", "0", "\r"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Garbage, Sequences,
+    ::testing::Values(
+        Case{"unknown CSI final", E + "[1;5Jx", {"x"}},
+        Case{"unknown tilde number", E + "[99~x", {"x"}},
+        Case{"private marker", E + "[?1;2cx", {"x"}},
+        Case{"intermediate", E + "[1 qx", {"x"}},
+        Case{"bracketed paste marker", E + "[200~x", {"x"}},
+        Case{"modifyOtherKeys", E + "[27;5;13~x", {"x"}},
+        Case{"unknown SS3", E + "Ozx", {"x"}},
+        Case{"keypad 5", E + "[E" + E + "OE" + "x", {"x"}},
+        Case{"unknown linux", E + "[[Zx", {"x"}},
+        Case{"alt with no code", E + ",x", {"x"}},
+        Case{"alt enter", E + "\rx", {"x"}},
+        Case{"ESC inside CSI restarts", E + "[1;" + E + "[A", {ext(72)}},
+        Case{"control byte breaks CSI", E + "[12\rx", {ch(13), "x"}},
+        Case{"very long parameters", E + "[" + std::string(300, '1') + "~x", {"x"}},
+        Case{"alt with utf-8", E + "\xc3\xa9x", {"x"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, Sequences,
+    ::testing::Values(
+        Case{"e acute", "\xc3\xa9", {ch(0x82)}},
+        Case{"full block", "\xe2\x96\x88", {ch(219)}},
+        Case{"smiley", "\xe2\x98\xba", {ch(1)}},
+        Case{"house", "\xe2\x8c\x82", {ch(127)}},
+        Case{"nbsp", "\xc2\xa0", {ch(255)}},
+        Case{"beta alias", "\xce\xb2", {ch(225)}},
+        Case{"pound and sigma", "\xc2\xa3\xce\xa3", {ch(0x9c), ch(0xe4)}},
+        Case{"not in cp437 (euro)", "\xe2\x82\xac" "a", {"a"}},
+        Case{"four-byte emoji dropped", "\xf0\x9f\x98\x80" "a", {"a"}},
+        Case{"stray continuation", "\x80\xbf" "a", {"a"}},
+        Case{"overlong", "\xc0\xaf\xe0\x80\xaf" "a", {"a"}},
+        Case{"surrogate", "\xed\xa0\x80" "a", {"a"}},
+        Case{"beyond U+10FFFF", "\xf4\x90\x80\x80" "a", {"a"}},
+        Case{"invalid lead", "\xff\xfe" "a", {"a"}},
+        Case{"truncated then ASCII", "\xe2\x96" "a", {"a"}},
+        Case{"truncated then ESC", "\xc3" + E + "[A", {ext(72)}}));
+
+TEST(KeyDecoder, LoneEscapeWaits50Milliseconds) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b", T0);
+  EXPECT_EQ(decoder.next(T0), std::nullopt);
+  EXPECT_EQ(decoder.next(T0 + 49ms), std::nullopt);
+  ASSERT_TRUE(decoder.deadline().has_value());
+  EXPECT_EQ(*decoder.deadline(), T0 + 50ms);
+  EXPECT_EQ(decoder.next(T0 + 50ms), ch(27));
+  EXPECT_TRUE(decoder.empty());
+  EXPECT_EQ(decoder.deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsIsJoined) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b", T0);
+  EXPECT_EQ(decoder.next(T0 + 49ms), std::nullopt);
+  decoder.feed("[", T0 + 49ms);
+  // Once ESC [ is here the sequence has a second for its final byte.
+  EXPECT_EQ(decoder.next(T0 + 500ms), std::nullopt);
+  EXPECT_EQ(*decoder.deadline(), T0 + 1000ms);
+  decoder.feed("1;5", T0 + 600ms);
+  EXPECT_EQ(decoder.next(T0 + 700ms), std::nullopt);
+  decoder.feed("D", T0 + 999ms);
+  EXPECT_EQ(decoder.next(T0 + 999ms), ext(115));
+}
+
+TEST(KeyDecoder, EscapeFollowedTooLateIsEscapeThenTheKey) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b", T0);
+  EXPECT_EQ(decoder.next(T0 + 50ms), ch(27));
+  decoder.feed("[A", T0 + 60ms);
+  EXPECT_EQ(decoder.next(T0 + 60ms), "[");
+  EXPECT_EQ(decoder.next(T0 + 60ms), "A");
+}
+
+TEST(KeyDecoder, BytesAlreadyReadAreNeverWaitedFor) {
+  // ESC followed by a letter in the same read is Alt+letter at once; an ESC
+  // that is followed by another one is Escape at once.
+  KeyDecoder decoder;
+  decoder.feed("\x1bx\x1b\x1b", T0);
+  EXPECT_EQ(decoder.next(T0), ext(45));
+  EXPECT_EQ(decoder.next(T0), ch(27));
+  EXPECT_EQ(decoder.next(T0), std::nullopt);  // the last ESC may start a sequence
+  EXPECT_EQ(decoder.next(T0 + 50ms), ch(27));
+}
+
+TEST(KeyDecoder, UnfinishedSequenceIsDroppedAfterASecond) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b[1;5", T0);
+  EXPECT_EQ(decoder.next(T0 + 999ms), std::nullopt);
+  EXPECT_EQ(decoder.next(T0 + 1000ms), std::nullopt);
+  EXPECT_TRUE(decoder.empty());
+  decoder.feed("x", T0 + 1001ms);
+  EXPECT_EQ(decoder.next(T0 + 1001ms), "x");
+}
+
+TEST(KeyDecoder, LoneSs3BecomesAltOAfterASecond) {
+  KeyDecoder decoder;
+  decoder.feed("\x1bO", T0);
+  EXPECT_EQ(decoder.next(T0 + 999ms), std::nullopt);
+  EXPECT_EQ(decoder.next(T0 + 1000ms), ext(24));
+}
+
+TEST(KeyDecoder, TruncatedUtf8WaitsThenIsDropped) {
+  KeyDecoder decoder;
+  decoder.feed("\xe2\x96", T0);
+  EXPECT_EQ(decoder.next(T0 + 500ms), std::nullopt);
+  decoder.feed("\x88", T0 + 600ms);
+  EXPECT_EQ(decoder.next(T0 + 600ms), ch(219));
+  decoder.feed("\xe2", T0 + 700ms);
+  EXPECT_EQ(decoder.next(T0 + 1700ms), std::nullopt);
+  EXPECT_TRUE(decoder.empty());
+}
+
+TEST(KeyDecoder, CompleteKeysAreDueAtOnce) {
+  KeyDecoder decoder;
+  decoder.feed("a\x1b", T0);
+  EXPECT_EQ(*decoder.deadline(), T0);
+  EXPECT_EQ(decoder.next(T0), "a");
+  EXPECT_EQ(*decoder.deadline(), T0 + 50ms);
+}
+
+TEST(KeyDecoder, BufferIsBoundedAndLosesNothingThatFits) {
+  KeyDecoder decoder;
+  std::string paste(KeyDecoder::CAPACITY + 100, 'x');
+  EXPECT_EQ(decoder.feed(paste, T0), KeyDecoder::CAPACITY);
+  EXPECT_EQ(decoder.space(), 0u);
+  EXPECT_EQ(decoder.feed("y", T0), 0u);
+  std::size_t count = 0;
+  while (decoder.next(T0)) ++count;
+  EXPECT_EQ(count, KeyDecoder::CAPACITY);
+  EXPECT_EQ(decoder.space(), KeyDecoder::CAPACITY);
+}
+
+TEST(KeyDecoder, BufferFullOfAnUnfinishedSequenceIsDropped) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b[" + std::string(KeyDecoder::CAPACITY, '1'), T0);
+  EXPECT_EQ(decoder.next(T0), std::nullopt);
+  EXPECT_TRUE(decoder.empty());
+}
+
+TEST(KeyDecoder, PasteOfManyKeysDecodesInOrder) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 500; ++i) {
+    bytes += "\x1b[A";
+    expected.push_back(ext(72));
+    bytes += "s";
+    expected.push_back("s");
+  }
+  EXPECT_EQ(decodeNow(bytes), expected);
+}
+
+TEST(KeyDecoder, EveryByteSplitGivesTheSameKeys) {
+  // Split a mixed stream at every position; fed within the timeouts, the
+  // keys are the same as in one read.
+  const std::string bytes = "a\x1b[1;5D\x1bOP\xc3\xa9\x1b[[B\x1bx\x1b[24;3~z";
+  const auto whole = decodeAll(bytes);
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    KeyDecoder decoder;
+    std::vector<std::string> keys;
+    decoder.feed(bytes.substr(0, cut), T0);
+    while (auto key = decoder.next(T0 + 10ms)) keys.push_back(*key);
+    decoder.feed(bytes.substr(cut), T0 + 20ms);
+    while (auto key = decoder.next(T0 + 20ms)) keys.push_back(*key);
+    EXPECT_EQ(keys, whole) << "cut at " << cut;
+  }
+}
+
+TEST(KeyDecoder, ClearThrowsEverythingAway) {
+  KeyDecoder decoder;
+  decoder.feed("abc\x1b[", T0);
+  decoder.clear();
+  EXPECT_TRUE(decoder.empty());
+  EXPECT_EQ(decoder.next(T0 + 10s), std::nullopt);
+}
+
+}  // namespace

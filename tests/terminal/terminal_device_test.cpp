@@ -1,0 +1,596 @@
+// The terminal device on real descriptors: a pipe, an in-process pseudo-
+// terminal, and child processes on a pseudo-terminal of their own that end
+// normally, through the error stop, by SIGTERM and by a fatal signal. None of
+// this needs the test to have a terminal: the pseudo-terminals are made here.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/console_instance.h"
+#include "console/program_exit.h"
+#include "console/text/screen.h"
+#include "console/terminal/terminal_device.h"
+#include "run_to_end.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using console::InputState;
+using console::KeyRead;
+using console::Renderer;
+using console::Screen;
+using console::TerminalDevice;
+using console::TerminalSetup;
+
+// Everything readable on fd within `timeout`, stopping early once `until`
+// has appeared in `into`.
+bool readUntil(int fd, std::string& into, std::string_view until, std::chrono::milliseconds timeout,
+               std::size_t from = 0) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (!until.empty() && into.find(until, from) != std::string::npos) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return until.empty();
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      return !until.empty() && into.find(until, from) != std::string::npos;
+    }
+    into.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    ASSERT_GT(n, 0);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+bool isRaw(const termios& t) {
+  return (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (t.c_iflag & (IXON | ICRNL)) == 0;
+}
+
+termios settingsOf(int fd) {
+  termios t{};
+  EXPECT_EQ(tcgetattr(fd, &t), 0);
+  return t;
+}
+
+Screen screenWith(std::string_view text) {
+  Screen screen;
+  screen.setForeground(2);
+  screen.setPosition(2, 3);
+  screen.writeChars(text);
+  return screen;
+}
+
+// ---------------------------------------------------------------------------
+// On pipes: the renderer's bytes in one write, raw bytes one per key.
+
+TEST(TerminalDevice, DrawsOnAPipeInOneWritePerFlush) {
+  int out[2], in[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(in), 0);
+  TerminalSetup setup;
+  setup.inputFd = in[0];
+  setup.outputFd = out[1];
+  {
+    TerminalDevice device(setup);
+    const Screen screen = screenWith("hello");
+    device.present(screen);
+    EXPECT_EQ(device.writes(), 1u);
+    device.present(screen);  // nothing changed: nothing written
+    EXPECT_EQ(device.writes(), 1u);
+    device.bell();
+    std::string got;
+    Renderer reference;
+    const std::string expected = reference.render(screen) + "\a";
+    readUntil(out[0], got, expected, 2s);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(device.bytesWritten() + 0, expected.size() - 1 + 1);
+
+    // Redirected input: one byte per key, then the end.
+    writeAll(in[1], std::string("a\x1b[A", 4));
+    close(in[1]);
+    std::string keys;
+    for (int i = 0; i < 4; ++i) {
+      KeyRead read = device.readKey();
+      ASSERT_EQ(read.state, InputState::Key);
+      keys += read.key;
+    }
+    EXPECT_EQ(keys, "a\x1b[A");
+    EXPECT_EQ(device.readKey().state, InputState::End);
+    EXPECT_EQ(device.readKey().state, InputState::End);
+    EXPECT_FALSE(device.inputIsConsole());
+  }
+  close(out[0]);
+  close(out[1]);
+  close(in[0]);
+}
+
+TEST(TerminalDevice, NowhereToDrawStillRuns) {
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  close(in[1]);
+  TerminalSetup setup;
+  setup.inputFd = in[0];
+  TerminalDevice device(setup);
+  device.present(screenWith("x"));
+  device.bell();
+  device.handBack(screenWith("x"));
+  EXPECT_EQ(device.bytesWritten(), 0u);
+  EXPECT_EQ(device.readKey().state, InputState::End);
+  close(in[0]);
+}
+
+// ---------------------------------------------------------------------------
+// In-process pseudo-terminal (no signals taken over).
+
+class PtyDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    before = settingsOf(slave);
+    TerminalSetup setup;
+    setup.inputFd = slave;
+    setup.inputIsTerminal = true;
+    setup.outputFd = slave;
+    setup.outputIsConsole = true;
+    device.emplace(setup);
+  }
+  void TearDown() override {
+    device.reset();
+    if (master >= 0) close(master);
+    close(slave);
+  }
+
+  // Polls the device for a key, as the console's loop does, with a deadline.
+  std::optional<std::string> nextKey(std::chrono::milliseconds timeout = 2s) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+      KeyRead read = device->readKey();
+      if (read.state == InputState::Key) return read.key;
+      if (read.state != InputState::None) return std::nullopt;
+      device->waitForInput();
+    }
+    return std::nullopt;
+  }
+
+  int master = -1;
+  int slave = -1;
+  termios before{};
+  std::optional<TerminalDevice> device;
+};
+
+TEST_F(PtyDevice, RawModeWhileRunningRestoredAtHandBack) {
+  EXPECT_TRUE(isRaw(settingsOf(slave)));
+  EXPECT_FALSE(isRaw(before));
+  device->present(screenWith("abc"));
+  Screen end = screenWith("abc");
+  end.setPosition(5, 1);
+  device->handBack(end);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  std::string got;
+  EXPECT_TRUE(readUntil(master, got, "\x1b[0m\x1b[0 q\x1b[?25h", 2s));
+  EXPECT_NE(got.find("\x1b[?25l"), std::string::npos);
+  EXPECT_NE(got.find("\x1b[5H\x1b[0m"), std::string::npos);  // the cursor at the output position
+  device->handBack(end);                                     // a second time does nothing
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+TEST_F(PtyDevice, DestructionRestoresToo) {
+  device->present(screenWith("abc"));
+  device.reset();
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+TEST_F(PtyDevice, KeysAreDecoded) {
+  writeAll(master, "s\x1b[A\x03\r\x7f\xc3\xa9");
+  EXPECT_EQ(nextKey(), "s");
+  EXPECT_EQ(nextKey(), std::string("\0H", 2));
+  EXPECT_EQ(nextKey(), "\x03");  // Ctrl+C is a key, not a signal
+  EXPECT_EQ(nextKey(), "\r");    // Enter is 13
+  EXPECT_EQ(nextKey(), "\x08");  // Backspace
+  EXPECT_EQ(nextKey(), "\x82");  // e acute in code page 437
+  EXPECT_EQ(device->readKey().state, InputState::None);
+}
+
+TEST_F(PtyDevice, LoneEscapeAfterItsTimeout) {
+  writeAll(master, "\x1b");
+  const auto start = Clock::now();
+  EXPECT_EQ(nextKey(), "\x1b");
+  EXPECT_GE(Clock::now() - start, 50ms) << "never before its timeout";
+}
+
+TEST_F(PtyDevice, DiscardTypeaheadThrowsKeysAway) {
+  writeAll(master, "abc");
+  // The pseudo-terminal hands the bytes on asynchronously; wait until all
+  // three can be read.
+  const auto deadline = Clock::now() + 5s;
+  int waiting = 0;
+  while (ioctl(slave, FIONREAD, &waiting) == 0 && waiting < 3 && Clock::now() < deadline) {
+    pollfd p{slave, POLLIN, 0};
+    poll(&p, 1, 10);
+  }
+  ASSERT_GE(waiting, 3);
+  EXPECT_EQ(nextKey(), "a");  // "bc" are in the decoder or the driver now
+  device->discardTypeahead();
+  EXPECT_EQ(device->readKey().state, InputState::None);
+}
+
+TEST_F(PtyDevice, HangUpEndsWithoutSpinning) {
+  close(master);
+  master = -1;
+  KeyRead read = device->readKey();
+  EXPECT_EQ(read.state, InputState::HangUp);
+  device->waitForInput();  // must not block: the test's time limit catches a hang
+  EXPECT_EQ(device->readKey().state, InputState::HangUp);
+  device->handBack(Screen{});
+}
+
+// ---------------------------------------------------------------------------
+// A child process on a pseudo-terminal of its own, as the real program runs.
+
+class PtyChild : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+
+  // Runs `scenario` on the console over a TerminalDevice for the process's
+  // own streams, which are the pseudo-terminal.
+  void start(std::function<void()> scenario, std::function<void()> prepare = {}) {
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master, TIOCSWINSZ, &size);
+    before = settingsOf(slave);
+    std::fflush(nullptr);
+    pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(master);
+      setsid();
+      ioctl(slave, TIOCSCTTY, 0);
+      dup2(slave, 0);
+      dup2(slave, 1);
+      dup2(slave, 2);
+      if (slave > 2) close(slave);
+      setenv("TERM", "xterm-256color", 1);
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      if (prepare) prepare();
+      console::resetConsole();
+      console::installDevice(TerminalDevice::forProcess());
+      const int status = exitStatusOf(scenario).value_or(0);
+      console::handBack();
+      _exit(status);
+    }
+  }
+
+  bool waitForOutput(std::string_view text, std::chrono::milliseconds timeout = 5s) {
+    return readUntil(master, output, text, timeout);
+  }
+
+  // The child's wait status, reading its output meanwhile.
+  std::optional<int> waitExit(std::chrono::milliseconds timeout = 5s, int flags = 0) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+      int status = 0;
+      const pid_t done = waitpid(pid, &status, WNOHANG | flags);
+      if (done == pid) {
+        if (WIFEXITED(status) || WIFSIGNALED(status)) pid = -1;
+        readUntil(master, output, "", 50ms);
+        return status;
+      }
+      readUntil(master, output, "", 20ms);
+    }
+    return std::nullopt;
+  }
+
+  int master = -1;
+  int slave = -1;
+  pid_t pid = -1;
+  termios before{};
+  std::string output;
+};
+
+void readyAndWait() {
+  clearScreen();
+  printText("READY");
+  console::waitKey();
+}
+
+TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
+  start([] {
+    readyAndWait();
+    setColour(7);
+    clearScreen();
+    endProgram();
+  });
+  ASSERT_TRUE(waitForOutput("READY"));
+  EXPECT_TRUE(isRaw(settingsOf(slave)));
+  writeAll(master, "x");
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  EXPECT_NE(output.find("\x1b[?25l"), std::string::npos);
+  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(PtyChild, ErrorStopRestoresTheTerminal) {
+  start([] {
+    clearScreen();
+    printText("READY");
+    errorStop("Disco pieno");
+  });
+  ASSERT_TRUE(waitForOutput("Premere un tasto per tornare al sistema"));
+  EXPECT_TRUE(isRaw(settingsOf(slave)));
+  // The stop pauses and throws away what was typed meanwhile: keep pressing.
+  std::optional<int> status;
+  for (int i = 0; i < 50 && !status; ++i) {
+    writeAll(master, "x");
+    status = waitExit(200ms);
+  }
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), console::EXIT_FAILURE_STOP);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  EXPECT_NE(output.find("Disco pieno nel modulo GRAVLIN  all'indirizzo "), std::string::npos);
+  EXPECT_NE(output.rfind("\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(PtyChild, SigtermRestoresAndExits143) {
+  start(readyAndWait);
+  ASSERT_TRUE(waitForOutput("READY"));
+  EXPECT_TRUE(isRaw(settingsOf(slave)));
+  kill(pid, SIGTERM);
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(PtyChild, SigintFromOutsideRestoresAndExits130) {
+  start(readyAndWait);
+  ASSERT_TRUE(waitForOutput("READY"));
+  kill(pid, SIGINT);
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGINT);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+TEST_F(PtyChild, CtrlCIsAKey) {
+  start([] {
+    clearScreen();
+    printText("READY");
+    const console::KeyRead read = console::waitKey();
+    printText(read.key == "\x03" ? "GOT-CTRL-C" : "OTHER");
+    console::flush();
+  });
+  ASSERT_TRUE(waitForOutput("READY"));
+  writeAll(master, "\x03");
+  EXPECT_TRUE(waitForOutput("GOT-CTRL-C"));
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+TEST_F(PtyChild, FatalSignalRestoresThenDies) {
+  start([] {
+    readyAndWait();
+    std::abort();
+  });
+  ASSERT_TRUE(waitForOutput("READY"));
+  EXPECT_TRUE(isRaw(settingsOf(slave)));
+  writeAll(master, "x");
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGABRT);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(PtyChild, TerminateRestores) {
+  start([] {
+    readyAndWait();
+    std::terminate();
+  });
+  ASSERT_TRUE(waitForOutput("READY"));
+  writeAll(master, "x");
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+TEST_F(PtyChild, RedirectedOutputDrawsOnTheControllingTerminal) {
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  for (int& fd : report) {
+    const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    close(fd);
+    fd = high;
+  }
+  start(
+      [] {
+        clearScreen();
+        printText("READY");
+        errorStop("Disco pieno");  // standard output redirected: no key wait
+      },
+      [report] { dup2(report[1], STDOUT_FILENO); });
+  close(report[1]);
+  ASSERT_TRUE(waitForOutput("READY"));  // the screen is on /dev/tty, the pseudo-terminal
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), console::EXIT_FAILURE_STOP);
+  std::string reported;
+  readUntil(report[0], reported, "\n", 2s);
+  readUntil(report[0], reported, "", 100ms);
+  close(report[0]);
+  EXPECT_EQ(reported.substr(0, 13), "\nDisco pieno ");
+  EXPECT_EQ(reported.find('\x1b'), std::string::npos);
+  EXPECT_EQ(output.find("Disco pieno"), std::string::npos);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+TEST_F(PtyChild, WindowChangeRepaints) {
+  start(readyAndWait);
+  ASSERT_TRUE(waitForOutput("READY"));
+  const std::size_t mark = output.size();
+  winsize size{};
+  size.ws_row = 10;
+  size.ws_col = 40;
+  ioctl(master, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the foreground group
+  kill(pid, SIGWINCH);
+  EXPECT_TRUE(readUntil(master, output, "READY", 5s, mark));
+  EXPECT_NE(output.find("\x1b[2J", mark), std::string::npos);
+  writeAll(master, "x");
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+
+// A stop from outside needs job control: the program runs as a job (its own
+// process group, in the foreground) under a session leader that waits for
+// it, so that its group is not orphaned and SIGTSTP really stops it.
+class PtyJob : public PtyChild {
+ protected:
+  void startJob(std::function<void()> scenario) {
+    int pidPipe[2];
+    ASSERT_EQ(pipe(pidPipe), 0);
+    // Out of the way of the standard descriptors, which may be closed here
+    // (CI runs without standard input) and are the terminal in the child.
+    for (int& fd : pidPipe) {
+      const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+      ASSERT_GE(high, 10);
+      close(fd);
+      fd = high;
+    }
+    start([scenario, pidPipe] {
+      close(pidPipe[0]);
+      int go[2];
+      if (pipe(go) != 0) _exit(90);  // the standard descriptors are taken by now
+      const pid_t job = fork();
+      if (job == 0) {
+        close(go[1]);
+        setpgid(0, 0);
+        char byte;
+        if (read(go[0], &byte, 1) != 1) _exit(91);  // wait until in the foreground
+        scenario();
+        return;  // the caller's handBack and _exit follow
+      }
+      setpgid(job, job);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(0, job);
+      (void)!write(go[1], "g", 1);
+      (void)!write(pidPipe[1], &job, sizeof job);
+      int status = 0;
+      while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+      }
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 99);
+    });
+    close(pidPipe[1]);
+    pollfd p{pidPipe[0], POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+    ASSERT_EQ(read(pidPipe[0], &job, sizeof job), static_cast<ssize_t>(sizeof job));
+    close(pidPipe[0]);
+  }
+
+  // The job's state letter from /proc (R, S, T, ...).
+  char jobState() {
+    FILE* file = std::fopen(("/proc/" + std::to_string(job) + "/stat").c_str(), "r");
+    if (file == nullptr) return '?';
+    int ignored = 0;
+    char name[256] = {};
+    char state = '?';
+    if (std::fscanf(file, "%d (%255[^)]) %c", &ignored, name, &state) != 3) state = '?';
+    std::fclose(file);
+    return state;
+  }
+
+  bool waitForState(char wanted, std::chrono::milliseconds timeout = 5s) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+      if (jobState() == wanted) return true;
+      readUntil(master, output, "", 10ms);
+    }
+    return false;
+  }
+
+  pid_t job = -1;
+};
+
+TEST_F(PtyJob, StopRestoresAndContinueRepaints) {
+  startJob(readyAndWait);
+  ASSERT_TRUE(waitForOutput("READY"));
+  ASSERT_TRUE(isRaw(settingsOf(slave)));
+  kill(job, SIGTSTP);
+  ASSERT_TRUE(waitForState('T')) << "the job did not stop";
+  {
+    const termios now = settingsOf(slave);
+    EXPECT_TRUE(sameSettings(now, before)) << "settings while stopped: lflag " << std::hex << now.c_lflag << " vs "
+                                           << before.c_lflag << " iflag " << now.c_iflag << " vs " << before.c_iflag;
+  }
+  readUntil(master, output, "", 50ms);
+  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+  const std::size_t mark = output.size();
+  kill(job, SIGCONT);
+  EXPECT_TRUE(readUntil(master, output, "READY", 5s, mark)) << "no repaint after SIGCONT";
+  EXPECT_NE(output.find("\x1b[2J", mark), std::string::npos);
+  const auto deadline = Clock::now() + 5s;
+  while (!isRaw(settingsOf(slave)) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(isRaw(settingsOf(slave))) << "raw mode again after SIGCONT";
+  writeAll(master, "x");
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value()) << "job state " << jobState();
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+}  // namespace
