@@ -4,12 +4,11 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_pane import Pane  # noqa: E402
+from tmux_pane import Pane, HELP  # noqa: E402
 
 PROGRAM = None
 GREEN, RED, WHITE, GREY = 2, 1, 15, 7  # ANSI numbers as tmux reports them
 MARKS = [(4, 10), (14, 10), (15, 9), (15, 10), (15, 11), (16, 10), (24, 10)]
-HELP = "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci"
 
 
 class EditorScreen(unittest.TestCase):

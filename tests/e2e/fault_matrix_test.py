@@ -10,13 +10,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_pane import Pane  # noqa: E402
+from tmux_pane import AS_NOBODY, HELP, Pane, is_root  # noqa: E402
 
 PROGRAM = None
-HELP = "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci"
 REPORT = " nel modulo GRAVLIN  all'indirizzo "
 PRESS = "Premere un tasto per tornare al sistema"
-NOBODY = "setpriv --reuid=65534 --regid=65534 --clear-groups"
+# A read-only file stops only a user whom its mode binds, not root.
+UNPRIVILEGED = AS_NOBODY if is_root() else ""
 SAMPLE = bytes((i * 37 + 11) % 256 for i in range(8000))
 
 
@@ -40,7 +40,7 @@ class FaultMatrix(unittest.TestCase):
 
     def start(self, **kwargs):
         program = PROGRAM
-        if kwargs.get("runner") == NOBODY:
+        if kwargs.get("runner") == AS_NOBODY:
             # The build folder may not be reachable for an unprivileged user.
             program = os.path.join(self.folder, ".gravlin-editor")
             shutil.copy(PROGRAM, program)
@@ -68,7 +68,7 @@ class FaultMatrix(unittest.TestCase):
 
     def test_file_faults_end_in_the_error_stop(self):
         cases = [
-            ("read-only file", lambda: self.make_file(0o444), "1", NOBODY,
+            ("read-only file", lambda: self.make_file(0o444), "1", UNPRIVILEGED,
              "Errore di accesso al percorso di ricerca del file"),
             ("a directory in its place", lambda: os.mkdir(self.path()), "1", "",
              "Errore di accesso al percorso di ricerca del file"),

@@ -14,6 +14,43 @@ import time
 
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 
+# The editor's help line on row 24, and the shell command that runs a
+# program as the unprivileged user nobody (only root can).
+HELP = "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci"
+AS_NOBODY = "setpriv --reuid=65534 --regid=65534 --clear-groups"
+
+
+def is_root():
+    return os.geteuid() == 0
+
+
+def guard_tmux_server(socket):
+    """Kill the private tmux server (and the program in it) once this test
+    process is gone, however it ends: a detached watcher blocks on a pipe
+    that only this process holds open, and a killed test closes it too."""
+    read_end, write_end = os.pipe()
+    child = os.fork()
+    if child == 0:
+        try:
+            os.setsid()
+            if os.fork() != 0:
+                os._exit(0)
+            os.close(write_end)
+            null = os.open(os.devnull, os.O_RDWR)
+            for fd in (0, 1, 2):
+                os.dup2(null, fd)
+            # Only the pipe's read end stays: holding anything else (another
+            # pane's guard, the test runner's output) would keep it alive.
+            os.closerange(3, read_end)
+            os.closerange(read_end + 1, os.sysconf("SC_OPEN_MAX"))
+            os.read(read_end, 1)  # returns at end of file: the test has ended
+            subprocess.run(["tmux", "-L", socket, "kill-server"], capture_output=True)
+        finally:
+            os._exit(0)
+    os.close(read_end)
+    os.waitpid(child, 0)
+    return write_end
+
 
 class Cell:
     __slots__ = ("char", "fg", "bg", "blink", "bold")
@@ -95,6 +132,7 @@ class Pane:
         command = f"sh '{wrapper}'"
         if job_control:
             command = f"bash --norc --noprofile -i -c \"{command}; true\""
+        self._guard = guard_tmux_server(self.socket)
         self.tmux("-f", config, "new-session", "-d", "-x", str(self.width), "-y", str(self.height),
                   "-c", self.folder, f"env {env} TERM=screen-256color {command}")
         return self
@@ -112,6 +150,10 @@ class Pane:
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        guard = getattr(self, "_guard", None)
+        if guard is not None:
+            os.close(guard)
+            self._guard = None
 
     def __enter__(self):
         return self.start()

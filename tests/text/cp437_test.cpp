@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -27,23 +28,34 @@ TEST(Cp437, GlyphsAreTheirUtf8) {
   }
 }
 
-TEST(Cp437, KnownGlyphs) {
-  EXPECT_EQ(cp437::glyph(0), " ");  // code 0 shows as a blank
-  EXPECT_EQ(cp437::glyph(' '), " ");
-  EXPECT_EQ(cp437::glyph('.'), ".");
-  EXPECT_EQ(cp437::glyph(219), "\u2588");  // full block
-  EXPECT_EQ(cp437::glyph(1), "\u263A");
-  EXPECT_EQ(cp437::glyph(7), "\u2022");
-  EXPECT_EQ(cp437::glyph(31), "\u25BC");
-  EXPECT_EQ(cp437::glyph(127), "\u2302");
-  EXPECT_EQ(cp437::glyph(128), "\u00C7");
-  EXPECT_EQ(cp437::glyph(176), "\u2591");
-  EXPECT_EQ(cp437::glyph(196), "\u2500");
-  EXPECT_EQ(cp437::glyph(205), "\u2550");
-  EXPECT_EQ(cp437::glyph(224), "\u03B1");
-  EXPECT_EQ(cp437::glyph(225), "\u00DF");
-  EXPECT_EQ(cp437::glyph(254), "\u25A0");
-  EXPECT_EQ(cp437::glyph(255), "\u00A0");
+// The whole code page, sixteen codes a row; code 0 shows as a blank and 255
+// is the no-break space.
+constexpr const char* GOLDEN[16] = {
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼",
+    "►◄↕‼¶§▬↨↑↓→←∟↔▲▼",
+    " !\"#$%&'()*+,-./",
+    "0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNO",
+    "PQRSTUVWXYZ[\\]^_",
+    "`abcdefghijklmno",
+    "pqrstuvwxyz{|}~⌂",
+    "ÇüéâäàåçêëèïîìÄÅ",
+    "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ",
+    "áíóúñÑªº¿⌐¬½¼¡«»",
+    "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧",
+    "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀",
+    "αßΓπΣσµτΦΘΩδ∞φε∩",
+    "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
+};
+
+TEST(Cp437, EveryGlyphOfTheCodePage) {
+  for (int row = 0; row < 16; ++row) {
+    std::string expected;
+    for (int column = 0; column < 16; ++column) expected += cp437::glyph(static_cast<std::uint8_t>(16 * row + column));
+    EXPECT_EQ(expected, GOLDEN[row]) << "codes " << 16 * row << " to " << 16 * row + 15;
+  }
+  EXPECT_EQ(cp437::toUnicode(0), U'\0');
 }
 
 TEST(Cp437, AsciiIsItself) {
