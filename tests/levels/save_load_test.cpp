@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "grid/display.h"
 #include "grid/grid.h"
 #include "levels/levels.h"
+#include "levels/record/record_layout.h"
 #include "fixtures.h"
 
 namespace {
@@ -144,6 +146,25 @@ TEST_F(LevelFile, SavedGridsLoadBackUnchanged) {
     EXPECT_EQ(crossFlag, 255);
     EXPECT_EQ(rowText(2, 40, 13), "Croce  : &hFF");
   }
+}
+
+TEST_F(LevelFile, TheSavedBytesAreTheRecordImageOfTheGrid) {
+  // The editor's word-by-word save and the record layout's byte view agree,
+  // so another program reading the record sees the grid that was drawn.
+  std::mt19937 random(92);
+  LevelRecord drawn;
+  drawn.flag = 0x5A;
+  for (int y = 0; y < 22; ++y)
+    for (int x = 0; x < 32; ++x) {
+      cells(x, y) = static_cast<std::int16_t>(random() & 1);
+      drawn.setCell(x, y, cells(x, y) == 1);
+    }
+  answer({"3", "&h15A"});
+  ASSERT_EQ(runOperation(saveLevel), -1);
+  const Bytes bytes = fileBytes();
+  const auto start = static_cast<std::size_t>(recordPositionOf(3.0f));
+  ASSERT_EQ(bytes.size(), start + RECORD_BYTES);
+  EXPECT_EQ(LevelRecord::fromBytes(std::span(bytes).subspan(start)), drawn);
 }
 
 TEST_F(LevelFile, LoadShowsTheLevelAndFlagInRedAndLeavesTheCursorHome) {
