@@ -4,7 +4,7 @@ namespace console {
 
 KeyRead MemoryDevice::readKey() {
   if (!events.empty()) events.emplace_back("read");
-  if (keys.empty()) return {endWhenEmpty ? InputState::End : InputState::None, {}};
+  if (keys.empty()) return {whenEmpty, {}};
   KeyRead read{InputState::Key, keys.front()};
   keys.pop_front();
   return read;

@@ -13,7 +13,8 @@ class MemoryDevice : public Device {
  public:
   std::deque<std::string> keys;            // waiting keys, oldest first
   std::deque<std::string> keysAfterDiscard;  // typed after the typeahead is thrown away
-  bool endWhenEmpty = true;   // an empty script is the end of redirected input
+  // What an empty script reads as: by default the end of redirected input.
+  InputState whenEmpty = InputState::End;
   bool inputConsole = true;
   bool outputConsole = true;
   std::string standardOutput;  // what a redirected standard output received

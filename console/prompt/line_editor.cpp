@@ -32,8 +32,9 @@ std::string readEntry(console::CallSite where) {
     showTextCursor(entry.insert ? CursorShape::Block : CursorShape::Underline);
     const KeyRead read = waitKey();
     hideTextCursor();
-    if (read.state == InputState::End) errorStop(END_OF_INPUT, where);
-    if (read.state == InputState::HangUp) endProgram();
+    // A keyboard that has gone away ends its input as redirected input does:
+    // nothing typed so far may be taken as an entry.
+    if (read.state != InputState::Key) errorStop(END_OF_INPUT, where);
 
     const EntryKey key = entryKey(read.key);
     switch (key) {

@@ -14,8 +14,9 @@ inline constexpr std::string_view BREAK_TEXT = "*Interruzione*";
 
 // Edits an entry shown from the output position and returns it when Enter is
 // pressed, the output position then at the entry cursor's place. Ctrl+C ends
-// the program (status 0); redirected input that ends first is the error stop
-// "Input oltre la fine del file", reported at `where`.
+// the program (status 0); redirected input that ends first, or a keyboard
+// terminal that hangs up, is the error stop "Input oltre la fine del file",
+// reported at `where`.
 std::string readEntry(console::CallSite where = console::CallSite::current());
 
 }  // namespace console

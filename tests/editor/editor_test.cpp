@@ -166,6 +166,12 @@ TEST_F(EditorLoop, EscapeLeavesABlankScreenInLightGrey) {
   EXPECT_EQ(device->keys.size(), 1u);
 }
 
+TEST_F(EditorLoop, AHungUpKeyboardInTheKeyLoopIsANormalEnd) {
+  device->whenEmpty = console::InputState::HangUp;
+  EXPECT_EQ(run({RIGHT, " "}), 0);
+  EXPECT_EQ(cells(1, 0), 1);
+}
+
 TEST_F(EditorLoop, CellMaskIsFilledFromItsTwoLines) {
   fillCellMask();
   const std::uint16_t expected[16] = {0x80,   0x40,   0x20,   0x10,   0x08,  0x04,  0x02,  0x01,

@@ -148,6 +148,17 @@ TEST_F(PromptCycle, ValuesThroughTheEditor) {
   }
 }
 
+TEST_F(PromptCycle, AHungUpKeyboardInsideAPromptIsTheEndOfItsInputNotSuccess) {
+  // Nothing was saved, so the program must not end as if all went well.
+  device->whenEmpty = console::InputState::HangUp;
+  device->outputConsole = false;
+  locate(1, 40);
+  type({"12"});
+  EXPECT_EQ(exitStatusOf([] { inputInteger("Croce [si'= &h03 no= altro]"); }), 1);
+  EXPECT_EQ(device->standardOutput.rfind("\nInput oltre la fine del file nel modulo GRAVLIN  all'indirizzo ", 0), 0u)
+      << device->standardOutput;
+}
+
 TEST_F(PromptCycle, EndOfRedirectedInputIsTheErrorStopAtTheCallersSite) {
   device->inputConsole = false;
   device->outputConsole = false;
