@@ -271,10 +271,8 @@ void TerminalDevice::handBack(const Screen& screen) {
 void TerminalDevice::handleSignals() {
   if (!signalsInstalled_ || !takeAnySignal()) return;
   drainWakePipe();
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    // Main catches this, hands the console back and returns the status.
-    if (takeSignal(sig)) throw ProgramExit{128 + sig};
-  }
+  // Main catches this, hands the console back and returns the status.
+  if (const int sig = takeEndingSignal()) throw ProgramExit{128 + sig};
   if (takeSignal(SIGTSTP)) suspend();
   if (takeSignal(SIGCONT)) resume();
   if (takeSignal(SIGWINCH)) resize();

@@ -1,12 +1,14 @@
 #include "console/terminal/terminal_restore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,8 +17,10 @@ namespace console {
 
 namespace {
 
+// Every field is written while `armed` is false and published by the store
+// that sets it, so a handler that finds an undo armed reads whole values.
 struct Undo {
-  volatile sig_atomic_t armed = 0;
+  std::atomic<bool> armed{false};
   int fd = -1;
   // Terminal settings to put back, or bytes to write.
   bool isSettings = false;
@@ -24,54 +28,82 @@ struct Undo {
   char bytes[64] = {};
   std::size_t length = 0;
 };
+static_assert(std::atomic<bool>::is_always_lock_free, "the handlers need lock-free flags");
 
 Undo undos[UNDO_SLOTS];
 
-// Signals: the handlers only record; the device acts in its waits.
-constexpr int RECORDED[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int FATAL[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-constexpr int MAX_SIGNAL = 65;
+void beginUpdate(Undo& u) {
+  u.armed.store(false, std::memory_order_relaxed);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
 
-volatile sig_atomic_t pendingSignal[MAX_SIGNAL] = {};
-volatile sig_atomic_t anySignal = 0;
+void publish(Undo& u) { u.armed.store(true, std::memory_order_release); }
+
+// Signals. Those whose default action ends the process either end it through
+// the device's loop (recorded, exit 128 + signal) or, when they come from a
+// fault in the program itself, restore here and end it as their default
+// action would (with a core where that is the default).
+constexpr int RECORDED_ENDINGS[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                                    SIGPROF, SIGVTALRM, SIGPIPE, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int RECORDED_CONTROLS[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int FATAL[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+
+std::atomic<bool> pendingSignal[NSIG] = {};
+std::atomic<bool> anySignal{false};
 int wakeRead = -1;
 int wakeWrite = -1;
-struct sigaction previousRecorded[std::size(RECORDED)];
-struct sigaction previousFatal[std::size(FATAL)];
+
+enum class Role : unsigned char { None, Ending, Control, Fatal };
+Role roles[NSIG] = {};
+bool installed[NSIG] = {};
+struct sigaction previous[NSIG];
+
+std::unique_ptr<char[]> alternateStack;
+stack_t previousStack{};
+bool haveAlternateStack = false;
+
 std::terminate_handler previousTerminate = nullptr;
 bool processHooksInstalled = false;
+
+void assignRoles() {
+  for (int sig : RECORDED_ENDINGS) roles[sig] = Role::Ending;
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) roles[sig] = Role::Ending;
+  for (int sig : RECORDED_CONTROLS) roles[sig] = Role::Control;
+  for (int sig : FATAL) roles[sig] = Role::Fatal;
+}
 
 }  // namespace
 
 void armSettings(int fd, const termios& settings) {
   Undo& u = undos[RAW_MODE];
-  u.armed = 0;
+  beginUpdate(u);
   u.fd = fd;
   u.isSettings = true;
   u.settings = settings;
-  u.armed = 1;
+  publish(u);
 }
 
 void armBytes(int fd, std::string_view bytes) {
   Undo& u = undos[SCREEN];
-  if (u.armed && u.fd == fd) return;
-  u.armed = 0;
+  if (u.armed.load(std::memory_order_relaxed) && u.fd == fd) return;
+  beginUpdate(u);
   u.fd = fd;
   u.isSettings = false;
   u.length = std::min(bytes.size(), sizeof u.bytes);
   std::memcpy(u.bytes, bytes.data(), u.length);
-  u.armed = 1;
+  publish(u);
 }
 
-void disarm(UndoSlot slot) { undos[slot].armed = 0; }
+void disarm(UndoSlot slot) { undos[slot].armed.store(false, std::memory_order_release); }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
+// Async-signal-safe: lock-free atomics, write(2) and tcsetattr(3) only. The
+// settings come first, so a keyboard stuck behind a stalled output is
+// usable again whatever happens to the bytes.
 void restoreTerminal() {
   const int savedErrno = errno;
   for (int i = UNDO_SLOTS - 1; i >= 0; --i) {
     Undo& u = undos[i];
-    if (!u.armed) continue;
-    u.armed = 0;
+    if (!u.armed.exchange(false, std::memory_order_acquire)) continue;
     if (u.isSettings) {
       (void)tcsetattr(u.fd, TCSANOW, &u.settings);
     } else {
@@ -93,8 +125,8 @@ namespace {
 
 extern "C" void recordSignal(int sig) {
   const int savedErrno = errno;
-  if (sig > 0 && sig < MAX_SIGNAL) pendingSignal[sig] = 1;
-  anySignal = 1;
+  if (sig > 0 && sig < NSIG) pendingSignal[sig].store(true, std::memory_order_relaxed);
+  anySignal.store(true, std::memory_order_release);
   if (wakeWrite >= 0) {
     const char byte = static_cast<char>(sig);
     (void)!write(wakeWrite, &byte, 1);
@@ -117,12 +149,34 @@ extern "C" void restoreAtExit() { restoreTerminal(); }
   std::abort();
 }
 
-void installRecorder(int sig, struct sigaction* previous) {
+// A handler of its own stack, so that a stack overflow can still restore.
+void installAlternateStack() {
+  if (haveAlternateStack) return;
+  const long minimum = sysconf(_SC_SIGSTKSZ);
+  const std::size_t size = std::max<std::size_t>(minimum > 0 ? static_cast<std::size_t>(minimum) : 0, 64 * 1024);
+  if (!alternateStack) alternateStack = std::make_unique<char[]>(size);
+  stack_t stack{};
+  stack.ss_sp = alternateStack.get();
+  stack.ss_size = size;
+  haveAlternateStack = sigaltstack(&stack, &previousStack) == 0;
+}
+
+void install(int sig) {
+  struct sigaction current {};
+  if (sigaction(sig, nullptr, &current) != 0) return;
+  // A signal the caller chose to ignore (nohup, a background job) stays
+  // ignored: it does not end the process, so there is nothing to restore.
+  if (roles[sig] != Role::Control && current.sa_handler == SIG_IGN && !(current.sa_flags & SA_SIGINFO)) return;
   struct sigaction action {};
-  action.sa_handler = recordSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocking call returns and the loop acts
-  sigaction(sig, &action, previous);
+  if (roles[sig] == Role::Fatal) {
+    action.sa_handler = fatalSignal;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+  } else {
+    action.sa_handler = recordSignal;
+    action.sa_flags = SA_ONSTACK;  // no SA_RESTART: a blocking call returns and the loop acts
+  }
+  if (sigaction(sig, &action, &previous[sig]) == 0) installed[sig] = true;
 }
 
 }  // namespace
@@ -135,13 +189,10 @@ void installSignals() {
       wakeWrite = fds[1];
     }
   }
-  for (std::size_t i = 0; i < std::size(RECORDED); ++i) installRecorder(RECORDED[i], &previousRecorded[i]);
-  for (std::size_t i = 0; i < std::size(FATAL); ++i) {
-    struct sigaction action {};
-    action.sa_handler = fatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigaction(FATAL[i], &action, &previousFatal[i]);
+  assignRoles();
+  installAlternateStack();
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (roles[sig] != Role::None && !installed[sig]) install(sig);
   }
   if (!processHooksInstalled) {
     std::atexit(restoreAtExit);
@@ -151,14 +202,27 @@ void installSignals() {
 }
 
 void uninstallSignals() {
-  for (std::size_t i = 0; i < std::size(RECORDED); ++i) sigaction(RECORDED[i], &previousRecorded[i], nullptr);
-  for (std::size_t i = 0; i < std::size(FATAL); ++i) sigaction(FATAL[i], &previousFatal[i], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!installed[sig]) continue;
+    sigaction(sig, &previous[sig], nullptr);
+    installed[sig] = false;
+  }
+  if (haveAlternateStack) {
+    sigaltstack(&previousStack, nullptr);
+    haveAlternateStack = false;
+  }
 }
 
 bool takeSignal(int sig) {
-  if (!pendingSignal[sig]) return false;
-  pendingSignal[sig] = 0;
-  return true;
+  if (sig <= 0 || sig >= NSIG) return false;
+  return pendingSignal[sig].exchange(false, std::memory_order_acquire);
+}
+
+int takeEndingSignal() {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (roles[sig] == Role::Ending && takeSignal(sig)) return sig;
+  }
+  return 0;
 }
 
 void drainWakePipe() {
@@ -168,13 +232,11 @@ void drainWakePipe() {
   }
 }
 
-bool takeAnySignal() {
-  if (!anySignal) return false;
-  anySignal = 0;
-  return true;
-}
+bool takeAnySignal() { return anySignal.exchange(false, std::memory_order_acquire); }
 
-void clearSignal(int sig) { pendingSignal[sig] = 0; }
+void clearSignal(int sig) {
+  if (sig > 0 && sig < NSIG) pendingSignal[sig].store(false, std::memory_order_relaxed);
+}
 
 int signalWakeFd() { return wakeRead; }
 

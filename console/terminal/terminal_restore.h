@@ -21,12 +21,18 @@ void disarm(UndoSlot slot);
 // Runs every armed undo once; async-signal-safe.
 void restoreTerminal();
 
-// Record SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT and SIGWINCH;
-// restore and re-raise on the fatal ones; restore at exit and on terminate.
+// Take over every signal whose default action ends the process (unless it
+// is ignored): the ones sent from outside are recorded for the device to end
+// the program with 128 + signal; the ones from a fault of the program
+// (SIGSEGV, SIGILL, ...) restore and end it as their default action would,
+// on a stack of their own. SIGTSTP, SIGCONT and SIGWINCH are recorded too.
+// Restore at exit and on terminate.
 void installSignals();
 void uninstallSignals();
 // Whether a signal arrived since the last call (and forget it).
 bool takeSignal(int sig);
+// A recorded signal that ends the program (and forget it); 0 if none.
+int takeEndingSignal();
 bool takeAnySignal();
 void clearSignal(int sig);
 // The read end of the wake-up pipe, for poll(2); -1 before installSignals.

@@ -24,6 +24,7 @@
 
 #include "console/console.h"
 #include "console/console_instance.h"
+#include "console/prompt/prompt.h"
 #include "console/program_exit.h"
 #include "console/text/screen.h"
 #include "console/terminal/terminal_device.h"
@@ -444,6 +445,96 @@ TEST_F(PtyChild, TerminateRestores) {
   ASSERT_TRUE(status.has_value());
   ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+// Any signal whose default action ends the process hands the terminal back
+// first: one sent to end the program exits with 128 + signal, one that means
+// a fault of the program dies of it, as its default action would.
+struct EndingSignal {
+  const char* name;
+  int sig;
+  bool dies;  // killed by the signal itself rather than exiting
+};
+
+class PtySignal : public PtyChild, public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(PtySignal, RestoresTheTerminalFirst) {
+  const EndingSignal& c = GetParam();
+  start(readyAndWait);
+  ASSERT_TRUE(waitForOutput("READY"));
+  ASSERT_TRUE(isRaw(settingsOf(slave)));
+  kill(pid, c.sig);
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  if (c.dies) {
+    ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
+    EXPECT_EQ(WTERMSIG(*status), c.sig);
+  } else {
+    ASSERT_TRUE(WIFEXITED(*status)) << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + c.sig);
+  }
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  EXPECT_NE(output.rfind("\x1b[?25h"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromOutside, PtySignal,
+    ::testing::Values(EndingSignal{"USR1", SIGUSR1, false}, EndingSignal{"USR2", SIGUSR2, false},
+                      EndingSignal{"ALRM", SIGALRM, false}, EndingSignal{"VTALRM", SIGVTALRM, false},
+                      EndingSignal{"PROF", SIGPROF, false}, EndingSignal{"HUP", SIGHUP, false},
+                      EndingSignal{"QUIT", SIGQUIT, false}, EndingSignal{"RTMIN", SIGRTMIN, false},
+                      EndingSignal{"ILL", SIGILL, true}, EndingSignal{"TRAP", SIGTRAP, true},
+                      EndingSignal{"SYS", SIGSYS, true}, EndingSignal{"XCPU", SIGXCPU, true},
+                      EndingSignal{"SEGV", SIGSEGV, true}),
+    [](const ::testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });
+
+// Deeper than any stack while the limit says so, and not a tail call.
+volatile bool keepRecursing = true;
+int recurse(int depth) {
+  volatile char frame[256];
+  frame[0] = static_cast<char>(depth);
+  return (keepRecursing ? recurse(depth + 1) : 0) + frame[0];
+}
+
+TEST_F(PtyChild, AStackOverflowStillRestores) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reports a stack overflow itself and ends the process";
+#endif
+  start([] {
+    readyAndWait();
+    rlimit small{1 << 20, 1 << 20};  // a small stack overflows at once
+    setrlimit(RLIMIT_STACK, &small);
+    recurse(0);
+  });
+  ASSERT_TRUE(waitForOutput("READY"));
+  writeAll(master, "x");
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGSEGV);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+TEST_F(PtyChild, HangUpInsideAPromptIsTheErrorStop) {
+  // With SIGHUP ignored (nohup) the hang-up shows only as the end of the
+  // keyboard's input; otherwise the signal ends the program with 129.
+  start(
+      [] {
+        clearScreen();
+        printText("READY");
+        locate(1, 40);
+        inputNumber("Livello [1-9]:");
+      },
+      [] { signal(SIGHUP, SIG_IGN); });
+  ASSERT_TRUE(waitForOutput("Livello [1-9]:? "));
+  writeAll(master, "12");
+  ASSERT_TRUE(waitForOutput("12"));
+  close(master);  // the terminal goes away with nothing saved
+  master = -1;
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), console::EXIT_FAILURE_STOP);
 }
 
 TEST_F(PtyChild, RedirectedOutputDrawsOnTheControllingTerminal) {
