@@ -13,21 +13,12 @@
 #include <unistd.h>
 
 #include "console/program_exit.h"
+#include "console/terminal/deadline.h"
 #include "console/terminal/terminal_restore.h"
 
 namespace console {
 
 namespace {
-
-KeyDecoder::Time now() { return KeyDecoder::Clock::now(); }
-
-// Milliseconds until a time point, rounded up so that a wait never ends
-// before its deadline (and never spins).
-int millisecondsUntil(KeyDecoder::Time when) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - now()).count();
-  if (left <= 0) return 0;
-  return left > 1000000 ? 1000000 : static_cast<int>(left);
-}
 
 bool terminalSize(int fd, int& rows, int& columns) {
   winsize size{};
@@ -80,49 +71,20 @@ TerminalDevice::TerminalDevice(const TerminalSetup& setup)
     installSignals();
     signalsInstalled_ = true;
   }
+  const int wakeFd = signalsInstalled_ ? signalWakeFd() : -1;
+  if (setup_.inputIsTerminal) {
+    input_ = decodedKeys(setup_.inputFd, wakeFd);
+  } else {
+    input_ = byteKeys(setup_.inputFd, wakeFd, [this] { handleSignals(); });
+  }
   updateSize();
-  if (setup_.inputIsTerminal) enterRawMode();
+  input_->takeOver();
 }
 
 TerminalDevice::~TerminalDevice() {
-  if (!handedBack_) {
-    restoreTerminal();
-    rawMode_ = false;
-  }
+  if (!handedBack_) restoreTerminal();
   if (signalsInstalled_) uninstallSignals();
   if (setup_.ownsOutputFd && setup_.outputFd >= 0) close(setup_.outputFd);
-}
-
-void TerminalDevice::enterRawMode() {
-  termios current{};
-  if (tcgetattr(setup_.inputFd, &current) != 0) return;
-  if (!haveSaved_) {
-    saved_ = current;
-    haveSaved_ = true;
-  }
-  termios raw = saved_;
-  // No canonical mode, echo, signal keys or literal-next; no flow control
-  // (Ctrl+S, Ctrl+Q are keys); no CR/NL mapping (Enter is 13); a break is
-  // ignored (Ctrl+Break gives no key). Output processing stays as it was.
-  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | IXANY | PARMRK | INPCK);
-  raw.c_iflag |= IGNBRK;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  armSettings(setup_.inputFd, saved_);
-  while (tcsetattr(setup_.inputFd, TCSANOW, &raw) != 0 && errno == EINTR) {
-  }
-  rawMode_ = true;
-}
-
-void TerminalDevice::leaveRawMode(bool drain) {
-  disarm(RAW_MODE);
-  if (!rawMode_) return;
-  rawMode_ = false;
-  while (tcsetattr(setup_.inputFd, drain ? TCSADRAIN : TCSANOW, &saved_) != 0 && errno == EINTR) {
-  }
 }
 
 void TerminalDevice::updateSize() {
@@ -165,78 +127,21 @@ void TerminalDevice::present(const Screen& screen) {
 
 void TerminalDevice::bell() { send("\a"); }
 
-void TerminalDevice::readAvailable() {
-  char buffer[1024];
-  while (decoder_.space() > 0) {
-    pollfd p{setup_.inputFd, POLLIN, 0};
-    const int ready = poll(&p, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    if (p.revents & POLLNVAL) {
-      hungUp_ = true;
-      return;
-    }
-    const ssize_t n = read(setup_.inputFd, buffer, std::min(sizeof buffer, decoder_.space()));
-    if (n > 0) {
-      decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now());
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) return;
-    hungUp_ = true;  // end of file or EIO: the terminal has gone
-    return;
-  }
-}
-
 KeyRead TerminalDevice::readKey() {
   handleSignals();
-  if (setup_.inputIsTerminal) {
-    if (hungUp_) return {InputState::HangUp, {}};
-    readAvailable();
-    if (hungUp_) return {InputState::HangUp, {}};
-    if (auto key = decoder_.next(now())) return {InputState::Key, std::move(*key)};
-    return {InputState::None, {}};
-  }
-  // Redirected standard input: one byte per key, waiting for it.
-  while (!inputEnded_) {
-    pollfd fds[2] = {{setup_.inputFd, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
-    const int ready = poll(fds, signalsInstalled_ ? 2 : 1, -1);
-    if (ready < 0 && errno != EINTR) {
-      inputEnded_ = true;
-      break;
-    }
-    handleSignals();
-    if (ready <= 0 || fds[0].revents == 0) continue;
-    char byte = 0;
-    const ssize_t n = read(setup_.inputFd, &byte, 1);
-    if (n == 1) return {InputState::Key, std::string(1, byte)};
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    inputEnded_ = true;
-  }
-  return {InputState::End, {}};
+  return input_->read();
 }
 
 void TerminalDevice::waitForInput() {
   handleSignals();
-  if (!setup_.inputIsTerminal || hungUp_) return;  // readKey waits, or there is nothing to wait for
-  int timeout = -1;
-  if (auto deadline = decoder_.deadline()) {
-    timeout = millisecondsUntil(*deadline);
-    if (timeout == 0) return;
-  }
-  pollfd fds[2] = {{setup_.inputFd, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
-  poll(fds, signalsInstalled_ ? 2 : 1, timeout);
+  input_->wait();
   handleSignals();
 }
 
-void TerminalDevice::discardTypeahead() {
-  if (!setup_.inputIsTerminal) return;
-  tcflush(setup_.inputFd, TCIFLUSH);
-  decoder_.clear();
-}
+void TerminalDevice::discardTypeahead() { input_->discard(); }
 
 void TerminalDevice::pause(std::chrono::milliseconds duration) {
-  const auto until = now() + duration;
+  const auto until = std::chrono::steady_clock::now() + duration;
   for (;;) {
     handleSignals();
     const int left = millisecondsUntil(until);
@@ -260,7 +165,7 @@ void TerminalDevice::handBack(const Screen& screen) {
   handedBack_ = true;
   if (setup_.outputFd >= 0 && !outputDead_) send(renderer_.handBack(screen));
   disarm(SCREEN);
-  leaveRawMode(!hungUp_ && !outputDead_);
+  input_->giveBack(!outputDead_);
   restoreTerminal();
   if (signalsInstalled_) {
     uninstallSignals();
@@ -281,7 +186,7 @@ void TerminalDevice::handleSignals() {
 void TerminalDevice::suspend() {
   send(renderer_.suspend());
   disarm(SCREEN);
-  leaveRawMode(true);
+  input_->giveBack(true);
   // Stop as the default action would, then carry on here when continued.
   struct sigaction defaultAction {}, ours {};
   defaultAction.sa_handler = SIG_DFL;
@@ -294,7 +199,7 @@ void TerminalDevice::suspend() {
 }
 
 void TerminalDevice::resume() {
-  if (setup_.inputIsTerminal) enterRawMode();
+  input_->takeOver();
   resize();
 }
 

@@ -13,10 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include <termios.h>
-
 #include "console/device.h"
-#include "console/keyboard/key_decoder.h"
+#include "console/terminal/key_input.h"
 #include "console/terminal/renderer.h"
 #include "console/text/screen.h"
 
@@ -65,11 +63,8 @@ class TerminalDevice : public Device {
   std::size_t writes() const { return writes_; }
 
  private:
-  void enterRawMode();
-  void leaveRawMode(bool drain);
   void updateSize();
   void send(std::string_view bytes);
-  void readAvailable();
   void handleSignals();
   void suspend();
   void resume();
@@ -77,12 +72,7 @@ class TerminalDevice : public Device {
 
   TerminalSetup setup_;
   Renderer renderer_;
-  KeyDecoder decoder_;
-  termios saved_{};
-  bool haveSaved_ = false;
-  bool rawMode_ = false;
-  bool hungUp_ = false;
-  bool inputEnded_ = false;
+  std::unique_ptr<KeyInput> input_;
   bool outputDead_ = false;
   bool handedBack_ = false;
   bool signalsInstalled_ = false;
