@@ -35,8 +35,15 @@ int main() {
     status = 1;
     failure = "unexpected failure";
   }
+  try {
+    console::handBack();
+  } catch (const console::ProgramExit& exit) {
+    // A signal to end on came while the last frame was on its way; the
+    // second hand-back sends only what goes without waiting.
+    status = exit.status;
+    console::handBack();
+  }
   // Only after the terminal is given back, so the message stays readable.
-  console::handBack();
   if (!failure.empty()) std::fprintf(stderr, "gravlin-editor: %s\n", failure.c_str());
   return status;
 }

@@ -28,6 +28,8 @@ void showTextCursor(CursorShape shape);
 void hideTextCursor();
 
 // Hand the console back (final flush, terminal restored); safe to repeat.
+// A signal that ends the program while the final frame is sent ends it
+// here too (ProgramExit); the next call then finishes without waiting.
 void handBack();
 
 }  // namespace console

@@ -56,9 +56,10 @@ class DecodedKeys : public KeyInput {
     if (!rawMode_) return;
     rawMode_ = false;
     // A terminal that has gone takes nothing more: no waiting for output.
+    // A signal that interrupts the wait for the output is one to end on: the
+    // settings go back at once.
     drain = drain && !hungUp_;
-    while (tcsetattr(fd_, drain ? TCSADRAIN : TCSANOW, &saved_) != 0 && errno == EINTR) {
-    }
+    while (tcsetattr(fd_, drain ? TCSADRAIN : TCSANOW, &saved_) != 0 && errno == EINTR) drain = false;
   }
 
   KeyRead read() override {

@@ -99,22 +99,57 @@ void TerminalDevice::updateSize() {
 void TerminalDevice::send(std::string_view bytes) {
   if (bytes.empty() || setup_.outputFd < 0 || outputDead_) return;
   ++writes_;
+  if (endingSignal_ != 0) {
+    sendWithoutBlocking(bytes);
+    return;
+  }
   while (!bytes.empty()) {
     const ssize_t n = write(setup_.outputFd, bytes.data(), bytes.size());
     if (n > 0) {
       bytesWritten_ += static_cast<std::size_t>(n);
       bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd fds[2] = {{setup_.outputFd, POLLOUT, 0}, {signalWakeFd(), POLLIN, 0}};
+      poll(fds, signalsInstalled_ ? 2 : 1, -1);
+    } else if (!(n < 0 && errno == EINTR)) {
+      outputDead_ = true;  // hung up or closed: the model runs on, unseen
+      return;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{setup_.outputFd, POLLOUT, 0};
-      poll(&p, 1, 100);
-      continue;
+    // A terminal that has stopped reading (a stalled connection) must not
+    // keep a signal that ends the program waiting.
+    if (!bytes.empty() && endOnSignal()) {
+      sendWithoutBlocking(bytes);
+      return;
     }
-    outputDead_ = true;  // hung up or closed: the model runs on, unseen
-    return;
   }
+}
+
+bool TerminalDevice::endOnSignal() {
+  if (!signalsInstalled_ || endingSignal_ != 0) return endingSignal_ != 0;
+  const int sig = takeEndingSignal();
+  if (sig == 0) return false;
+  endingSignal_ = sig;
+  // Main catches this, hands the console back and returns the status; once
+  // the hand-back has begun there is nothing left to unwind.
+  if (!handedBack_) throw ProgramExit{128 + sig};
+  return true;
+}
+
+void TerminalDevice::sendWithoutBlocking(std::string_view bytes) {
+  const int flags = fcntl(setup_.outputFd, F_GETFL);
+  if (flags < 0) return;
+  if (!(flags & O_NONBLOCK)) fcntl(setup_.outputFd, F_SETFL, flags | O_NONBLOCK);
+  while (!bytes.empty()) {
+    const ssize_t n = write(setup_.outputFd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytesWritten_ += static_cast<std::size_t>(n);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;  // no room, or gone: what did not fit is left out
+    }
+  }
+  // The descriptor's mode is shared with the shell: give it back as it was.
+  if (!(flags & O_NONBLOCK)) fcntl(setup_.outputFd, F_SETFL, flags);
 }
 
 void TerminalDevice::present(const Screen& screen) {
@@ -163,9 +198,14 @@ void TerminalDevice::writeStandardOutput(std::string_view bytes) {
 void TerminalDevice::handBack(const Screen& screen) {
   if (handedBack_) return;
   handedBack_ = true;
+  // Ending on a signal: the settings first, so the keyboard works again
+  // whatever the output does, then the screen's bytes as far as they go
+  // without waiting. Otherwise the output drains before the settings change.
+  const bool onSignal = endingSignal_ != 0;
+  if (onSignal) input_->giveBack(false);
   if (setup_.outputFd >= 0 && !outputDead_) send(renderer_.handBack(screen));
   disarm(SCREEN);
-  input_->giveBack(!outputDead_);
+  if (!onSignal) input_->giveBack(!outputDead_);
   restoreTerminal();
   if (signalsInstalled_) {
     uninstallSignals();
@@ -177,7 +217,10 @@ void TerminalDevice::handleSignals() {
   if (!signalsInstalled_ || !takeAnySignal()) return;
   drainWakePipe();
   // Main catches this, hands the console back and returns the status.
-  if (const int sig = takeEndingSignal()) throw ProgramExit{128 + sig};
+  if (const int sig = takeEndingSignal()) {
+    endingSignal_ = sig;
+    throw ProgramExit{128 + sig};
+  }
   if (takeSignal(SIGTSTP)) suspend();
   if (takeSignal(SIGCONT)) resume();
   if (takeSignal(SIGWINCH)) resize();

@@ -65,6 +65,11 @@ class TerminalDevice : public Device {
  private:
   void updateSize();
   void send(std::string_view bytes);
+  // What fits now, never waiting for the terminal.
+  void sendWithoutBlocking(std::string_view bytes);
+  // Whether a recorded signal ends the program; throws ProgramExit unless
+  // the hand-back has begun.
+  bool endOnSignal();
   void handleSignals();
   void suspend();
   void resume();
@@ -75,6 +80,7 @@ class TerminalDevice : public Device {
   std::unique_ptr<KeyInput> input_;
   bool outputDead_ = false;
   bool handedBack_ = false;
+  int endingSignal_ = 0;  // the signal the program is ending on, once known
   bool signalsInstalled_ = false;
   std::size_t bytesWritten_ = 0;
   std::size_t writes_ = 0;

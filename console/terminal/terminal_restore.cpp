@@ -96,27 +96,30 @@ void armBytes(int fd, std::string_view bytes) {
 
 void disarm(UndoSlot slot) { undos[slot].armed.store(false, std::memory_order_release); }
 
-// Async-signal-safe: lock-free atomics, write(2) and tcsetattr(3) only. The
-// settings come first, so a keyboard stuck behind a stalled output is
-// usable again whatever happens to the bytes.
+// Async-signal-safe: lock-free atomics, fcntl(2), write(2) and tcsetattr(3)
+// only. The settings come first, so a keyboard stuck behind a stalled output
+// is usable again whatever happens to the bytes.
 void restoreTerminal() {
   const int savedErrno = errno;
-  for (int i = UNDO_SLOTS - 1; i >= 0; --i) {
-    Undo& u = undos[i];
+  for (Undo& u : undos) {
     if (!u.armed.exchange(false, std::memory_order_acquire)) continue;
     if (u.isSettings) {
       (void)tcsetattr(u.fd, TCSANOW, &u.settings);
-    } else {
-      const char* p = u.bytes;
-      std::size_t left = u.length;
-      while (left > 0) {
-        const ssize_t n = write(u.fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-      }
+      continue;
     }
+    // Never waiting for a terminal that has stopped reading.
+    const int flags = fcntl(u.fd, F_GETFL);
+    if (flags >= 0 && !(flags & O_NONBLOCK)) (void)fcntl(u.fd, F_SETFL, flags | O_NONBLOCK);
+    const char* p = u.bytes;
+    std::size_t left = u.length;
+    while (left > 0) {
+      const ssize_t n = write(u.fd, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    if (flags >= 0 && !(flags & O_NONBLOCK)) (void)fcntl(u.fd, F_SETFL, flags);
   }
   errno = savedErrno;
 }

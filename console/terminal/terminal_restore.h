@@ -11,6 +11,7 @@
 
 namespace console {
 
+// Restored in this order: the settings, then the screen.
 enum UndoSlot { RAW_MODE = 0, SCREEN = 1, UNDO_SLOTS = 2 };
 
 // The terminal settings to put back on fd.

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -513,6 +515,50 @@ TEST_F(PtyChild, AStackOverflowStillRestores) {
   ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), SIGSEGV);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+// The child's wait status without reading its output, which would let a
+// stalled write go on.
+std::optional<int> waitWithoutReading(pid_t child, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    poll(nullptr, 0, 10);  // polling interval of the deadline loop
+  }
+  return std::nullopt;
+}
+
+// Whether a process is blocked in write(2) right now.
+bool blockedInWrite(pid_t child) {
+  std::ifstream file("/proc/" + std::to_string(child) + "/syscall");
+  long number = -1;
+  return (file >> number) && number == SYS_write;
+}
+
+TEST_F(PtyChild, ASignalEndsTheProgramWhileItsOutputIsStalled) {
+  // A terminal that stops reading (a stalled connection): every frame waits
+  // in write(2) until the terminal takes it.
+  start([] {
+    for (int i = 0;; ++i) {
+      clearScreen();
+      for (int row = 1; row <= 25; ++row) {
+        locate(row, 1);
+        printText(std::string(80, static_cast<char>('a' + (i + row) % 26)));
+      }
+      console::flush();
+    }
+  });
+  const auto deadline = Clock::now() + 5s;
+  while (!blockedInWrite(pid) && Clock::now() < deadline) poll(nullptr, 0, 10);
+  ASSERT_TRUE(blockedInWrite(pid)) << "the output never filled up";
+  kill(pid, SIGTERM);
+  const auto status = waitWithoutReading(pid, 5s);
+  ASSERT_TRUE(status.has_value()) << "still waiting for the terminal";
+  pid = -1;
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before)) << "the keyboard's settings come back first";
 }
 
 TEST_F(PtyChild, HangUpInsideAPromptIsTheErrorStop) {
