@@ -72,12 +72,17 @@ class FaultMatrix(unittest.TestCase):
              "Errore di accesso al percorso di ricerca del file"),
             ("a directory in its place", lambda: os.mkdir(self.path()), "1", "",
              "Errore di accesso al percorso di ricerca del file"),
-            ("full disk", lambda: os.symlink("/dev/full", self.path()), "1", "", "Disco pieno"),
+            ("a device in its place", lambda: os.symlink("/dev/null", self.path()), "1", "",
+             "Errore di accesso al percorso di ricerca del file"),
+            ("a FIFO only its owner may write", lambda: self.make_fifo(0o644), "1", NOBODY,
+             "Errore di accesso al percorso di ricerca del file"),
             ("level below -76", lambda: self.make_file(0o644), "-77", "", "Numero del record errato"),
             ("huge level", lambda: self.make_file(0o644), "1E30", "", "Overflow"),
         ]
         for name, prepare, level, runner, message in cases:
             with self.subTest(name):
+                if runner == NOBODY and os.geteuid() != 0:
+                    self.skipTest("only root can run the editor as another user")
                 self.tearDown_folder()
                 prepare()
                 p = self.start(runner=runner)
@@ -92,6 +97,10 @@ class FaultMatrix(unittest.TestCase):
     def make_file(self, mode):
         with open(self.path(), "wb") as f:
             f.write(SAMPLE)
+        os.chmod(self.path(), mode)
+
+    def make_fifo(self, mode):
+        os.mkfifo(self.path())
         os.chmod(self.path(), mode)
 
     def tearDown_folder(self):
