@@ -29,6 +29,7 @@ struct TerminalSetup {
   int outputFd = -1;             // the terminal the screen is drawn on; -1: nowhere
   bool outputIsConsole = false;  // standard output is that terminal
   int standardOutputFd = 1;      // reports when standard output is not the console
+  int standardErrorFd = 2;       // reports that standard output would not take
   bool linuxConsole = false;
   // Take over the process's signals (SIGTERM, SIGTSTP, SIGWINCH, fatal ones,
   // atexit, std::terminate). Only one such device at a time.
@@ -56,7 +57,8 @@ class TerminalDevice : public Device {
   void pause(std::chrono::milliseconds duration) override;
   bool inputIsConsole() const override { return setup_.inputIsTerminal; }
   bool outputIsConsole() const override { return setup_.outputIsConsole; }
-  void writeStandardOutput(std::string_view bytes) override;
+  bool writeStandardOutput(std::string_view bytes) override;
+  void writeStandardError(std::string_view bytes) override;
   void handBack(const Screen& screen) override;
 
   // For tests and the benchmark.
@@ -84,6 +86,7 @@ class TerminalDevice : public Device {
   bool hungUp_ = false;
   bool inputEnded_ = false;
   bool outputDead_ = false;
+  bool standardOutputFailed_ = false;
   bool handedBack_ = false;
   bool signalsInstalled_ = false;
   std::size_t bytesWritten_ = 0;

@@ -42,9 +42,9 @@ constexpr uid_t NOBODY = 65534;
 class ReportProbe : public console::MemoryDevice {
  public:
   std::optional<bool> openAtReport;
-  void writeStandardOutput(std::string_view bytes) override {
+  bool writeStandardOutput(std::string_view bytes) override {
     if (!openAtReport) openAtReport = console::dataFileOpen();
-    MemoryDevice::writeStandardOutput(bytes);
+    return MemoryDevice::writeStandardOutput(bytes);
   }
 };
 

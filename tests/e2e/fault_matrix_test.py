@@ -126,6 +126,24 @@ class FaultMatrix(unittest.TestCase):
         self.expect_report(p, "Input oltre la fine del file", key_wait=False)
         self.assertEqual(os.path.exists(self.path()), False, "nothing was opened")
 
+    def test_a_report_into_a_closed_pipe_goes_to_standard_error(self):
+        # No terminal at all: keys from a file, standard output a pipe whose
+        # reader has gone before the report.
+        with open(self.path("keys"), "wb") as f:
+            f.write(b"S-77\r3\r")
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            with open(self.path("keys"), "rb") as keys:
+                run = subprocess.run([PROGRAM], cwd=self.folder, stdin=keys, stdout=writer,
+                                     stderr=subprocess.PIPE, start_new_session=True, timeout=10)
+        finally:
+            os.close(writer)
+        self.assertEqual(run.returncode, 1)
+        self.assertTrue(run.stderr.startswith(b"\nNumero del record errato" + REPORT.encode()), run.stderr)
+        self.assertTrue(run.stderr.endswith(b"\n"))
+        self.assertEqual(os.path.getsize(self.path()), 0, "nothing written")
+
     def test_signals_from_outside_restore_the_terminal(self):
         for sig, at_prompt in ((signal.SIGTERM, False), (signal.SIGTERM, True),
                                (signal.SIGHUP, False), (signal.SIGHUP, True),
