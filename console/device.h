@@ -42,8 +42,12 @@ class Device {
   // Standard input is the keyboard; standard output is the screen.
   virtual bool inputIsConsole() const = 0;
   virtual bool outputIsConsole() const = 0;
-  // Bytes for a redirected standard output.
-  virtual void writeStandardOutput(std::string_view bytes) = 0;
+  // Bytes for a redirected standard output. False when standard output did
+  // not take them all (a pipe whose reader has gone, any failed write); once
+  // it has failed, it is not tried again and every later call is false.
+  virtual bool writeStandardOutput(std::string_view bytes) = 0;
+  // Where a report goes that standard output would not take.
+  virtual void writeStandardError(std::string_view bytes) = 0;
 
   // Give the terminal back as it was found (settings, cursor, attributes),
   // leaving the screen's contents and the cursor at the output position.

@@ -17,6 +17,12 @@ void MemoryDevice::discardTypeahead() {
   keysAfterDiscard.clear();
 }
 
+bool MemoryDevice::writeStandardOutput(std::string_view bytes) {
+  if (standardOutputFails) return false;
+  standardOutput += bytes;
+  return true;
+}
+
 void MemoryDevice::pause(std::chrono::milliseconds duration) {
   events.push_back("pause " + std::to_string(duration.count()));
 }

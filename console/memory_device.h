@@ -18,6 +18,8 @@ class MemoryDevice : public Device {
   bool inputConsole = true;
   bool outputConsole = true;
   std::string standardOutput;  // what a redirected standard output received
+  bool standardOutputFails = false;  // as a pipe whose reader has gone
+  std::string standardError;
   int bells = 0;
   int presents = 0;
   int discards = 0;
@@ -34,7 +36,8 @@ class MemoryDevice : public Device {
   void pause(std::chrono::milliseconds duration) override;
   bool inputIsConsole() const override { return inputConsole; }
   bool outputIsConsole() const override { return outputConsole; }
-  void writeStandardOutput(std::string_view bytes) override { standardOutput += bytes; }
+  bool writeStandardOutput(std::string_view bytes) override;
+  void writeStandardError(std::string_view bytes) override { standardError += bytes; }
   void handBack(const Screen&) override { ++handBacks; }
 };
 

@@ -30,6 +30,13 @@ std::string hex4(unsigned value) {
   return out;
 }
 
+// A report must reach someone: what standard output will not take goes to
+// standard error, whole.
+void reportBytes(std::string_view bytes) {
+  Device& dev = device();
+  if (!dev.writeStandardOutput(bytes)) dev.writeStandardError(bytes);
+}
+
 void runStopHooks() {
   for (StopHook hook : stopHooks) {
     if (hook != nullptr) hook();
@@ -62,7 +69,7 @@ void reportText(std::string_view text) {
   if (device().outputIsConsole()) {
     screen().writeChars(text);
   } else {
-    device().writeStandardOutput(text);
+    reportBytes(text);
   }
 }
 
@@ -70,7 +77,7 @@ void reportLineEnd() {
   if (device().outputIsConsole()) {
     screen().lineEnd();
   } else {
-    device().writeStandardOutput("\n");
+    reportBytes("\n");
   }
 }
 

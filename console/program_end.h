@@ -31,7 +31,8 @@ void resetStopHooks();
 std::string callSite(const CallSite& where);
 
 // Where the error stop and the break write: the screen when standard output
-// is the console, else standard output itself.
+// is the console, else standard output itself, and standard error when
+// standard output cannot take the bytes.
 void reportText(std::string_view text);
 void reportLineEnd();
 

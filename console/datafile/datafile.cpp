@@ -1,6 +1,7 @@
 #include "console/datafile/datafile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -69,11 +70,28 @@ bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error ==
 // Errors after which a narrower access may still be granted.
 bool accessRefused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
+// Non-blocking, so that a FIFO without a partner cannot hold the open (and
+// the whole editor) until some other program comes along.
 int openRetrying(const char* name, int flags, mode_t mode = 0) {
   for (;;) {
-    const int descriptor = ::open(name, flags | O_CLOEXEC | O_NOCTTY, mode);
+    const int descriptor = ::open(name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
     if (descriptor >= 0 || errno != EINTR) return descriptor;
   }
+}
+
+// Only an ordinary file holds levels: a FIFO, a socket or a device of that
+// name (also behind a symbolic link) is refused before any byte moves.
+bool ordinaryFile(int descriptor) {
+  struct stat info {};
+  return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// After a refused open: the name is there but is no ordinary file. Opening
+// a socket, or a FIFO for writing while nobody reads it, fails with ENXIO,
+// which would otherwise read as a drive that is not ready.
+bool foreignFileNamed(const char* name) {
+  struct stat info {};
+  return ::stat(name, &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 // Close a descriptor; an interrupted close has still released it, and
@@ -162,7 +180,18 @@ void openData(std::string_view name, console::CallSite where) {
     }
     descriptor = openWithFallback(path.c_str(), file);
   }
-  if (descriptor < 0) errorStop(dataFailureText(errno, DataCall::Open), where);
+  if (descriptor < 0) {
+    const int error = errno;
+    if (foreignFileNamed(path.c_str())) errorStop(PATH_ACCESS_ERROR, where);
+    errorStop(dataFailureText(error, DataCall::Open), where);
+  }
+  if (!ordinaryFile(descriptor)) {
+    closeDescriptor(descriptor);
+    errorStop(PATH_ACCESS_ERROR, where);
+  }
+  // Transfers wait for the file as usual; only the open had to give way.
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags != -1) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
   file.descriptor = descriptor;
   dataFile = file;
 }

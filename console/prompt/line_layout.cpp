@@ -15,11 +15,20 @@ int EntryLayout::columnOf(std::size_t index) const {
   return static_cast<int>((static_cast<std::size_t>(startColumn_ - 1) + index) % SCREEN_COLUMNS) + 1;
 }
 
+int EntryLayout::rowOf(std::size_t line) const {
+  // Every line up to the entry cursor's has been used by the time it is
+  // asked for; the bound only keeps that a certainty.
+  return std::max(lineRows_[std::min(line, lineRows_.size() - 1)], 1);
+}
+
 EntryLayout::Place EntryLayout::place(std::size_t index) const {
   const std::size_t line = lineOf(index);
-  if (line < lineRows_.size()) return {std::max(lineRows_[line], 1), columnOf(index)};
-  // The line is not there yet: the deferred wrap of character output.
-  return {lineRows_.back(), SCREEN_COLUMNS + 1};
+  // Where no character stands at the start of a line, the place is just past
+  // the character in column 80 above it: the deferred wrap of character
+  // output. Whether the next row was used before (by a longer entry since
+  // shortened or emptied) makes no difference.
+  if (line > 0 && columnOf(index) == 1 && index >= shown_) return {rowOf(line - 1), SCREEN_COLUMNS + 1};
+  return {rowOf(line), columnOf(index)};
 }
 
 void EntryLayout::addLine() {
@@ -39,11 +48,12 @@ void EntryLayout::addLine() {
 
 void EntryLayout::draw(std::string_view entry, std::size_t from) {
   const auto put = [this](std::size_t index, char code) {
-    while (lineOf(index) >= lineRows_.size()) addLine();
-    const Place at = place(index);
+    const std::size_t line = lineOf(index);
+    while (line >= lineRows_.size()) addLine();
     // An entry of at most 255 characters spans at most five lines, so no
     // line is ever scrolled off the top; the check keeps that a certainty.
-    if (at.row >= 1) screen_.putCell(at.row, at.column, static_cast<std::uint8_t>(code));
+    const int row = lineRows_[line];
+    if (row >= 1) screen_.putCell(row, columnOf(index), static_cast<std::uint8_t>(code));
   };
   for (std::size_t i = from; i < entry.size(); ++i) put(i, entry[i]);
   for (std::size_t i = std::max(from, entry.size()); i < shown_; ++i) put(i, ' ');

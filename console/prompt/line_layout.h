@@ -21,7 +21,7 @@ class EntryLayout {
   explicit EntryLayout(Screen& screen);
 
   // The place of entry index `index`. The index just after a character in
-  // column 80 stays at column 81 of that row until a character goes there.
+  // column 80 is column 81 of that row while no character stands at it.
   Place place(std::size_t index) const;
 
   // Redraw the entry from index `from` to its end in the current colour and
@@ -30,6 +30,7 @@ class EntryLayout {
 
  private:
   std::size_t lineOf(std::size_t index) const;
+  int rowOf(std::size_t line) const;
   int columnOf(std::size_t index) const;
   void addLine();
 

@@ -39,6 +39,18 @@ void ensureOpen(int fd, int flags) {
   }
 }
 
+// Every byte written, or false at the first write that fails (with SIGPIPE
+// ignored, a pipe whose reader has gone is such a failure).
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 }  // namespace
 
 // ===========================================================================
@@ -186,14 +198,14 @@ void TerminalDevice::pause(std::chrono::milliseconds duration) {
   }
 }
 
-void TerminalDevice::writeStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(setup_.standardOutputFd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+bool TerminalDevice::writeStandardOutput(std::string_view bytes) {
+  if (standardOutputFailed_) return false;
+  if (writeAll(setup_.standardOutputFd, bytes)) return true;
+  standardOutputFailed_ = true;
+  return false;
 }
+
+void TerminalDevice::writeStandardError(std::string_view bytes) { writeAll(setup_.standardErrorFd, bytes); }
 
 void TerminalDevice::handBack(const Screen& screen) {
   if (handedBack_) return;

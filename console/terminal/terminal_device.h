@@ -27,6 +27,7 @@ struct TerminalSetup {
   int outputFd = -1;             // the terminal the screen is drawn on; -1: nowhere
   bool outputIsConsole = false;  // standard output is that terminal
   int standardOutputFd = 1;      // reports when standard output is not the console
+  int standardErrorFd = 2;       // reports that standard output would not take
   bool linuxConsole = false;
   // Take over the process's signals (SIGTERM, SIGTSTP, SIGWINCH, fatal ones,
   // atexit, std::terminate). Only one such device at a time.
@@ -54,7 +55,8 @@ class TerminalDevice : public Device {
   void pause(std::chrono::milliseconds duration) override;
   bool inputIsConsole() const override { return setup_.inputIsTerminal; }
   bool outputIsConsole() const override { return setup_.outputIsConsole; }
-  void writeStandardOutput(std::string_view bytes) override;
+  bool writeStandardOutput(std::string_view bytes) override;
+  void writeStandardError(std::string_view bytes) override;
   void handBack(const Screen& screen) override;
 
   // For tests and the benchmark.
@@ -79,6 +81,7 @@ class TerminalDevice : public Device {
   Renderer renderer_;
   std::unique_ptr<KeyInput> input_;
   bool outputDead_ = false;
+  bool standardOutputFailed_ = false;
   bool handedBack_ = false;
   int endingSignal_ = 0;  // the signal the program is ending on, once known
   bool signalsInstalled_ = false;

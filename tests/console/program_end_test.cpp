@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "error_stop_report.h"
 #include "fixtures.h"
 
 namespace {
@@ -60,6 +61,34 @@ TEST_F(ProgramEnd, ReportOnTheConsoleIsWrittenAtTheOutputPositionThenWaitsForAFr
   // A pause first, so that a key pressed in the moment of the failure is
   // thrown away with the rest of the typeahead, then the wait.
   EXPECT_EQ(device->events, (std::vector<std::string>{"pause 500", "discard", "read"}));
+}
+
+TEST_F(ProgramEnd, ReportThatStandardOutputWillNotTakeGoesToStandardError) {
+  device->outputConsole = false;
+  device->standardOutputFails = true;
+  const console::CallSite site = console::CallSite::current();
+  EXPECT_EQ(exitStatusOf([&] { errorStop("Disco pieno", site); }), 1);
+  EXPECT_EQ(device->standardError, errorStopReport("Disco pieno", site));
+  EXPECT_EQ(device->standardOutput, "");
+
+  // The break's text goes the same way, and its status stays 0.
+  fresh();
+  device->outputConsole = false;
+  device->standardOutputFails = true;
+  EXPECT_EQ(exitStatusOf([] {
+              console::reportText("*Interruzione*");
+              console::finishStop(0);
+            }),
+            0);
+  EXPECT_EQ(device->standardError, "*Interruzione*");
+
+  // On the console the report is on the screen, whatever standard output does.
+  fresh();
+  device->standardOutputFails = true;
+  device->inputConsole = false;
+  EXPECT_EQ(exitStatusOf([] { errorStop("Overflow"); }), 1);
+  EXPECT_EQ(rowText(2, 1, reportFor("Overflow").size()), reportFor("Overflow"));
+  EXPECT_EQ(device->standardError, "");
 }
 
 TEST_F(ProgramEnd, KeyWaitIsLeftOutWhenInputIsRedirected) {

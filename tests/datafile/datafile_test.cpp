@@ -7,12 +7,16 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,9 +42,9 @@ constexpr uid_t NOBODY = 65534;
 class ReportProbe : public console::MemoryDevice {
  public:
   std::optional<bool> openAtReport;
-  void writeStandardOutput(std::string_view bytes) override {
+  bool writeStandardOutput(std::string_view bytes) override {
     if (!openAtReport) openAtReport = console::dataFileOpen();
-    MemoryDevice::writeStandardOutput(bytes);
+    return MemoryDevice::writeStandardOutput(bytes);
   }
 };
 
@@ -200,6 +204,49 @@ TEST_F(DataFile, DirectoryOfThatNameIsAnAccessError) {
   EXPECT_TRUE(fs::is_directory(NAME));
 }
 
+TEST_F(DataFile, FifoSocketOrDeviceOfThatNameIsAnAccessError) {
+  // Each would block the open or take the words somewhere no level can be
+  // read back from; none is opened as file 1.
+  const struct {
+    const char* what;
+    bool (*make)();
+  } cases[] = {
+      {"fifo", [] { return ::mkfifo(NAME, 0666) == 0; }},
+      {"socket",
+       [] {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, NAME);
+         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         const bool bound = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         if (s >= 0) ::close(s);
+         return bound;
+       }},
+      {"link to /dev/null", [] { return ::symlink("/dev/null", NAME) == 0; }},
+      {"link to a fifo", [] { return ::mkfifo("elsewhere", 0666) == 0 && ::symlink("elsewhere", NAME) == 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    ASSERT_TRUE(c.make());
+    EXPECT_ERROR_STOP(*device, console::PATH_ACCESS_ERROR, openData(NAME));
+    EXPECT_FALSE(console::dataFileOpen());
+  }
+}
+
+TEST_F(DataFile, SymbolicLinkToAnOrdinaryFileIsFollowed) {
+  writeFile("\x34\x12", "target");
+  ASSERT_EQ(::symlink("target", NAME), 0);
+  openData(NAME);
+  EXPECT_EQ(getWord(1), 0x1234);
+  putWord(3, 0x0605);
+  closeData();
+  EXPECT_EQ(readFile("target"), "\x34\x12\x05\x06");
+  struct stat info {};
+  ASSERT_EQ(::lstat(NAME, &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
 TEST_F(DataFile, MissingCurrentDirectoryIsPathNotFound) {
   const fs::path gone = directory / "gone";
   ASSERT_EQ(::mkdir(gone.c_str(), 0755), 0);
@@ -254,21 +301,6 @@ TEST_F(DataFile, PositionsBelowOneAreABadRecordNumberAndTouchNothing) {
   }
   // The position is checked before whether a file is open at all.
   EXPECT_ERROR_STOP(*device, console::BAD_RECORD_NUMBER, putWord(0, 1));
-}
-
-// ---- a full disk ----
-
-TEST_F(DataFile, FullDiskClosesTheFileBeforeTheReport) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  ASSERT_EQ(::symlink("/dev/full", NAME), 0);
-  openData(NAME);
-  EXPECT_ERROR_STOP(*device, console::DISK_FULL, putWord(1, 0x0102));
-  EXPECT_EQ(device->openAtReport, false);
-  // File 1 is free again: opening it works without "File già aperto".
-  forgetReport();
-  openData(NAME);
-  EXPECT_TRUE(console::dataFileOpen());
-  closeData();
 }
 
 // ---- access rights, seen by an unprivileged user ----
@@ -429,6 +461,54 @@ TEST_F(DataFileAccess, MissingFileInADirectoryThatRefusesCreation) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(messageOf(run.report), console::PATH_ACCESS_ERROR);
   EXPECT_FALSE(fs::exists(fs::symlink_status(NAME)));
+}
+
+TEST_F(DataFileAccess, FifoTheUserMayOnlyReadOrOnlyWriteDoesNotHang) {
+  // Opened for reading only, or for writing only with nobody reading, a FIFO
+  // would wait for a partner; the open must come back at once instead.
+  if (!modesHold()) GTEST_SKIP() << "file modes do not restrict this user";
+  for (const mode_t mode : {0644, 0622}) {
+    SCOPED_TRACE(mode);
+    fresh();
+    ASSERT_EQ(::chmod(directory.c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(NAME, 0600), 0);
+    ASSERT_EQ(::chmod(NAME, mode), 0);
+    const ChildRun run = runInChild(*device, Identity::Nobody, [](std::string& notes) {
+      openData(NAME);
+      notes += "opened";
+    });
+    EXPECT_EQ(run.notes, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(messageOf(run.report), console::PATH_ACCESS_ERROR);
+  }
+}
+
+// ---- a full disk ----
+
+// A file-size limit, set in a child process, fills the disk one byte past
+// the file's end.
+TEST_F(DataFile, FullDiskClosesTheFileBeforeTheReportAndKeepsAByteThatFitted) {
+  writeFile("\xAA\xBB");
+  const ChildRun run = runInChild(*device, Identity::Same, [this](std::string& notes) {
+    // One byte more than the file holds may still be written.
+    const rlimit limit{3, 3};
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      notes = "cannot limit";
+      return;
+    }
+    openData(NAME);
+    notes += std::to_string(exitStatusOf([] { putWord(3, 0x0102); }).value_or(-1));
+    notes += device->openAtReport == false ? " closed at the report" : " open at the report";
+    // File 1 is free again: opening it works without "File già aperto".
+    openData(NAME);
+    notes += console::dataFileOpen() ? ", opened again" : "";
+    closeData();
+  });
+  if (run.notes == "cannot limit") GTEST_SKIP() << "no file-size limit here";
+  EXPECT_EQ(run.notes, "1 closed at the report, opened again");
+  EXPECT_EQ(messageOf(run.report), console::DISK_FULL);
+  EXPECT_EQ(readFile(), "\xAA\xBB\x02");
 }
 
 // ---- a write-protected medium ----

@@ -72,12 +72,17 @@ class FaultMatrix(unittest.TestCase):
              "Errore di accesso al percorso di ricerca del file"),
             ("a directory in its place", lambda: os.mkdir(self.path()), "1", "",
              "Errore di accesso al percorso di ricerca del file"),
-            ("full disk", lambda: os.symlink("/dev/full", self.path()), "1", "", "Disco pieno"),
+            ("a device in its place", lambda: os.symlink("/dev/null", self.path()), "1", "",
+             "Errore di accesso al percorso di ricerca del file"),
+            ("a FIFO only its owner may write", lambda: self.make_fifo(0o644), "1", NOBODY,
+             "Errore di accesso al percorso di ricerca del file"),
             ("level below -76", lambda: self.make_file(0o644), "-77", "", "Numero del record errato"),
             ("huge level", lambda: self.make_file(0o644), "1E30", "", "Overflow"),
         ]
         for name, prepare, level, runner, message in cases:
             with self.subTest(name):
+                if runner == NOBODY and os.geteuid() != 0:
+                    self.skipTest("only root can run the editor as another user")
                 self.tearDown_folder()
                 prepare()
                 p = self.start(runner=runner)
@@ -92,6 +97,10 @@ class FaultMatrix(unittest.TestCase):
     def make_file(self, mode):
         with open(self.path(), "wb") as f:
             f.write(SAMPLE)
+        os.chmod(self.path(), mode)
+
+    def make_fifo(self, mode):
+        os.mkfifo(self.path())
         os.chmod(self.path(), mode)
 
     def tearDown_folder(self):
@@ -116,6 +125,24 @@ class FaultMatrix(unittest.TestCase):
         p = self.start(stdin="keys")
         self.expect_report(p, "Input oltre la fine del file", key_wait=False)
         self.assertEqual(os.path.exists(self.path()), False, "nothing was opened")
+
+    def test_a_report_into_a_closed_pipe_goes_to_standard_error(self):
+        # No terminal at all: keys from a file, standard output a pipe whose
+        # reader has gone before the report.
+        with open(self.path("keys"), "wb") as f:
+            f.write(b"S-77\r3\r")
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            with open(self.path("keys"), "rb") as keys:
+                run = subprocess.run([PROGRAM], cwd=self.folder, stdin=keys, stdout=writer,
+                                     stderr=subprocess.PIPE, start_new_session=True, timeout=10)
+        finally:
+            os.close(writer)
+        self.assertEqual(run.returncode, 1)
+        self.assertTrue(run.stderr.startswith(b"\nNumero del record errato" + REPORT.encode()), run.stderr)
+        self.assertTrue(run.stderr.endswith(b"\n"))
+        self.assertEqual(os.path.getsize(self.path()), 0, "nothing written")
 
     def test_signals_from_outside_restore_the_terminal(self):
         for sig, at_prompt in ((signal.SIGTERM, False), (signal.SIGTERM, True),

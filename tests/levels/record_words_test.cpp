@@ -83,6 +83,18 @@ TEST_F(RecordLayout, PositionsBeyondThirtyTwoBitsAreAnOverflow) {
   }
 }
 
+TEST_F(RecordLayout, TheHighestLevelsWordsRoundOntoItsFlagUntilTheyOverflow) {
+  // Below 2^31 single precision keeps multiples of 128: the saver's sums for
+  // words 0 to 30 stay on the flag's position, word 31's rounds up to 2^31.
+  device->outputConsole = false;
+  const float record = recordPositionOf(23342136.0f);
+  for (int word = 0; word <= 30; ++word) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(filePosition(saveWordPosition(record, word)), 2147483520);
+  }
+  EXPECT_ERROR_STOP(*device, "Overflow", filePosition(saveWordPosition(record, 31)));
+}
+
 TEST_F(RecordLayout, HugeLevelsOverflowAtTheFlagPosition) {
   device->outputConsole = false;
   // The largest level whose flag still fits, then the next single-precision

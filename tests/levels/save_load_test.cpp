@@ -1,5 +1,7 @@
 // Saving and loading level records on the in-memory console and a scratch folder.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,6 +240,30 @@ TEST_F(LevelFile, HugeLevelStopsWithOverflow) {
   EXPECT_EQ(runOperation(saveLevel), 1);
   EXPECT_EQ(device->standardOutput.rfind("\nOverflow nel modulo GRAVLIN  all'indirizzo ", 0), 0u) << device->standardOutput;
   EXPECT_EQ(fs::file_size("gravlin.bin"), 0u);
+}
+
+TEST_F(LevelFile, TheHighestLevelWritesBelowTwoGigabytesUntilItsWordsOverflow) {
+  // Level 23342136's flag lands on position 2147483520. Summed in single
+  // precision, bitmap words 0 to 30 round to that same position, word 31 to
+  // 2^31: the flag and 31 words are written, one over the other, then the
+  // save ends in "Overflow". The sparse file of 2 GiB goes with the folder.
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  if (limit.rlim_cur != RLIM_INFINITY) GTEST_SKIP() << "file size is limited here";
+  device->outputConsole = false;
+  for (int x = 0; x < 16; ++x) cells(x, 15) = 1;  // all of word 30; word 31 stays 0
+  answer({"23342136", "3"});
+  EXPECT_EQ(runOperation(saveLevel), 1);
+  EXPECT_EQ(device->standardOutput.rfind("\nOverflow nel modulo GRAVLIN  all'indirizzo ", 0), 0u)
+      << device->standardOutput;
+  EXPECT_EQ(fs::file_size("gravlin.bin"), 2147483521u) << "it ends at the word at offset 2147483519";
+  const int file = ::open("gravlin.bin", O_RDONLY);
+  ASSERT_GE(file, 0);
+  unsigned char last[2] = {0, 0};
+  EXPECT_EQ(::pread(file, last, 2, 2147483519), 2);
+  ::close(file);
+  EXPECT_EQ(last[0], 0xFF) << "word 30 was the last one written";
+  EXPECT_EQ(last[1], 0xFF);
 }
 
 }  // namespace

@@ -251,6 +251,32 @@ TEST_F(EntryOnScreen, AnEntryEndingInColumn80LeavesThePositionJustPastIt) {
   EXPECT_EQ(screen().column(), 81);
   EXPECT_EQ(rowText(2), std::string(80, '.')) << "no character went to the next row";
 
+  // However the entry came to end there: a row below that was used by a
+  // longer entry, since shortened or emptied, changes nothing.
+  const struct {
+    std::vector<std::string> keys;
+    int blanked;  // places of row 2 the longer entry covered
+  } ways[] = {
+      {{"0123456789x", BACKSPACE}, 1},
+      {{"0123456789xyz", BACKSPACE, BACKSPACE, BACKSPACE}, 3},
+      {{"0123456789abcdefghij", ESC, "0123456789"}, 10},
+      {{"0123456789x", LEFT, DEL}, 1},
+      {{"0123456789xy", LEFT, LEFT, CTRL_END}, 2},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(describe(way.keys));
+    fill(1, 3);
+    EXPECT_EQ(typeAt(1, 71, way.keys), "0123456789");
+    EXPECT_EQ(screen().row(), 1);
+    EXPECT_EQ(screen().column(), 81);
+    EXPECT_EQ(rowText(2, 1, way.blanked + 1), std::string(static_cast<std::size_t>(way.blanked), ' ') + ".");
+  }
+  // A character there is shown at the start of the next row.
+  fill(1, 3);
+  typeAt(1, 71, {"0123456789x", LEFT});
+  EXPECT_EQ(screen().row(), 2);
+  EXPECT_EQ(screen().column(), 1);
+
   // A prompt that ended in column 80 puts the whole entry on the next row.
   locate(3, 75);
   printText("Prompt");
@@ -264,10 +290,9 @@ TEST_F(EntryOnScreen, AnEntryEndingInColumn80LeavesThePositionJustPastIt) {
   device->keys = script({"xy", ESC, ENTER});
   EXPECT_EQ(readEntry(), "");
   EXPECT_EQ(rowText(4, 1, 3), "   ");
-  // Back at the start, which is now the first place of the row the entry
-  // went on to.
-  EXPECT_EQ(screen().row(), 4);
-  EXPECT_EQ(screen().column(), 1);
+  // Back at the start: just past the prompt, as before anything was typed.
+  EXPECT_EQ(screen().row(), 3);
+  EXPECT_EQ(screen().column(), 81);
 }
 
 TEST_F(EntryOnScreen, RedrawBlanksWhatTheEntryNoLongerCovers) {

@@ -116,6 +116,30 @@ TEST_F(PromptCycle, TheLineEndFollowsFromTheEntryCursorsRow) {
   EXPECT_EQ(rowText(5, 1, 17), "Livello [1-9]:? 1");
 }
 
+TEST_F(PromptCycle, AnEntryEndingInColumn80EndsItsLineOnce) {
+  // 25 characters from column 56 reach column 80; however they were typed,
+  // the line end goes to row 2 and the refusal leaves that row alone.
+  using keys::BACKSPACE;
+  const std::string entry = std::string(24, '0') + ",";
+  const std::vector<std::string> ways[] = {
+      {entry},
+      {entry + "x", BACKSPACE},
+      {std::string(30, '1'), ESC, entry},
+  };
+  for (const auto& keys : ways) {
+    SCOPED_TRACE(keys.size());
+    fresh();
+    locate(1, 40);
+    type(keys);
+    type({ENTER, "1", ENTER});
+    EXPECT_EQ(inputNumber(LEVEL_PROMPT), 1.0f);
+    EXPECT_EQ(rowText(1, 56, 25), entry);
+    EXPECT_EQ(rowText(3, 1, 21), "Ricominciare da capo.");
+    EXPECT_EQ(rowText(4, 1, 18), "Livello [1-9]:? 1.");
+    EXPECT_EQ(screen().row(), 5);
+  }
+}
+
 TEST_F(PromptCycle, ValuesThroughTheEditor) {
   struct Case {
     std::vector<std::string> keys;

@@ -614,6 +614,50 @@ TEST_F(PtyChild, RedirectedOutputDrawsOnTheControllingTerminal) {
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
 }
 
+TEST_F(PtyChild, AReportThatStandardOutputWillNotTakeGoesToStandardError) {
+  // Standard output a pipe whose reader has gone, standard error a pipe the
+  // test reads; SIGPIPE ignored as the program's main ignores it.
+  int gone[2], errors[2];
+  ASSERT_EQ(pipe(gone), 0);
+  ASSERT_EQ(pipe(errors), 0);
+  for (int* pair : {gone, errors}) {
+    for (int i = 0; i < 2; ++i) {
+      const int high = fcntl(pair[i], F_DUPFD_CLOEXEC, 10);
+      close(pair[i]);
+      pair[i] = high;
+    }
+  }
+  close(gone[0]);
+  start(
+      [] {
+        clearScreen();
+        printText("READY");
+        errorStop("Disco pieno");
+      },
+      [gone, errors] {
+        std::signal(SIGPIPE, SIG_IGN);
+        dup2(gone[1], STDOUT_FILENO);
+        dup2(errors[1], STDERR_FILENO);
+      });
+  close(gone[1]);
+  close(errors[1]);
+  ASSERT_TRUE(waitForOutput("READY"));
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "not killed by SIGPIPE";
+  EXPECT_EQ(WEXITSTATUS(*status), console::EXIT_FAILURE_STOP);
+  std::string reported;
+  readUntil(errors[0], reported, "", 2s);
+  close(errors[0]);
+  const std::string start = "\nDisco pieno nel modulo GRAVLIN  all'indirizzo ";
+  ASSERT_EQ(reported.size(), start.size() + 10) << reported;
+  EXPECT_EQ(reported.substr(0, start.size()), start);
+  EXPECT_EQ(reported[start.size() + 4], ':');
+  EXPECT_EQ(reported.back(), '\n');
+  EXPECT_EQ(output.find("Disco pieno"), std::string::npos) << "not on the screen either";
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
 TEST_F(PtyChild, WindowChangeRepaints) {
   start(readyAndWait);
   ASSERT_TRUE(waitForOutput("READY"));
