@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,13 +41,17 @@ void ensureOpen(int fd, int flags) {
 }
 
 // Every byte written, or false at the first write that fails (with SIGPIPE
-// ignored, a pipe whose reader has gone is such a failure).
-bool writeAll(int fd, std::string_view bytes) {
+// ignored, a pipe whose reader has gone is such a failure) or once
+// `giveUp` says so after a signal.
+bool writeAll(int fd, std::string_view bytes, const std::function<bool()>& giveUp = {}) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (!(n < 0 && errno == EINTR)) {
+      return false;
+    }
+    if (!bytes.empty() && giveUp && giveUp()) return false;
   }
   return true;
 }
@@ -200,7 +205,8 @@ void TerminalDevice::pause(std::chrono::milliseconds duration) {
 
 bool TerminalDevice::writeStandardOutput(std::string_view bytes) {
   if (standardOutputFailed_) return false;
-  if (writeAll(setup_.standardOutputFd, bytes)) return true;
+  // A signal to end on does not wait for a reader that has stopped reading.
+  if (writeAll(setup_.standardOutputFd, bytes, [this] { return endOnSignal(); })) return true;
   standardOutputFailed_ = true;
   return false;
 }

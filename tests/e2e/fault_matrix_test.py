@@ -74,14 +74,14 @@ class FaultMatrix(unittest.TestCase):
              "Errore di accesso al percorso di ricerca del file"),
             ("a device in its place", lambda: os.symlink("/dev/null", self.path()), "1", "",
              "Errore di accesso al percorso di ricerca del file"),
-            ("a FIFO only its owner may write", lambda: self.make_fifo(0o644), "1", NOBODY,
+            ("a FIFO only its owner may write", lambda: self.make_fifo(0o644), "1", AS_NOBODY,
              "Errore di accesso al percorso di ricerca del file"),
             ("level below -76", lambda: self.make_file(0o644), "-77", "", "Numero del record errato"),
             ("huge level", lambda: self.make_file(0o644), "1E30", "", "Overflow"),
         ]
         for name, prepare, level, runner, message in cases:
             with self.subTest(name):
-                if runner == NOBODY and os.geteuid() != 0:
+                if runner == AS_NOBODY and not is_root():
                     self.skipTest("only root can run the editor as another user")
                 self.tearDown_folder()
                 prepare()
