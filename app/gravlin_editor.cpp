@@ -3,8 +3,9 @@
 // console on the real terminal, run the editor, turn its end into the
 // process's exit status. The terminal is handed back on every way out of
 // main: the normal end and the error stop (ProgramExit), a signal from
-// outside (ProgramExit with 128 + signal), and any other exception. std::terminate, exit() and fatal signals are covered
-// by the terminal device's own restore.
+// outside (ProgramExit with 128 + signal), and any other exception.
+// std::terminate, exit() and fatal signals are covered by the terminal
+// device's own restore.
 #include <getopt.h>
 
 #include <csignal>
