@@ -28,7 +28,6 @@ constexpr std::string_view STANDARD_INPUT_NAME = "<stdin>";
 // The editor's grid colour (green) on its black background, as SGR.
 constexpr std::string_view GRID_SGR = "\x1b[32;40m";
 constexpr std::string_view RESET_SGR = "\x1b[0m";
-constexpr std::string_view FULL_BLOCK = "\xE2\x96\x88";
 
 std::string_view recordState(std::int64_t offset, std::int64_t size) {
   if (offset >= size) return "absent";

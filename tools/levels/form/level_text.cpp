@@ -7,7 +7,6 @@ namespace levels_tool {
 
 namespace {
 
-constexpr std::string_view FULL_BLOCK = "\xE2\x96\x88";  // U+2588, the set cell on the editor's screen
 constexpr std::string_view FLAG_WORD = "flag";
 constexpr std::string_view EMPTY_CELL = ".";
 constexpr std::string_view SET_CELL = "#";

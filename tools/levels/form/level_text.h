@@ -16,6 +16,9 @@
 
 namespace levels_tool {
 
+// U+2588 in UTF-8: how the editor's screen shows a set cell.
+inline constexpr std::string_view FULL_BLOCK = "\xE2\x96\x88";
+
 // The flag as the editor shows it: "&h" and upper-case hexadecimal digits
 // without leading zeros (&h0, &h3, &hFF).
 std::string flagText(std::uint8_t flag);
