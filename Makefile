@@ -4,7 +4,7 @@ ASAN_DIR  ?= $(BUILD_DIR)/asan
 FUZZ_DIR  ?= $(BUILD_DIR)/fuzz
 FUZZ_TIME ?= 60
 PREFIX    ?= /usr/local
-PROGRAMS  := gravlin-editor
+PROGRAMS  := gravlin-editor gravlin-levels
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Warnings are errors in `make test` and CI, not in a user's plain build: a
@@ -58,7 +58,8 @@ fuzz: fuzz-build
 	    -artifact_prefix=$(FUZZ_DIR)/found/$$target- $(FUZZ_DIR)/found/$$target tests/fuzz/corpus/$$target || exit 1; \
 	done
 
-# Only the programs: installing needs neither the tests nor GoogleTest.
+# Only the programs and their manual pages: installing needs neither the
+# tests nor GoogleTest.
 install: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -12,6 +12,9 @@
 #include <cstdint>
 #include <span>
 
+// The data file, taken relative to the current folder.
+inline constexpr const char* DATA_FILE_NAME = "gravlin.bin";
+
 inline constexpr int LEVEL_STRIDE = 92;
 inline constexpr int LEVEL_BASE = 7083;
 inline constexpr int RECORD_COLUMNS = 32;

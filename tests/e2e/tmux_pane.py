@@ -7,6 +7,7 @@ condition with a deadline.
 """
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -105,19 +106,21 @@ class Pane:
         self.env = env or {}
 
     # -- lifecycle ---------------------------------------------------------
-    def start(self, stdin=None, prelude="", runner="", job_control=False):
-        """Start the program in the pane. `prelude` runs first in the same
-        shell (for instance to leave the current folder), `runner` prefixes
-        the program (for instance to drop privileges). With `job_control` the
-        wrapper runs as a job of an interactive shell, in a process group of
-        its own, so that a stop signal really stops the program."""
+    def start(self, stdin=None, prelude="", runner="", job_control=False, args=()):
+        """Start the program in the pane, with `args` as its arguments.
+        `prelude` runs first in the same shell (for instance to leave the
+        current folder), `runner` prefixes the program (for instance to drop
+        privileges). With `job_control` the wrapper runs as a job of an
+        interactive shell, in a process group of its own, so that a stop
+        signal really stops the program."""
         wrapper = os.path.join(self.folder, ".run.sh")
         redirect = f" < '{self.folder}/{stdin}'" if stdin else ""
+        arguments = "".join(" " + shlex.quote(a) for a in args)
         with open(wrapper, "w") as f:
             f.write(
                 f"stty -g > '{self.folder}/.stty-before'\n"
                 f"{prelude}\n"
-                f"{runner} '{self.program}'{redirect}\n"
+                f"{runner} '{self.program}'{arguments}{redirect}\n"
                 f"echo $? > '{self.folder}/.status'\n"
                 f"stty -g > '{self.folder}/.stty-after'\n"
                 # Keep the pane alive, so that its cursor state can be read.

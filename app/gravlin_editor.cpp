@@ -1,0 +1,93 @@
+// The program entry: answer --help and --version, or refuse any other
+// argument, before the terminal is touched; without arguments set up the
+// console on the real terminal, run the editor, turn its end into the
+// process's exit status. The terminal is handed back on every way out of
+// main: the normal end and the error stop (ProgramExit), a signal from
+// outside (ProgramExit with 128 + signal), and any other exception.
+// std::terminate, exit() and fatal signals are covered by the terminal
+// device's own restore.
+#include <getopt.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "console/console_instance.h"
+#include "console/program_exit.h"
+#include "console/terminal/terminal_device.h"
+#include "editor/editor.h"
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+
+constexpr const char* HELP =
+    "Usage: gravlin-editor [--help | --version]\n"
+    "\n"
+    "A full-screen level editor for a colour text terminal of at least 80 x 25.\n"
+    "It edits a 32 x 22 grid of cells and saves or loads it as a numbered level\n"
+    "of the data file gravlin.bin in the current folder: the arrow keys move,\n"
+    "space flips a cell, S saves, C loads, Escape ends. Without a terminal on\n"
+    "standard input each byte of it is one key. See gravlin-editor(1).\n"
+    "\n"
+    "  -h, --help      this text\n"
+    "  -V, --version   the version\n";
+
+constexpr const char* USAGE = "usage: gravlin-editor [--help | --version]; the editor itself takes no arguments\n";
+
+// What the command line asks for: nothing (run the editor), or an exit
+// status after the answer or the usage line.
+int answerCommandLine(int argc, char** argv) {
+  static constexpr option OPTIONS[] = {
+      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
+  opterr = 0;  // one usage line of our own instead
+  const int option = getopt_long(argc, argv, "+hV", OPTIONS, nullptr);
+  if (option == 'h' && optind == argc) {
+    std::fputs(HELP, stdout);
+    return std::fflush(stdout) == 0 ? console::EXIT_NORMAL : 1;
+  }
+  if (option == 'V' && optind == argc) {
+    std::fputs("gravlin-editor " GRAVLIN_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? console::EXIT_NORMAL : 1;
+  }
+  std::fputs(USAGE, stderr);
+  return EXIT_USAGE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return answerCommandLine(argc, argv);
+  // A write past a file-size limit must come back as an error ("Disco
+  // pieno"), not kill the program with the terminal still in raw mode.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // A report into a closed pipe is a failed write, not a death that would
+  // leave the keyboard terminal in raw mode.
+  std::signal(SIGPIPE, SIG_IGN);
+  console::installDevice(console::TerminalDevice::forProcess());
+  int status = console::EXIT_NORMAL;
+  std::string failure;  // a copy: the exception is gone after its handler
+  try {
+    runEditor();
+  } catch (const console::ProgramExit& exit) {
+    status = exit.status;
+  } catch (const std::exception& unexpected) {
+    status = 1;
+    failure = unexpected.what();
+  } catch (...) {
+    status = 1;
+    failure = "unexpected failure";
+  }
+  try {
+    console::handBack();
+  } catch (const console::ProgramExit& exit) {
+    // A signal to end on came while the last frame was on its way; the
+    // second hand-back sends only what goes without waiting.
+    status = exit.status;
+    console::handBack();
+  }
+  // Only after the terminal is given back, so the message stays readable.
+  if (!failure.empty()) std::fprintf(stderr, "gravlin-editor: %s\n", failure.c_str());
+  return status;
+}

@@ -1,0 +1,11 @@
+// The entry of gravlin-levels, the level data at the command line.
+#include <csignal>
+
+#include "tools/levels/levels_command_line.h"
+
+int main(int argc, char** argv) {
+  // A write past a file-size limit must come back as an error with a
+  // message, not kill the program halfway through a record.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return levels_tool::runLevelsTool(argc, argv, GRAVLIN_VERSION);
+}

@@ -1,0 +1,29 @@
+#include "tools/levels/form/level_number.h"
+
+#include "levels/record/record_layout.h"
+
+namespace levels_tool {
+
+std::optional<int> parseLevelNumber(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > HIGHEST_LEVEL + 1L) return std::nullopt;  // already out of range, however it goes on
+  }
+  if (negative) value = -value;
+  if (value < LOWEST_LEVEL || value > HIGHEST_LEVEL) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::int64_t recordOffset(int level) {
+  return static_cast<std::int64_t>(recordPositionOf(static_cast<float>(level)));
+}
+
+}  // namespace levels_tool

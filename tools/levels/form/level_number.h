@@ -1,0 +1,22 @@
+#pragma once
+// Level numbers as the command line takes them: whole numbers from -76 to
+// 99999. Level -76 is the lowest whose record starts inside the file (at
+// offset 91), and up to 99999 every record offset is exact in the single
+// precision the editor computes it in.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace levels_tool {
+
+inline constexpr int LOWEST_LEVEL = -76;
+inline constexpr int HIGHEST_LEVEL = 99999;
+
+// The level written in decimal digits, with an optional sign; nothing
+// when the text is anything else or the number lies outside the range.
+std::optional<int> parseLevelNumber(std::string_view text);
+
+// The 0-based byte offset of the level's record, the editor's own.
+std::int64_t recordOffset(int level);
+
+}  // namespace levels_tool

@@ -1,0 +1,26 @@
+#pragma once
+// How a command ends when it cannot do its work: a failure (exit status 1)
+// or a usage error (exit status 2). Either carries its message without the
+// program's name; the command line adds it and the hint.
+#include <stdexcept>
+#include <string>
+
+namespace levels_tool {
+
+// A file or its data: "PATH: cannot open: Permission denied".
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The command line itself; `command` names the command whose help the hint
+// points to, empty for the program's.
+struct UsageError : std::runtime_error {
+  UsageError(const std::string& message, std::string command)
+      : std::runtime_error(message), command(std::move(command)) {}
+  std::string command;
+};
+
+// The system's text for an error number, in English.
+std::string systemText(int error);
+
+}  // namespace levels_tool

@@ -1,0 +1,88 @@
+#include "tools/levels/sheet_png.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <vector>
+
+#include "tools/levels/form/level_sheet.h"
+#include "tools/levels/levels_failure.h"
+
+namespace levels_tool {
+
+namespace {
+
+// Where the encoder's bytes go, and what stopped them.
+struct Sink {
+  int descriptor = -1;
+  std::string complaint;
+};
+
+// libpng reports through these; its errors come back by longjmp to the
+// setjmp in encode(), whose frame holds nothing that needs destroying.
+void onError(png_structp png, png_const_charp message) {
+  auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
+  if (sink->complaint.empty()) sink->complaint = message;
+  png_longjmp(png, 1);
+}
+void onWarning(png_structp, png_const_charp) {}
+
+void onWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  while (length > 0) {
+    const ssize_t n = ::write(sink->descriptor, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      sink->complaint = systemText(n < 0 ? errno : ENOSPC);
+      png_error(png, "write failed");
+    }
+    data += n;
+    length -= static_cast<png_size_t>(n);
+  }
+}
+void onFlush(png_structp) {}
+
+// The sink and the row buffer belong to the caller's frame, so both stay
+// well defined across the longjmp.
+void encode(Sink& sink, std::span<const LevelRecord> levels, int scale, std::vector<Shade>& row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning);
+  png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
+  if (info == nullptr) {
+    sink.complaint = "no memory for the PNG encoder";
+    png_destroy_write_struct(&png, nullptr);
+    return;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return;
+  }
+  const SheetSize size = sheetSize(levels.size(), scale);
+  png_set_write_fn(png, &sink, onWrite, onFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[std::size(SHADE_COLOURS)];
+  for (std::size_t i = 0; i < std::size(SHADE_COLOURS); ++i) {
+    palette[i] = {SHADE_COLOURS[i].red, SHADE_COLOURS[i].green, SHADE_COLOURS[i].blue};
+  }
+  png_set_PLTE(png, info, palette, static_cast<int>(std::size(palette)));
+  png_write_info(png, info);
+  for (std::int64_t y = 0; y < size.height; ++y) {
+    sheetRow(levels, scale, y, row);
+    png_write_row(png, reinterpret_cast<png_const_bytep>(row.data()));
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+}
+
+}  // namespace
+
+std::string writeSheetPng(int descriptor, std::span<const LevelRecord> levels, int scale) {
+  std::vector<Shade> row(static_cast<std::size_t>(sheetSize(levels.size(), scale).width));
+  Sink sink{descriptor, {}};
+  encode(sink, levels, scale, row);
+  return sink.complaint;
+}
+
+}  // namespace levels_tool

@@ -1,0 +1,16 @@
+#pragma once
+// The sheet of levels as a PNG file: 8-bit indexed colour, one palette entry
+// per shade, encoded row by row so that no whole picture is held in memory.
+#include <span>
+#include <string>
+
+#include "levels/record/record_layout.h"
+
+namespace levels_tool {
+
+// Writes the PNG to an open descriptor. Gives what went wrong (the
+// system's reason for a failed write, or the encoder's complaint), empty
+// when the whole picture was written.
+std::string writeSheetPng(int descriptor, std::span<const LevelRecord> levels, int scale);
+
+}  // namespace levels_tool
