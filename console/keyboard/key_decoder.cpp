@@ -168,6 +168,28 @@ bool parseParameters(std::string_view text, Parameters& out) {
   return true;
 }
 
+// Where a string's text ends, looking from `from`: at BEL (where it ends an
+// OSC), at ST ("ESC \"), or at an ESC that begins anything else, which
+// breaks the string off and is read afresh. An ESC with nothing after it yet
+// may begin ST: the string is open up to it.
+struct StringEnd {
+  enum How { Terminated, Broken, Open } how;
+  std::size_t text;   // the end of the text
+  std::size_t after;  // where decoding goes on (Terminated, Broken)
+};
+
+StringEnd stringEnd(std::string_view bytes, std::size_t from, bool bellEnds) {
+  for (std::size_t p = from; p < bytes.size(); ++p) {
+    const auto c = static_cast<unsigned char>(bytes[p]);
+    if (c == 0x07 && bellEnds) return {StringEnd::Terminated, p, p + 1};
+    if (c != 0x1B) continue;
+    if (p + 1 >= bytes.size()) return {StringEnd::Open, p, p};
+    if (bytes[p + 1] == '\\') return {StringEnd::Terminated, p, p + 2};
+    return {StringEnd::Broken, p, p};
+  }
+  return {StringEnd::Open, bytes.size(), bytes.size()};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -184,22 +206,37 @@ std::size_t KeyDecoder::feed(std::string_view bytes, Time now) {
   return taken;
 }
 
-void KeyDecoder::clear() {
+void KeyDecoder::emptyBuffer() {
   buffer_.clear();
   arrival_.clear();
   head_ = 0;
 }
 
+void KeyDecoder::clear() {
+  emptyBuffer();
+  overflow_ = Overflow::None;
+}
+
 void KeyDecoder::consume(std::size_t count) {
   head_ += count;
-  if (head_ >= buffer_.size()) clear();
+  if (head_ >= buffer_.size()) emptyBuffer();
 }
 
 std::optional<std::string> KeyDecoder::next(Time now) {
-  while (!empty()) {
+  for (;;) {
+    if (overflow_ != Overflow::None && !dropOverflow(now)) return std::nullopt;
+    if (empty()) return std::nullopt;
     Parse p = parse(head_);
     if (p.kind == Kind::Incomplete) {
       const bool full = pending() >= CAPACITY;
+      if (full && p.continues != Overflow::None) {
+        // Longer than the buffer: its start goes now, the rest as it comes.
+        // Each such sequence begins with ESC and one introducing byte.
+        overflow_ = p.continues;
+        overflowStart_ = arrival_[head_];
+        consume(2);
+        continue;
+      }
       if (!full && now - arrival_[head_] < p.timeout) return std::nullopt;
       if (!p.key.empty()) {
         consume(p.length);
@@ -211,10 +248,40 @@ std::optional<std::string> KeyDecoder::next(Time now) {
     consume(p.length);
     if (p.kind == Kind::Key) return p.key;
   }
-  return std::nullopt;
+}
+
+bool KeyDecoder::dropOverflow(Time now) {
+  const std::size_t end = buffer_.size();
+  const auto finish = [this](std::size_t upTo) {
+    consume(upTo - head_);
+    overflow_ = Overflow::None;
+    return true;
+  };
+  std::size_t p = head_;
+  if (overflow_ == Overflow::ControlSequence) {
+    while (p < end && inRange(static_cast<unsigned char>(buffer_[p]), 0x20, 0x3F)) ++p;
+    if (p < end) {
+      // The final byte ends it; any other byte breaks it and is read afresh.
+      return finish(inRange(static_cast<unsigned char>(buffer_[p]), 0x40, 0x7E) ? p + 1 : p);
+    }
+  } else {
+    const StringEnd string = stringEnd(buffer_, p, overflow_ == Overflow::OscString);
+    if (string.how != StringEnd::Open) return finish(string.after);
+    p = string.text;  // an ESC that may begin ST stays
+  }
+  consume(p - head_);
+  if (now - overflowStart_ < SEQUENCE_TIMEOUT) return false;
+  // Its time is up unfinished: what is left of it goes too.
+  return finish(buffer_.size());
 }
 
 std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
+  if (overflow_ != Overflow::None) {
+    // Bytes to drop at once, or the end of the sequence's time.
+    const bool escapeKept = overflow_ != Overflow::ControlSequence && pending() == 1 && buffer_[head_] == '\x1b';
+    if (empty() || escapeKept) return overflowStart_ + SEQUENCE_TIMEOUT;
+    return arrival_[head_];
+  }
   if (empty()) return std::nullopt;
   Parse p = parse(head_);
   if (p.kind == Kind::Incomplete && pending() < CAPACITY) return arrival_[head_] + p.timeout;
@@ -243,12 +310,14 @@ P drop(std::size_t length) {
 }
 
 template <typename P>
-P incomplete(std::chrono::milliseconds timeout, std::string onTimeout = {}, std::size_t length = 0) {
+P incomplete(std::chrono::milliseconds timeout, std::string onTimeout = {}, std::size_t length = 0,
+             decltype(P::continues) continues = {}) {
   P p;
   p.kind = decltype(p.kind)::Incomplete;
   p.timeout = timeout;
   p.key = std::move(onTimeout);
   p.length = length;
+  p.continues = continues;
   return p;
 }
 
@@ -269,6 +338,18 @@ KeyDecoder::Parse KeyDecoder::parseEscape(std::size_t at) const {
   if (c == 0x1B) return key<Parse>("\x1b", 1);  // ESC ESC: the first is Escape at once
   if (c == '[') return parseControlSequence(at);
   if (c == 'O') return parseSs3(at);
+  switch (c) {
+    case ']': return parseString(at, StringKind::Osc);
+    case '_': return parseString(at, StringKind::Apc);
+    case '^': return parseString(at, StringKind::Pm);
+    case 'P':
+    case 'X':
+      // Alt+Shift+P and Alt+Shift+X send just these two bytes.
+      if (at + 2 >= buffer_.size()) return incomplete<Parse>(SEQUENCE_TIMEOUT, scanKey(altScanCode(c)), 2);
+      return parseString(at, c == 'P' ? StringKind::Dcs : StringKind::Sos);
+    default:
+      break;
+  }
   if (std::uint8_t scan = altScanCode(c)) return key<Parse>(scanKey(scan), 2);
   if (c >= 0x80) {
     // Alt with a non-ASCII character: no scan code; drop it whole.
@@ -282,7 +363,14 @@ KeyDecoder::Parse KeyDecoder::parseEscape(std::size_t at) const {
 KeyDecoder::Parse KeyDecoder::parseControlSequence(std::size_t at) const {
   const std::size_t end = buffer_.size();
   std::size_t p = at + 2;
-  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT, {}, 0, Overflow::ControlSequence);
+
+  // An X10 mouse report: "ESC [ M" and three bytes of button and place,
+  // which may be anything from a blank up.
+  if (buffer_[p] == 'M') {
+    if (p + 3 >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+    return drop<Parse>(6);
+  }
 
   // The Linux console's F1-F5: "ESC [ [ A" ... "ESC [ [ E".
   if (buffer_[p] == '[') {
@@ -293,16 +381,19 @@ KeyDecoder::Parse KeyDecoder::parseControlSequence(std::size_t at) const {
   }
 
   // Generic: parameter bytes, intermediate bytes, one final byte. rxvt ends
-  // its Shift forms with '$', which ECMA-48 counts as an intermediate.
+  // its Shift forms with '$', which ECMA-48 counts as an intermediate; after
+  // a private marker (< = > ?), as in a terminal's answer "ESC [ ? 1036 ; 2
+  // $ y", it is one.
   const std::size_t parametersBegin = p;
+  const bool privateMarker = inRange(static_cast<unsigned char>(buffer_[p]), 0x3C, 0x3F);
   while (p < end && inRange(static_cast<unsigned char>(buffer_[p]), 0x30, 0x3F)) ++p;
   const std::size_t parametersEnd = p;
   bool intermediates = false;
-  while (p < end && buffer_[p] != '$' && inRange(static_cast<unsigned char>(buffer_[p]), 0x20, 0x2F)) {
+  while (p < end && (buffer_[p] != '$' || privateMarker) && inRange(static_cast<unsigned char>(buffer_[p]), 0x20, 0x2F)) {
     ++p;
     intermediates = true;
   }
-  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT, {}, 0, Overflow::ControlSequence);
   const auto final = static_cast<unsigned char>(buffer_[p]);
   // A control character or a non-ASCII byte breaks the sequence: drop what
   // came before it and read that byte afresh (it may be a new ESC).
@@ -347,7 +438,7 @@ KeyDecoder::Parse KeyDecoder::parseSs3(std::size_t at) const {
   if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT, scanKey(altScanCode('O')), 2);
   const std::size_t parametersBegin = p;
   while (p < end && ((buffer_[p] >= '0' && buffer_[p] <= '9') || buffer_[p] == ';')) ++p;
-  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT, {}, 0, Overflow::ControlSequence);
   const auto final = static_cast<unsigned char>(buffer_[p]);
   if (!inRange(final, 0x40, 0x7E)) {
     if (p == parametersBegin) return key<Parse>(scanKey(altScanCode('O')), 2);
@@ -367,6 +458,24 @@ KeyDecoder::Parse KeyDecoder::parseSs3(std::size_t at) const {
   if (final >= 'j' && final <= 'y') return key<Parse>(std::string(1, KEYPAD[final - 'j']), length);
   if (final == 'M') return key<Parse>("\r", length);  // keypad Enter
   if (final == 'X') return key<Parse>("=", length);   // keypad =
+  return drop<Parse>(length);
+}
+
+KeyDecoder::Parse KeyDecoder::parseString(std::size_t at, StringKind kind) const {
+  const std::size_t text = at + 2;
+  const StringEnd string = stringEnd(buffer_, text, kind == StringKind::Osc);
+  switch (string.how) {
+    case StringEnd::Terminated:
+      return finishString(kind, std::string_view(buffer_).substr(text, string.text - text), string.after - at);
+    case StringEnd::Broken:
+      return drop<Parse>(string.after - at);
+    case StringEnd::Open:
+      break;
+  }
+  return incomplete<Parse>(SEQUENCE_TIMEOUT, {}, 0, kind == StringKind::Osc ? Overflow::OscString : Overflow::String);
+}
+
+KeyDecoder::Parse KeyDecoder::finishString(StringKind, std::string_view, std::size_t length) const {
   return drop<Parse>(length);
 }
 

@@ -10,8 +10,24 @@
 // 50 ms after it arrived; once "ESC [" or "ESC O" has arrived the sequence
 // has 1 s for its final byte. Bytes already received are always parsed
 // first and never waited for.
+//
+// What no key sends is dropped whole, never read as keys: unknown control
+// sequences, X10 mouse reports ("ESC [ M" and three bytes), and the strings
+// "ESC ]" (OSC, up to BEL or ST, that is "ESC \"), "ESC P" (DCS), "ESC _"
+// (APC), "ESC ^" (PM) and "ESC X" (SOS), each up to ST. A string, too, has
+// 1 s from its ESC to its end; an ESC inside it that does not begin ST ends
+// it there and starts afresh. "ESC P" and "ESC X" with nothing after them
+// are Alt+P and Alt+X once that second is up, as a lone "ESC O" is Alt+O.
+// A sequence longer than the buffer is dropped as it arrives, up to its end,
+// in the buffer's room. One whose time runs out unfinished is dropped as far
+// as it came, and what arrives after that is decoded afresh.
+//
+// Bytes 0x80-0x9F are UTF-8 continuation bytes here, never 8-bit C1
+// controls: the editor never asks the terminal for 8-bit controls, and in
+// UTF-8 they occur inside characters (and inside the strings' texts).
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,33 +60,59 @@ class KeyDecoder {
 
   // When next() will have something to say without further input: the
   // arrival time of a key that is already complete, the timeout of a pending
-  // ESC or sequence; nothing when the buffer is empty.
+  // ESC or sequence; nothing when the buffer is empty and no sequence is
+  // under way.
   std::optional<Time> deadline() const;
 
-  // Throw away everything received.
+  // Throw away everything received, also a sequence under way.
   void clear();
 
  private:
+  // The strings, by their introducer after ESC: ']' OSC, 'P' DCS, '_' APC,
+  // '^' PM, 'X' SOS.
+  enum class StringKind : std::uint8_t { Osc, Dcs, Apc, Pm, Sos };
+  // A sequence too long for the buffer, whose start has been dropped: what
+  // ends the rest of it.
+  enum class Overflow : std::uint8_t {
+    None,
+    ControlSequence,  // a final byte 0x40-0x7E (taken), any other byte below 0x20 or above 0x7E (left)
+    String,           // ST
+    OscString,        // BEL or ST
+  };
+
   enum class Kind { Key, Drop, Incomplete };
   struct Parse {
     Kind kind = Kind::Drop;
     std::size_t length = 1;  // bytes taken by a key or a drop
     std::string key;
     // For Incomplete: how long it may wait and what it becomes then (a key
-    // taking `length` bytes, or, with no key, everything pending is dropped).
+    // taking `length` bytes, or, with no key, everything pending is dropped),
+    // and what it goes on as if it fills the whole buffer.
     std::chrono::milliseconds timeout{0};
+    Overflow continues = Overflow::None;
   };
 
   Parse parse(std::size_t at) const;
   Parse parseEscape(std::size_t at) const;
   Parse parseControlSequence(std::size_t at) const;
   Parse parseSs3(std::size_t at) const;
+  Parse parseString(std::size_t at, StringKind kind) const;
+  // A whole string as it arrived, its text between the introducer and the
+  // terminator. No key is sent this way, so every string is dropped; this is
+  // the one place that would tell a terminal's answer apart.
+  Parse finishString(StringKind kind, std::string_view text, std::size_t length) const;
   Parse parseUtf8(std::size_t at) const;
+  // Drops the bytes of an overflowing sequence up to its end; false while it
+  // goes on and its time is not up.
+  bool dropOverflow(Time now);
   void consume(std::size_t count);
+  void emptyBuffer();
 
   std::string buffer_;
   std::vector<Time> arrival_;  // one per byte of buffer_
   std::size_t head_ = 0;      // first byte not yet decoded
+  Overflow overflow_ = Overflow::None;
+  Time overflowStart_{};  // when the overflowing sequence's ESC arrived
 };
 
 }  // namespace console

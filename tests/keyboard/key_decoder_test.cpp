@@ -163,6 +163,91 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"very long parameters", E + "[" + std::string(300, '1') + "~x", {"x"}},
         Case{"alt with utf-8", E + "\xc3\xa9x", {"x"}}));
 
+// What terminals send that is no key: strings, mouse reports, answers.
+INSTANTIATE_TEST_SUITE_P(
+    Foreign, Sequences,
+    ::testing::Values(
+        Case{"OSC ended by BEL", E + "]0;pwned\a" + "x", {"x"}},
+        Case{"OSC ended by ST", E + "]2;title" + E + "\\x", {"x"}},
+        Case{"OSC with a UTF-8 text", E + "]0;\xc3\xa9t\xc3\xa9\a" + "x", {"x"}},
+        Case{"OSC colour answer", E + "]11;rgb:0000/0000/0000" + E + "\\x", {"x"}},
+        Case{"DCS answer", E + "P1$r0 q" + E + "\\x", {"x"}},
+        Case{"DCS takes BEL as text", E + "Pa\ab" + E + "\\x", {"x"}},
+        Case{"APC", E + "_Gi=1;OK" + E + "\\x", {"x"}},
+        Case{"PM", E + "^private" + E + "\\x", {"x"}},
+        Case{"SOS", E + "Xstring" + E + "\\x", {"x"}},
+        Case{"empty strings", E + "]\a" + E + "P" + E + "\\" + E + "_" + E + "\\x", {"x"}},
+        Case{"control characters inside a string", E + "]0;\r\t\x03\x18" + E + "\\x", {"x"}},
+        Case{"ESC inside a string ends it there", E + "]0;half" + E + "[A", {ext(72)}},
+        Case{"ESC ESC inside a string", E + "Pabc" + E + E + "[B", {ch(27), ext(80)}},
+        Case{"X10 mouse press with a space", E + "[M !!" + "x", {"x"}},
+        Case{"X10 mouse far right and down", E + "[M#\xff\xf0" + "x", {"x"}},
+        Case{"X10 mouse bytes that look like keys", E + "[M sS" + E + "[A", {ext(72)}},
+        Case{"SGR mouse report", E + "[<0;10;5M" + E + "[<0;10;5m" + "x", {"x"}},
+        Case{"DECRPM answer", E + "[?1036;2$y" + "x", {"x"}},
+        Case{"rxvt shift form stays a key", E + "[2$" + "y", {ext(82), "y"}}));
+
+// Fed as the terminal device reads: as much as the decoder has room for,
+// decoding between the reads, all within the timeouts.
+std::vector<std::string> decodeStreamed(std::string_view bytes, std::size_t chunk) {
+  KeyDecoder decoder;
+  std::vector<std::string> keys;
+  while (!bytes.empty()) {
+    const std::size_t fed = decoder.feed(bytes.substr(0, chunk), T0);
+    bytes.remove_prefix(fed);
+    while (auto key = decoder.next(T0)) keys.push_back(*key);
+    EXPECT_LE(decoder.pending(), KeyDecoder::CAPACITY);
+    if (fed == 0 && decoder.space() == 0) {
+      ADD_FAILURE() << "the buffer stays full";
+      break;
+    }
+  }
+  while (auto key = decoder.next(T0 + 10s)) keys.push_back(*key);
+  EXPECT_TRUE(decoder.empty());
+  return keys;
+}
+
+class LongSequences : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LongSequences, AreDroppedWholeHoweverTheyAreRead) {
+  const Case& c = GetParam();
+  for (std::size_t chunk : {std::size_t{3}, std::size_t{1024}, c.bytes.size()}) {
+    EXPECT_EQ(decodeStreamed(c.bytes, chunk), c.keys) << c.name << ", read " << chunk << " bytes at a time";
+  }
+}
+
+const std::size_t BEYOND = KeyDecoder::CAPACITY + 904;
+
+INSTANTIATE_TEST_SUITE_P(
+    BeyondTheBuffer, LongSequences,
+    ::testing::Values(
+        Case{"5000 digits and A, at a prompt", E + "[" + std::string(5000, '5') + "A", {}},
+        Case{"4500 digits and s, in the grid", E + "[" + std::string(4500, '4') + "s" + " ", {" "}},
+        Case{"parameters and intermediates", E + "[" + std::string(BEYOND, ';') + " !q" + "x", {"x"}},
+        Case{"a control byte breaks it and counts", E + "[" + std::string(BEYOND, '1') + "\r", {ch(13)}},
+        Case{"an ESC breaks it and starts afresh", E + "[" + std::string(BEYOND, '1') + E + "[A", {ext(72)}},
+        Case{"SS3 parameters", E + "O" + std::string(BEYOND, '1') + "Px", {"x"}},
+        Case{"OSC ended by BEL", E + "]0;" + std::string(3 * BEYOND, 'p') + "\a" + "x", {"x"}},
+        Case{"OSC ended by ST", E + "]0;" + std::string(BEYOND, 'p') + E + "\\x", {"x"}},
+        Case{"DCS ended by ST", E + "P" + std::string(BEYOND, '\a') + E + "\\x", {"x"}},
+        Case{"APC ended by another sequence", E + "_" + std::string(BEYOND, '_') + E + "[B", {ext(80)}},
+        Case{"SOS of UTF-8 text", E + "X" + [] {
+               std::string text;
+               for (int i = 0; i < 3000; ++i) text += "\xc3\xa9";
+               return text;
+             }() + E + "\\x",
+             {"x"}},
+        Case{"ST just past a full buffer",
+             E + "]" + std::string(KeyDecoder::CAPACITY - 3, 'p') + E + "\\x", {"x"}},
+        Case{"an ESC just past a full buffer starts afresh",
+             E + "]" + std::string(KeyDecoder::CAPACITY - 3, 'p') + E + "[Ax", {ext(72), "x"}},
+        Case{"a paste of many strings", [] {
+               std::string paste;
+               for (int i = 0; i < 400; ++i) paste += E + "]0;pwned\a" + "s" + E + "[M !!";
+               return paste;
+             }(),
+             std::vector<std::string>(400, "s")}));
+
 INSTANTIATE_TEST_SUITE_P(
     Utf8, Sequences,
     ::testing::Values(
@@ -237,6 +322,67 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedAfterASecond) {
   EXPECT_TRUE(decoder.empty());
   decoder.feed("x", T0 + 1001ms);
   EXPECT_EQ(decoder.next(T0 + 1001ms), "x");
+}
+
+TEST(KeyDecoder, UnfinishedStringIsDroppedAfterASecondAndDecodingGoesOn) {
+  for (const std::string introducer : {"]", "P", "_", "^", "X"}) {
+    SCOPED_TRACE(introducer);
+    KeyDecoder decoder;
+    decoder.feed("\x1b" + introducer + "0;pwn", T0);
+    EXPECT_EQ(decoder.next(T0 + 500ms), std::nullopt);
+    EXPECT_EQ(*decoder.deadline(), T0 + 1000ms);
+    decoder.feed("ed", T0 + 600ms);
+    EXPECT_EQ(decoder.next(T0 + 999ms), std::nullopt);
+    EXPECT_EQ(decoder.next(T0 + 1000ms), std::nullopt);
+    EXPECT_TRUE(decoder.empty());
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+    decoder.feed("x", T0 + 1001ms);
+    EXPECT_EQ(decoder.next(T0 + 1001ms), "x");
+  }
+}
+
+TEST(KeyDecoder, UnfinishedStringBeyondTheBufferEndsAfterItsSecond) {
+  KeyDecoder decoder;
+  std::string bytes = "\x1b]0;" + std::string(2 * KeyDecoder::CAPACITY, 'p');
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    rest.remove_prefix(decoder.feed(rest, T0));
+    EXPECT_EQ(decoder.next(T0 + 100ms), std::nullopt);
+  }
+  EXPECT_TRUE(decoder.empty());
+  EXPECT_EQ(*decoder.deadline(), T0 + 1000ms) << "still inside the string";
+  decoder.feed("more", T0 + 900ms);
+  EXPECT_EQ(*decoder.deadline(), T0 + 900ms) << "bytes to drop at once";
+  EXPECT_EQ(decoder.next(T0 + 900ms), std::nullopt);
+  // A last ESC may begin ST: kept until what follows it is known.
+  decoder.feed("\x1b", T0 + 950ms);
+  EXPECT_EQ(decoder.next(T0 + 999ms), std::nullopt);
+  EXPECT_EQ(*decoder.deadline(), T0 + 1000ms);
+  EXPECT_EQ(decoder.next(T0 + 1000ms), std::nullopt) << "the ESC goes with the string";
+  EXPECT_EQ(decoder.deadline(), std::nullopt);
+  decoder.feed("x", T0 + 1001ms);
+  EXPECT_EQ(decoder.next(T0 + 1001ms), "x");
+}
+
+TEST(KeyDecoder, AltShiftPAndXAreKeysWhenNothingFollows) {
+  KeyDecoder decoder;
+  decoder.feed("\x1bP", T0);
+  EXPECT_EQ(decoder.next(T0 + 999ms), std::nullopt);
+  EXPECT_EQ(decoder.next(T0 + 1000ms), ext(25));
+  decoder.feed("\x1bX", T0 + 2s);
+  EXPECT_EQ(decoder.next(T0 + 3s), ext(45));
+  EXPECT_TRUE(decoder.empty());
+}
+
+TEST(KeyDecoder, ClearEndsASequenceUnderWay) {
+  KeyDecoder decoder;
+  std::string bytes = "\x1b]" + std::string(KeyDecoder::CAPACITY, 'p');
+  decoder.feed(bytes, T0);
+  EXPECT_EQ(decoder.next(T0), std::nullopt);
+  decoder.clear();
+  EXPECT_EQ(decoder.deadline(), std::nullopt);
+  decoder.feed("x", T0);
+  EXPECT_EQ(decoder.next(T0), "x");
 }
 
 TEST(KeyDecoder, LoneSs3BecomesAltOAfterASecond) {

@@ -226,6 +226,18 @@ TEST_F(PtyDevice, KeysAreDecoded) {
   EXPECT_EQ(device->readKey().state, InputState::None);
 }
 
+TEST_F(PtyDevice, SequencesNoKeySendsArriveAsNothing) {
+  // More than the terminal driver and the decoder hold at once, so the
+  // writer must wait for the device to read.
+  const std::string bytes = "\x1b[" + std::string(5000, '5') + "A" + "\x1b]0;pwned\a" + "\x1b[M !!" +
+                            "\x1bP1$r0 q\x1b\\" + "\x1b[" + std::string(4500, '4') + "s" + "x";
+  std::thread writer([this, &bytes] { writeAll(master, bytes); });
+  const auto first = nextKey(5s);
+  writer.join();
+  EXPECT_EQ(first, "x");
+  EXPECT_EQ(device->readKey().state, InputState::None);
+}
+
 TEST_F(PtyDevice, LoneEscapeAfterItsTimeout) {
   writeAll(master, "\x1b");
   const auto start = Clock::now();
