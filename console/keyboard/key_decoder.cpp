@@ -210,8 +210,16 @@ std::optional<std::string> KeyDecoder::next(Time now) {
     }
     consume(p.length);
     if (p.kind == Kind::Key) return p.key;
+    if (p.kind == Kind::Reply) replies_.push_back(std::move(p.reply));
   }
   return std::nullopt;
+}
+
+std::optional<TerminalReply> KeyDecoder::takeReply() {
+  if (replies_.empty()) return std::nullopt;
+  TerminalReply reply = std::move(replies_.front());
+  replies_.pop_front();
+  return reply;
 }
 
 std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
@@ -263,8 +271,30 @@ KeyDecoder::Parse KeyDecoder::parse(std::size_t at) const {
   return parseUtf8(at);
 }
 
+std::optional<KeyDecoder::Parse> KeyDecoder::parseReply(std::size_t at) const {
+  const ReplyScan scan = scanReply(std::string_view(buffer_).substr(at));
+  switch (scan.result) {
+    case ReplyScan::Result::NotAReply:
+      return std::nullopt;
+    case ReplyScan::Result::Incomplete:
+      // "ESC P" alone is Alt+Shift+P once the time is up, as "ESC O" is.
+      if (at + 2 >= buffer_.size() && buffer_[at + 1] == 'P') {
+        return incomplete<Parse>(SEQUENCE_TIMEOUT, scanKey(altScanCode('P')), 2);
+      }
+      return incomplete<Parse>(SEQUENCE_TIMEOUT);
+    case ReplyScan::Result::Complete:
+      break;
+  }
+  Parse p;
+  p.kind = Kind::Reply;
+  p.length = scan.length;
+  p.reply = scan.reply;
+  return p;
+}
+
 KeyDecoder::Parse KeyDecoder::parseEscape(std::size_t at) const {
   if (at + 1 >= buffer_.size()) return incomplete<Parse>(ESCAPE_TIMEOUT, "\x1b", 1);
+  if (auto reply = parseReply(at)) return *reply;
   const auto c = static_cast<unsigned char>(buffer_[at + 1]);
   if (c == 0x1B) return key<Parse>("\x1b", 1);  // ESC ESC: the first is Escape at once
   if (c == '[') return parseControlSequence(at);

@@ -10,12 +10,18 @@
 // 50 ms after it arrived; once "ESC [" or "ESC O" has arrived the sequence
 // has 1 s for its final byte. Bytes already received are always parsed
 // first and never waited for.
+//
+// Answers of the terminal to the program's own questions (terminal_reply.h)
+// are no keys: they are kept aside for takeReply().
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/keyboard/terminal_reply.h"
 
 namespace console {
 
@@ -47,15 +53,19 @@ class KeyDecoder {
   // ESC or sequence; nothing when the buffer is empty.
   std::optional<Time> deadline() const;
 
-  // Throw away everything received.
+  // Throw away everything received (answers already told apart are kept).
   void clear();
 
+  // The oldest answer that next() has passed over, if any.
+  std::optional<TerminalReply> takeReply();
+
  private:
-  enum class Kind { Key, Drop, Incomplete };
+  enum class Kind { Key, Drop, Incomplete, Reply };
   struct Parse {
     Kind kind = Kind::Drop;
-    std::size_t length = 1;  // bytes taken by a key or a drop
+    std::size_t length = 1;  // bytes taken by a key, a drop or a reply
     std::string key;
+    TerminalReply reply;
     // For Incomplete: how long it may wait and what it becomes then (a key
     // taking `length` bytes, or, with no key, everything pending is dropped).
     std::chrono::milliseconds timeout{0};
@@ -63,6 +73,7 @@ class KeyDecoder {
 
   Parse parse(std::size_t at) const;
   Parse parseEscape(std::size_t at) const;
+  std::optional<Parse> parseReply(std::size_t at) const;
   Parse parseControlSequence(std::size_t at) const;
   Parse parseSs3(std::size_t at) const;
   Parse parseUtf8(std::size_t at) const;
@@ -71,6 +82,7 @@ class KeyDecoder {
   std::string buffer_;
   std::vector<Time> arrival_;  // one per byte of buffer_
   std::size_t head_ = 0;      // first byte not yet decoded
+  std::deque<TerminalReply> replies_;
 };
 
 }  // namespace console
