@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "console/console_instance.h"
 #include "console/program_exit.h"
@@ -21,7 +22,9 @@ int main() {
   // A report into a closed pipe is a failed write, not a death that would
   // leave the keyboard terminal in raw mode.
   std::signal(SIGPIPE, SIG_IGN);
-  console::installDevice(console::TerminalDevice::forProcess());
+  auto terminal = console::TerminalDevice::forProcess();
+  if (!terminal) return 1;  // a keyboard terminal that cannot show the screen: said on standard error
+  console::installDevice(std::move(terminal));
   int status = console::EXIT_NORMAL;
   std::string failure;  // a copy: the exception is gone after its handler
   try {

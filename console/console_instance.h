@@ -27,7 +27,8 @@ KeyRead waitKey();
 void showTextCursor(CursorShape shape);
 void hideTextCursor();
 
-// Hand the console back (final flush, terminal restored); safe to repeat.
+// Hand the console back (the last changes shown, terminal restored); safe
+// to repeat.
 void handBack();
 
 }  // namespace console

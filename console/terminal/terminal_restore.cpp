@@ -54,11 +54,12 @@ void armSettings(int fd, const termios& settings) {
 
 void armBytes(int fd, std::string_view bytes) {
   Undo& u = undos[SCREEN];
-  if (u.armed && u.fd == fd) return;
+  const std::size_t length = std::min(bytes.size(), sizeof u.bytes);
+  if (u.armed && u.fd == fd && u.length == length && std::memcmp(u.bytes, bytes.data(), length) == 0) return;
   u.armed = 0;
   u.fd = fd;
   u.isSettings = false;
-  u.length = std::min(bytes.size(), sizeof u.bytes);
+  u.length = length;
   std::memcpy(u.bytes, bytes.data(), u.length);
   u.armed = 1;
 }

@@ -27,6 +27,7 @@
 #include "console/program_exit.h"
 #include "console/text/screen.h"
 #include "console/terminal/terminal_device.h"
+#include "console/terminal/terminal_queries.h"
 #include "run_to_end.h"
 
 namespace {
@@ -67,6 +68,20 @@ void writeAll(int fd, std::string_view bytes) {
     ASSERT_GT(n, 0);
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+}
+
+// The restore when no prompt changed the cursor: attributes reset, the
+// cursor shown; its shape is left alone.
+constexpr std::string_view RESTORE = "\x1b[0m\x1b[?25h";
+
+// Any DECSCUSR ("ESC [ Ps SP q").
+bool setsCursorStyle(const std::string& bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t p = at + 2;
+    while (p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9') ++p;
+    if (bytes.compare(p, 2, " q") == 0) return true;
+  }
+  return false;
 }
 
 bool sameSettings(const termios& a, const termios& b) {
@@ -199,7 +214,7 @@ TEST_F(PtyDevice, RawModeWhileRunningRestoredAtHandBack) {
   device->handBack(end);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
   std::string got;
-  EXPECT_TRUE(readUntil(master, got, "\x1b[0m\x1b[0 q\x1b[?25h", 2s));
+  EXPECT_TRUE(readUntil(master, got, RESTORE, 2s));
   EXPECT_NE(got.find("\x1b[?25l"), std::string::npos);
   EXPECT_NE(got.find("\x1b[5H\x1b[0m"), std::string::npos);  // the cursor at the output position
   device->handBack(end);                                     // a second time does nothing
@@ -351,7 +366,8 @@ TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
   EXPECT_NE(output.find("\x1b[?25l"), std::string::npos);
-  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+  EXPECT_NE(output.rfind(RESTORE), std::string::npos);
+  EXPECT_FALSE(setsCursorStyle(output)) << "no prompt changed the cursor's shape";
 }
 
 TEST_F(PtyChild, ErrorStopRestoresTheTerminal) {
@@ -386,7 +402,7 @@ TEST_F(PtyChild, SigtermRestoresAndExits143) {
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
-  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+  EXPECT_NE(output.rfind(RESTORE), std::string::npos);
 }
 
 TEST_F(PtyChild, SigintFromOutsideRestoresAndExits130) {
@@ -399,6 +415,79 @@ TEST_F(PtyChild, SigintFromOutsideRestoresAndExits130) {
   EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGINT);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
 }
+
+TEST_F(PtyChild, NormalEndLeavesABlankScreenInTheTerminalsColours) {
+  start([] {
+    readyAndWait();
+    setColour(7);
+    clearScreen();
+    endProgram();
+  });
+  ASSERT_TRUE(waitForOutput("READY"));
+  const std::size_t mark = output.size();
+  writeAll(master, "x");
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  // Reset, then erased, the cursor at the top-left: nothing erased in black.
+  EXPECT_EQ(output.substr(mark), std::string(RESTORE) + "\x1b[2J\x1b[H");
+}
+
+// The answers to the start-up questions, as a terminal sends them, and what
+// the program gives back for them.
+struct AnswerCase {
+  const char* name;
+  std::string answers;
+  std::string cursorBack;  // the DECSCUSR at the end
+  bool altChanged;         // Alt switched to the Escape prefix, and back
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class PtyAnswers : public PtyChild, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(PtyAnswers, DecideWhatIsGivenBackAndNeverBecomeKeys) {
+  const AnswerCase& c = GetParam();
+  start([] {
+    clearScreen();
+    printText("READY");
+    const console::KeyRead first = console::waitKey();
+    printText(first.key == "a" ? "GOT-A" : "OTHER");
+    console::showTextCursor(console::CursorShape::Underline);  // as a prompt does
+    console::waitKey();
+    console::hideTextCursor();
+    printText("END");
+    console::flush();
+    std::abort();  // the emergency restore
+  });
+  ASSERT_TRUE(waitForOutput("READY"));
+  EXPECT_EQ(output.find(console::TerminalQueries::QUESTIONS), 0u) << "asked first, before the first frame";
+  writeAll(master, c.answers + "a");
+  ASSERT_TRUE(waitForOutput("GOT-A")) << "the key after the answers, and nothing of them";
+  writeAll(master, "x");
+  auto status = waitExit();
+  const std::size_t end = output.find("END");
+  ASSERT_NE(end, std::string::npos);
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  EXPECT_EQ(output.find("OTHER"), std::string::npos);
+  EXPECT_EQ(output.find("\x1b[?1036h") != std::string::npos, c.altChanged);
+  std::string restore = "\x1b[0m" + c.cursorBack + "\x1b]112\x1b\\\x1b[?25h";
+  if (c.altChanged) restore += "\x1b[?1036l";
+  EXPECT_EQ(output.substr(end + 3), "\x1b[?25l" + restore);  // the frame's last bytes, then the restore
+}
+
+const std::string DECRPSS_STEADY_BLOCK = "\x1bP1$r2 q\x1b\\";
+const std::string DA1 = "\x1b[?64;1;2;6;22c";
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, PtyAnswers,
+    ::testing::Values(AnswerCase{"xterm", DECRPSS_STEADY_BLOCK + "\x1b[?1036;2$y" + DA1, "\x1b[2 q", true},
+                      AnswerCase{"Alt already sends ESC", "\x1bP1$r6 q\x1b\\\x1b[?1036;1$y" + DA1, "\x1b[6 q", false},
+                      AnswerCase{"no such mode", DECRPSS_STEADY_BLOCK + "\x1b[?1036;0$y" + DA1, "\x1b[2 q", false},
+                      // A style reported after the attributes answers no question.
+                      AnswerCase{"attributes first", DA1 + DECRPSS_STEADY_BLOCK, "\x1b[0 q", false},
+                      AnswerCase{"no answer", "", "\x1b[0 q", false}));
 
 TEST_F(PtyChild, CtrlCIsAKey) {
   start([] {
@@ -430,7 +519,7 @@ TEST_F(PtyChild, FatalSignalRestoresThenDies) {
   ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), SIGABRT);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
-  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+  EXPECT_NE(output.rfind(RESTORE), std::string::npos);
 }
 
 TEST_F(PtyChild, TerminateRestores) {
@@ -577,7 +666,7 @@ TEST_F(PtyJob, StopRestoresAndContinueRepaints) {
                                            << before.c_lflag << " iflag " << now.c_iflag << " vs " << before.c_iflag;
   }
   readUntil(master, output, "", 50ms);
-  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+  EXPECT_NE(output.rfind(RESTORE), std::string::npos);
   const std::size_t mark = output.size();
   kill(job, SIGCONT);
   EXPECT_TRUE(readUntil(master, output, "READY", 5s, mark)) << "no repaint after SIGCONT";
