@@ -29,6 +29,7 @@
 #include "console/terminal/terminal_device.h"
 #include "console/terminal/terminal_queries.h"
 #include "run_to_end.h"
+#include "terminal_bytes.h"
 
 namespace {
 
@@ -73,16 +74,6 @@ void writeAll(int fd, std::string_view bytes) {
 // The restore when no prompt changed the cursor: attributes reset, the
 // cursor shown; its shape is left alone.
 constexpr std::string_view RESTORE = "\x1b[0m\x1b[?25h";
-
-// Any DECSCUSR ("ESC [ Ps SP q").
-bool setsCursorStyle(const std::string& bytes) {
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
-    std::size_t p = at + 2;
-    while (p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9') ++p;
-    if (bytes.compare(p, 2, " q") == 0) return true;
-  }
-  return false;
-}
 
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
@@ -367,7 +358,7 @@ TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
   EXPECT_NE(output.find("\x1b[?25l"), std::string::npos);
   EXPECT_NE(output.rfind(RESTORE), std::string::npos);
-  EXPECT_FALSE(setsCursorStyle(output)) << "no prompt changed the cursor's shape";
+  EXPECT_FALSE(terminal_bytes::setsCursorStyle(output)) << "no prompt changed the cursor's shape";
 }
 
 TEST_F(PtyChild, ErrorStopRestoresTheTerminal) {
