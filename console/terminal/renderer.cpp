@@ -59,9 +59,8 @@ constexpr Cell UNPAINTED{0, 0xFF};
 
 // The text cursor in light grey while a prompt shows it: the terminal's own
 // cursor colour may be its default foreground, black on a light theme, and
-// invisible on the editor's black cells. OSC 112 gives the colour back.
+// invisible on the editor's black cells.
 constexpr std::string_view CURSOR_COLOUR = "\x1b]12;rgb:c0/c0/c0\x1b\\";
-constexpr std::string_view DEFAULT_CURSOR_COLOUR = "\x1b]112\x1b\\";
 
 bool blankScreen(const Screen& screen) {
   for (int r = 1; r <= SCREEN_ROWS; ++r) {
@@ -92,7 +91,7 @@ void Renderer::invalidate() {
 std::string Renderer::restoreSequence() const {
   std::string out = "\x1b[0m";
   if (shapeChanged_) out += options_.linuxConsole ? std::string("\x1b[?0c") : "\x1b[" + number(restoreStyle_) + " q";
-  if (colourChanged_) out += DEFAULT_CURSOR_COLOUR;
+  if (colourChanged_) out += options_.cursorColourReset;
   out += "\x1b[?25h";
   return out;
 }
@@ -291,7 +290,7 @@ std::string Renderer::render(const Frame& frame) {
       cursorShape_ = shape;
       shapeChanged_ = true;
     }
-    if (!colourChanged_ && !options_.linuxConsole) {
+    if (!colourChanged_ && !options_.linuxConsole && !options_.cursorColourReset.empty()) {
       out += CURSOR_COLOUR;
       colourChanged_ = true;
     }

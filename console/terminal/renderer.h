@@ -34,6 +34,9 @@ class Renderer {
     // Erases fill in the current background. Without it the blanks of the
     // black screen are painted instead, and nothing is erased in black.
     bool backgroundColourErase = true;
+    // What gives the cursor colour back (see TerminalCapabilities); empty:
+    // the colour is left alone.
+    std::string cursorColourReset = "\x1b]112\x1b\\";
   };
 
   Renderer() = default;

@@ -80,7 +80,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
   setup.outputIsConsole = isatty(STDOUT_FILENO) == 1;
   setup.standardOutputFd = STDOUT_FILENO;
   const char* term = std::getenv("TERM");
-  setup.capabilities = capabilitiesOf(term);
+  setup.capabilities = capabilitiesOf(term, std::getenv("COLORFGBG"));
   if (!setup.capabilities.cursorAddressing) {
     if (setup.inputIsTerminal) {
       refuseTerminal(term);
@@ -105,7 +105,8 @@ std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
 
 TerminalDevice::TerminalDevice(const TerminalSetup& setup)
     : setup_(setup),
-      renderer_(Renderer::Options{setup.capabilities.linuxConsole, setup.capabilities.backgroundColourErase}) {
+      renderer_(Renderer::Options{setup.capabilities.linuxConsole, setup.capabilities.backgroundColourErase,
+                                  setup.capabilities.cursorColourReset}) {
   if (setup_.handleSignals) {
     installSignals();
     signalsInstalled_ = true;

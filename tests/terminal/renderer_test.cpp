@@ -253,6 +253,25 @@ TEST(Renderer, TheCursorIsGivenBackAsFoundOnlyWhereAPromptChangedIt) {
   }
 }
 
+TEST(Renderer, TheCursorColourIsChangedOnlyWhereItCanBeGivenBack) {
+  struct Case {
+    std::string reset;   // what gives the colour back on this terminal
+    std::string prompt;  // the bytes when a prompt shows the cursor
+  };
+  for (const Case& c : {Case{"\x1b]12;0\x1b\\", "\x1b[3 q" + CURSOR_COLOUR + "\x1b[?25h"},  // rxvt, black on white
+                        Case{"", "\x1b[3 q\x1b[?25h"}}) {                                    // rxvt, colours unknown
+    Renderer::Options options;
+    options.cursorColourReset = c.reset;
+    Renderer renderer(options);
+    Screen screen;
+    put(screen, 1, 1, 7, "x");
+    renderer.render(screen);
+    screen.showCursor(CursorShape::Underline);
+    EXPECT_EQ(renderer.render(screen), c.prompt);
+    EXPECT_EQ(renderer.restoreSequence(), "\x1b[0m\x1b[0 q" + c.reset + "\x1b[?25h");
+  }
+}
+
 TEST(Renderer, NormalEndErasesInTheTerminalsOwnColours) {
   Renderer renderer;
   Screen screen = editorScreen();
