@@ -1,6 +1,9 @@
 #include "emulated_terminal.h"
 
 #include <cerrno>
+#include <climits>
+#include <cuchar>
+#include <cwchar>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -21,24 +24,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int ROWS = 25, COLUMNS = 80;
 
+// The C library's conversion; the test's main sets a UTF-8 locale.
 std::string utf8(std::uint32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t length = std::c32rtomb(bytes, static_cast<char32_t>(c), &state);
+  return length == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, length);
 }
 
 int paletteIndex(const VTermColor& colour, bool foreground) {

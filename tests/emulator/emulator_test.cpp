@@ -8,6 +8,7 @@
 // Usage: emulator_tests PATH/TO/gravlin-editor [gtest options]
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -328,6 +329,7 @@ TEST_F(Emulator, UnknownTerminalIsTakenForAnAnsiOne) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  std::setlocale(LC_CTYPE, "C.UTF-8");  // libvterm's cells to UTF-8
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s PATH/TO/gravlin-editor [gtest options]\n", argv[0]);
     return 2;

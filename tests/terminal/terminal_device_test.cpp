@@ -350,6 +350,7 @@ TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
   });
   ASSERT_TRUE(waitForOutput("READY"));
   EXPECT_TRUE(isRaw(settingsOf(slave)));
+  const std::size_t mark = output.size();
   writeAll(master, "x");
   auto status = waitExit();
   ASSERT_TRUE(status.has_value());
@@ -357,7 +358,9 @@ TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
   EXPECT_NE(output.find("\x1b[?25l"), std::string::npos);
-  EXPECT_NE(output.rfind(RESTORE), std::string::npos);
+  // The blank screen reset, then erased in the terminal's own colours, the
+  // cursor at the top-left: nothing erased in black first.
+  EXPECT_EQ(output.substr(mark), std::string(RESTORE) + "\x1b[2J\x1b[H");
   EXPECT_FALSE(terminal_bytes::setsCursorStyle(output)) << "no prompt changed the cursor's shape";
 }
 
@@ -405,22 +408,6 @@ TEST_F(PtyChild, SigintFromOutsideRestoresAndExits130) {
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGINT);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
-}
-
-TEST_F(PtyChild, NormalEndLeavesABlankScreenInTheTerminalsColours) {
-  start([] {
-    readyAndWait();
-    setColour(7);
-    clearScreen();
-    endProgram();
-  });
-  ASSERT_TRUE(waitForOutput("READY"));
-  const std::size_t mark = output.size();
-  writeAll(master, "x");
-  auto status = waitExit();
-  ASSERT_TRUE(status.has_value());
-  // Reset, then erased, the cursor at the top-left: nothing erased in black.
-  EXPECT_EQ(output.substr(mark), std::string(RESTORE) + "\x1b[2J\x1b[H");
 }
 
 // The answers to the start-up questions, as a terminal sends them, and what
