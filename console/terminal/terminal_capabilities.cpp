@@ -32,15 +32,6 @@ std::string rxvtCursorColourReset(const char* colourFgBg) {
   return "\x1b]12;" + std::string(first) + "\x1b\\";
 }
 
-}  // namespace
-
-bool isLinuxConsoleName(std::string_view term) {
-  if (term.substr(0, 5) == "linux") return true;
-  return term.size() > 3 && term.substr(0, 3) == "con" && term[3] >= '0' && term[3] <= '9';
-}
-
-namespace {
-
 // What terminfo's entry for `term` tells, over the ANSI defaults; nothing
 // when it has no entry.
 void readTerminfo(const char* term, TerminalCapabilities& found) {
@@ -57,6 +48,11 @@ void readTerminfo(const char* term, TerminalCapabilities& found) {
 }
 
 }  // namespace
+
+bool isLinuxConsoleName(std::string_view term) {
+  if (term.substr(0, 5) == "linux") return true;
+  return term.size() > 3 && term.substr(0, 3) == "con" && term[3] >= '0' && term[3] <= '9';
+}
 
 TerminalCapabilities capabilitiesOf(const char* term, const char* colourFgBg) {
   TerminalCapabilities found;
