@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "console/console_instance.h"
 #include "console/program_exit.h"
@@ -65,7 +66,9 @@ int main(int argc, char** argv) {
   // A report into a closed pipe is a failed write, not a death that would
   // leave the keyboard terminal in raw mode.
   std::signal(SIGPIPE, SIG_IGN);
-  console::installDevice(console::TerminalDevice::forProcess());
+  auto terminal = console::TerminalDevice::forProcess();
+  if (!terminal) return 1;  // a keyboard terminal that cannot show the screen: said on standard error
+  console::installDevice(std::move(terminal));
   int status = console::EXIT_NORMAL;
   std::string failure;  // a copy: the exception is gone after its handler
   try {
@@ -79,15 +82,8 @@ int main(int argc, char** argv) {
     status = 1;
     failure = "unexpected failure";
   }
-  try {
-    console::handBack();
-  } catch (const console::ProgramExit& exit) {
-    // A signal to end on came while the last frame was on its way; the
-    // second hand-back sends only what goes without waiting.
-    status = exit.status;
-    console::handBack();
-  }
   // Only after the terminal is given back, so the message stays readable.
+  console::handBack();
   if (!failure.empty()) std::fprintf(stderr, "gravlin-editor: %s\n", failure.c_str());
   return status;
 }

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +100,7 @@ Clock::duration timedEnter(int master, std::chrono::milliseconds quiet, std::siz
   return end - start;
 }
 
-Child start(const char* program, const std::string& folder) {
+Child start(const char* program, const std::string& folder, const char* term = "xterm-256color") {
   Child child;
   winsize size{};
   size.ws_row = 25;
@@ -107,7 +108,7 @@ Child start(const char* program, const std::string& folder) {
   child.pid = ::forkpty(&child.master, nullptr, nullptr, &size);
   if (child.pid == 0) {
     if (::chdir(folder.c_str()) != 0) _exit(126);
-    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("TERM", term, 1);
     ::execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -138,7 +139,10 @@ int main(int argc, char** argv) {
   const std::string firstFrame = readUntil(child.master, "<ESC>=esci", std::chrono::seconds(10));
   const auto firstFrameTime = Clock::now() - started;
   const std::string rest = drain(child.master, std::chrono::milliseconds(200));
-  const std::size_t firstBytes = firstFrame.size() + rest.size();
+  // The questions to the terminal come before the frame, which starts by
+  // hiding the cursor.
+  const std::size_t questionBytes = std::min(firstFrame.find("\x1b[?25l"), firstFrame.size());
+  const std::size_t firstBytes = firstFrame.size() + rest.size() - questionBytes;
 
   const auto quiet = std::chrono::milliseconds(150);
   send(child.master, "\x1b[C");  // the first key also lights the cursor cell
@@ -183,6 +187,17 @@ int main(int argc, char** argv) {
   ::kill(child.pid, SIGTERM);  // in case Escape did not end it
   ::waitpid(child.pid, &status, 0);
 
+  // The first frame on a terminal without background-colour erase, which
+  // paints every blank.
+  Child screen = start(program.c_str(), folder, "screen");
+  const std::string noBceFrame = readUntil(screen.master, "<ESC>=esci", std::chrono::seconds(10)) +
+                                 drain(screen.master, std::chrono::milliseconds(200));
+  const std::size_t noBceBytes = noBceFrame.size() - std::min(noBceFrame.find("\x1b[?25l"), noBceFrame.size());
+  send(screen.master, "\x1b");
+  drain(screen.master, quiet);
+  ::kill(screen.pid, SIGTERM);
+  ::waitpid(screen.pid, &status, 0);
+
   const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
   auto ms = [](auto d) {
     char buffer[32];
@@ -191,7 +206,9 @@ int main(int argc, char** argv) {
   };
   std::printf("| %-44s | %12s | %-10s |\n", "figure", "measured", "budget");
   std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(14, '-').c_str(), std::string(12, '-').c_str());
+  row("bytes of the questions to the terminal", std::to_string(questionBytes), "");
   row("bytes sent for the first full frame", std::to_string(firstBytes), "<= 1280");
+  row("the same without background-colour erase", std::to_string(noBceBytes), "");
   row("bytes sent for an arrow move", std::to_string(arrowBytes), "<= 32");
   row("bytes sent for a flip", std::to_string(flipBytes), "<= 16");
   row("bytes sent for a key that changes nothing", std::to_string(idleKeyBytes), "0");

@@ -45,9 +45,8 @@ KeyRead waitKey() {
 void showTextCursor(CursorShape shape) { screen().showCursor(shape); }
 void hideTextCursor() { screen().hideCursor(); }
 
-void handBack() {
-  flush();
-  device().handBack(screen());
-}
+// The device brings the screen up to date itself: a screen left blank is
+// then erased once, in the terminal's own colours, not first in black.
+void handBack() { device().handBack(screen()); }
 
 }  // namespace console

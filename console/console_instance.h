@@ -27,9 +27,8 @@ KeyRead waitKey();
 void showTextCursor(CursorShape shape);
 void hideTextCursor();
 
-// Hand the console back (final flush, terminal restored); safe to repeat.
-// A signal that ends the program while the final frame is sent ends it
-// here too (ProgramExit); the next call then finishes without waiting.
+// Hand the console back (the last changes shown, terminal restored); safe
+// to repeat.
 void handBack();
 
 }  // namespace console

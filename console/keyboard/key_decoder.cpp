@@ -247,6 +247,7 @@ std::optional<std::string> KeyDecoder::next(Time now) {
     }
     consume(p.length);
     if (p.kind == Kind::Key) return p.key;
+    if (p.kind == Kind::Reply) replies_.push_back(std::move(p.reply));
   }
 }
 
@@ -273,6 +274,13 @@ bool KeyDecoder::dropOverflow(Time now) {
   if (now - overflowStart_ < SEQUENCE_TIMEOUT) return false;
   // Its time is up unfinished: what is left of it goes too.
   return finish(buffer_.size());
+}
+
+std::optional<TerminalReply> KeyDecoder::takeReply() {
+  if (replies_.empty()) return std::nullopt;
+  TerminalReply reply = std::move(replies_.front());
+  replies_.pop_front();
+  return reply;
 }
 
 std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
@@ -330,6 +338,16 @@ KeyDecoder::Parse KeyDecoder::parse(std::size_t at) const {
   if (b == 0x00) return key<Parse>(scanKey(3), 1);            // Ctrl+@ (Ctrl+2)
   if (b < 0x80) return key<Parse>(std::string(1, static_cast<char>(b)), 1);
   return parseUtf8(at);
+}
+
+KeyDecoder::Parse KeyDecoder::replyOrDrop(std::size_t at, std::size_t length) const {
+  const ReplyScan scan = scanReply(std::string_view(buffer_).substr(at, length));
+  if (scan.result != ReplyScan::Result::Complete || scan.length != length) return drop<Parse>(length);
+  Parse p;
+  p.kind = Kind::Reply;
+  p.length = length;
+  p.reply = scan.reply;
+  return p;
 }
 
 KeyDecoder::Parse KeyDecoder::parseEscape(std::size_t at) const {
@@ -402,7 +420,7 @@ KeyDecoder::Parse KeyDecoder::parseControlSequence(std::size_t at) const {
 
   Parameters parameters;
   const std::string_view text(buffer_.data() + parametersBegin, parametersEnd - parametersBegin);
-  if (intermediates || !parseParameters(text, parameters)) return drop<Parse>(length);
+  if (intermediates || !parseParameters(text, parameters)) return replyOrDrop(at, length);
 
   Extended ext{};
   switch (final) {
@@ -466,7 +484,7 @@ KeyDecoder::Parse KeyDecoder::parseString(std::size_t at, StringKind kind) const
   const StringEnd string = stringEnd(buffer_, text, kind == StringKind::Osc);
   switch (string.how) {
     case StringEnd::Terminated:
-      return finishString(kind, std::string_view(buffer_).substr(text, string.text - text), string.after - at);
+      return replyOrDrop(at, string.after - at);
     case StringEnd::Broken:
       return drop<Parse>(string.after - at);
     case StringEnd::Open:
@@ -475,9 +493,6 @@ KeyDecoder::Parse KeyDecoder::parseString(std::size_t at, StringKind kind) const
   return incomplete<Parse>(SEQUENCE_TIMEOUT, {}, 0, kind == StringKind::Osc ? Overflow::OscString : Overflow::String);
 }
 
-KeyDecoder::Parse KeyDecoder::finishString(StringKind, std::string_view, std::size_t length) const {
-  return drop<Parse>(length);
-}
 
 KeyDecoder::Parse KeyDecoder::parseUtf8(std::size_t at) const {
   const std::size_t end = buffer_.size();

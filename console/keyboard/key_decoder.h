@@ -25,13 +25,19 @@
 // Bytes 0x80-0x9F are UTF-8 continuation bytes here, never 8-bit C1
 // controls: the editor never asks the terminal for 8-bit controls, and in
 // UTF-8 they occur inside characters (and inside the strings' texts).
+//
+// Answers of the terminal to the program's own questions (terminal_reply.h)
+// are no keys either: they are kept aside for takeReply().
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/keyboard/terminal_reply.h"
 
 namespace console {
 
@@ -64,8 +70,12 @@ class KeyDecoder {
   // under way.
   std::optional<Time> deadline() const;
 
-  // Throw away everything received, also a sequence under way.
+  // Throw away everything received, also a sequence under way (answers
+  // already told apart are kept).
   void clear();
+
+  // The oldest answer that next() has passed over, if any.
+  std::optional<TerminalReply> takeReply();
 
  private:
   // The strings, by their introducer after ESC: ']' OSC, 'P' DCS, '_' APC,
@@ -80,11 +90,12 @@ class KeyDecoder {
     OscString,        // BEL or ST
   };
 
-  enum class Kind { Key, Drop, Incomplete };
+  enum class Kind { Key, Drop, Incomplete, Reply };
   struct Parse {
     Kind kind = Kind::Drop;
-    std::size_t length = 1;  // bytes taken by a key or a drop
+    std::size_t length = 1;  // bytes taken by a key, a drop or a reply
     std::string key;
+    TerminalReply reply;
     // For Incomplete: how long it may wait and what it becomes then (a key
     // taking `length` bytes, or, with no key, everything pending is dropped),
     // and what it goes on as if it fills the whole buffer.
@@ -94,13 +105,12 @@ class KeyDecoder {
 
   Parse parse(std::size_t at) const;
   Parse parseEscape(std::size_t at) const;
+  // A whole control sequence or string that no key sends: a terminal's
+  // answer if it is one, else dropped.
+  Parse replyOrDrop(std::size_t at, std::size_t length) const;
   Parse parseControlSequence(std::size_t at) const;
   Parse parseSs3(std::size_t at) const;
   Parse parseString(std::size_t at, StringKind kind) const;
-  // A whole string as it arrived, its text between the introducer and the
-  // terminator. No key is sent this way, so every string is dropped; this is
-  // the one place that would tell a terminal's answer apart.
-  Parse finishString(StringKind kind, std::string_view text, std::size_t length) const;
   Parse parseUtf8(std::size_t at) const;
   // Drops the bytes of an overflowing sequence up to its end; false while it
   // goes on and its time is not up.
@@ -113,6 +123,7 @@ class KeyDecoder {
   std::size_t head_ = 0;      // first byte not yet decoded
   Overflow overflow_ = Overflow::None;
   Time overflowStart_{};  // when the overflowing sequence's ESC arrived
+  std::deque<TerminalReply> replies_;
 };
 
 }  // namespace console

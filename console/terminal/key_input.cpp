@@ -70,10 +70,12 @@ class DecodedKeys : public KeyInput {
     return KeyRead{InputState::None, {}};
   }
 
-  void wait() override {
+  void wait(std::optional<KeyDecoder::Time> until) override {
     if (hungUp_) return;  // nothing to wait for
+    std::optional<KeyDecoder::Time> deadline = decoder_.deadline();
+    if (until && (!deadline || *until < *deadline)) deadline = until;
     int timeout = -1;
-    if (auto deadline = decoder_.deadline()) {
+    if (deadline) {
       timeout = millisecondsUntil(*deadline);
       if (timeout == 0) return;
     }
@@ -85,6 +87,8 @@ class DecodedKeys : public KeyInput {
     tcflush(fd_, TCIFLUSH);
     decoder_.clear();
   }
+
+  std::optional<TerminalReply> takeReply() override { return decoder_.takeReply(); }
 
  private:
   void readAvailable() {
@@ -143,8 +147,8 @@ class ByteKeys : public KeyInput {
     return KeyRead{InputState::End, {}};
   }
 
-  void wait() override {}     // read() waits for its byte
-  void discard() override {}  // typed-ahead keys are the script itself
+  void wait(std::optional<KeyDecoder::Time>) override {}  // read() waits for its byte
+  void discard() override {}                              // typed-ahead keys are the script itself
 
  private:
   int fd_;

@@ -2,10 +2,13 @@
 // Where a terminal device's keys come from, in one of two ways: decoded keys
 // from a keyboard terminal (raw mode, the key decoder, never waiting), or one
 // byte per key from redirected standard input (waiting for each byte).
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "console/device.h"
+#include "console/keyboard/terminal_reply.h"
 
 namespace console {
 
@@ -21,11 +24,14 @@ class KeyInput {
   // The next key, if one is waiting (a keyboard terminal), or the next byte,
   // waiting for it (redirected input).
   virtual KeyRead read() = 0;
-  // Sleep until a key may be waiting, a signal arrives or a pending
-  // sequence's time is up; returns at once where read() itself waits.
-  virtual void wait() = 0;
+  // Sleep until a key may be waiting, a signal arrives, a pending
+  // sequence's time is up or `until` has come; returns at once where read()
+  // itself waits.
+  virtual void wait(std::optional<std::chrono::steady_clock::time_point> until = std::nullopt) = 0;
   // Throw away every key already typed.
   virtual void discard() = 0;
+  // The terminal's answers that came in among the keys, oldest first.
+  virtual std::optional<TerminalReply> takeReply() { return std::nullopt; }
 };
 
 // `wakeFd` wakes a wait when a signal arrives (-1: none); a wait for a byte

@@ -53,6 +53,24 @@ std::string number(int value) { return std::to_string(value); }
 // "ESC [ n X", with n left out when it is 1.
 std::string csi(int n, char final) { return n == 1 ? std::string("\x1b[") + final : "\x1b[" + number(n) + final; }
 
+// What the terminal shows before a terminal without background-colour erase
+// is painted: no cell looks like this, so every cell is written.
+constexpr Cell UNPAINTED{0, 0xFF};
+
+// The text cursor in light grey while a prompt shows it: the terminal's own
+// cursor colour may be its default foreground, black on a light theme, and
+// invisible on the editor's black cells.
+constexpr std::string_view CURSOR_COLOUR = "\x1b]12;rgb:c0/c0/c0\x1b\\";
+
+bool blankScreen(const Screen& screen) {
+  for (int r = 1; r <= SCREEN_ROWS; ++r) {
+    for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+      if (!(visual(screen.cell(r, c)) == Cell{' ', 0x00})) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void Renderer::setSize(int rows, int columns) {
@@ -70,8 +88,12 @@ void Renderer::invalidate() {
   cursorShape_ = -1;
 }
 
-std::string_view Renderer::restoreSequence(bool linuxConsole) {
-  return linuxConsole ? std::string_view("\x1b[0m\x1b[?0c\x1b[?25h") : std::string_view("\x1b[0m\x1b[0 q\x1b[?25h");
+std::string Renderer::restoreSequence() const {
+  std::string out = "\x1b[0m";
+  if (shapeChanged_) out += options_.linuxConsole ? std::string("\x1b[?0c") : "\x1b[" + number(restoreStyle_) + " q";
+  if (colourChanged_) out += options_.cursorColourReset;
+  out += "\x1b[?25h";
+  return out;
 }
 
 bool Renderer::rewriteRun(std::string& out, int row, int from, int to) const {
@@ -183,6 +205,7 @@ void Renderer::writeCell(std::string& out, int row, int column, const Cell& cell
 }
 
 bool Renderer::eraseToEnd(std::string& out, const Frame& frame, int row, int column) {
+  if (!options_.backgroundColourErase) return false;
   // Worth it when the rest of the row is blank in one colour and at least
   // three of its cells change: "ESC [ K" erases to the end of the row.
   const int columns = visibleColumns();
@@ -204,11 +227,21 @@ bool Renderer::eraseToEnd(std::string& out, const Frame& frame, int row, int col
 std::string Renderer::render(const Frame& frame) {
   std::string out;
   if (!painted_) {
-    // Hide the cursor, reset the attributes with a black background, clear.
-    out += "\x1b[?25l\x1b[0;40m\x1b[2J";
-    cursorShown_ = 0;
     pen_ = Pen{};
-    shown_.fill(Cell{' ', 0x00});
+    if (options_.backgroundColourErase) {
+      // Hide the cursor, reset the attributes with a black background, clear.
+      out += "\x1b[?25l\x1b[0;40m\x1b[2J";
+      shown_.fill(Cell{' ', 0x00});
+    } else {
+      // Erased cells would show the terminal's own background: every cell
+      // is painted, and an erase in the terminal's colours only clears what
+      // lies beyond the screen.
+      out += "\x1b[?25l\x1b[0m";
+      if (rows_ > SCREEN_ROWS || columns_ > SCREEN_COLUMNS) out += "\x1b[2J";
+      pen_.background = -1;
+      shown_.fill(UNPAINTED);
+    }
+    cursorShown_ = 0;
     cursorKnown_ = false;
     painted_ = true;
   }
@@ -229,7 +262,7 @@ std::string Renderer::render(const Frame& frame) {
   }
   if (changed == 0) {
     // nothing to draw
-  } else if (allBlank && changed > 8) {
+  } else if (allBlank && changed > 8 && options_.backgroundColourErase) {
     setPen(out, corner);
     out += "\x1b[2J";
     shown_.fill(corner);
@@ -247,13 +280,19 @@ std::string Renderer::render(const Frame& frame) {
     moveTo(out, std::min(frame.row, rows), std::min(frame.column, columns));
     const int shape = static_cast<int>(frame.cursorShape);
     if (cursorShape_ != shape) {
-      // Blinking underline for overwrite, blinking block for insert.
+      // Blinking underline for overwrite, blinking block for insert; the
+      // Linux console has the lower half of the cell for insert.
       if (options_.linuxConsole) {
-        out += frame.cursorShape == CursorShape::Block ? "\x1b[?6c" : "\x1b[?2c";
+        out += frame.cursorShape == CursorShape::Block ? "\x1b[?4c" : "\x1b[?2c";
       } else {
         out += frame.cursorShape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
       }
       cursorShape_ = shape;
+      shapeChanged_ = true;
+    }
+    if (!colourChanged_ && !options_.linuxConsole && !options_.cursorColourReset.empty()) {
+      out += CURSOR_COLOUR;
+      colourChanged_ = true;
     }
     if (cursorShown_ != 1) {
       out += "\x1b[?25h";
@@ -274,7 +313,7 @@ std::string Renderer::repaint() {
   return render(last_);
 }
 
-void Renderer::finish(std::string& out, int row, int column) {
+void Renderer::moveToOutputPosition(std::string& out, int row, int column) {
   const int rows = visibleRows();
   const int columns = visibleColumns();
   row = std::min(row, rows);
@@ -289,22 +328,38 @@ void Renderer::finish(std::string& out, int row, int column) {
   } else {
     moveTo(out, row, std::min(column, columns));
   }
-  out += restoreSequence(options_.linuxConsole);
+}
+
+void Renderer::finish(std::string& out) {
+  out += restoreSequence();
+  shapeChanged_ = false;
+  colourChanged_ = false;
   invalidate();
   pen_ = Pen{};
 }
 
 std::string Renderer::handBack(const Screen& screen) {
-  if (!painted_) return {};
-  std::string out = render(screen);
-  finish(out, screen.row(), screen.column());
+  const bool blank = blankScreen(screen);
+  if (!painted_ && blank) return {};
+  std::string out;
+  if (blank) {
+    // The normal end leaves the screen blank: blank in the terminal's own
+    // colours, so that what the shell writes next matches it.
+    finish(out);
+    out += "\x1b[2J\x1b[H";
+    return out;
+  }
+  out = render(screen);
+  moveToOutputPosition(out, screen.row(), screen.column());
+  finish(out);
   return out;
 }
 
 std::string Renderer::suspend() {
   if (!painted_ || !haveLast_) return {};
   std::string out;
-  finish(out, last_.row, last_.column);
+  moveToOutputPosition(out, last_.row, last_.column);
+  finish(out);
   return out;
 }
 

@@ -28,8 +28,15 @@ class Renderer {
  public:
   struct Options {
     // The Linux console: bright colours through bold (its SGR 90-97 set a
-    // bold that sticks), cursor size through "ESC [ ? n c", no DECSCUSR.
+    // bold that sticks), cursor size through "ESC [ ? n c", no DECSCUSR, no
+    // cursor colour.
     bool linuxConsole = false;
+    // Erases fill in the current background. Without it the blanks of the
+    // black screen are painted instead, and nothing is erased in black.
+    bool backgroundColourErase = true;
+    // What gives the cursor colour back (see TerminalCapabilities); empty:
+    // the colour is left alone.
+    std::string cursorColourReset = "\x1b]112\x1b\\";
   };
 
   Renderer() = default;
@@ -53,14 +60,22 @@ class Renderer {
   std::string repaint();
 
   // The terminal given back: the last changes, the cursor at the output
-  // position, attributes reset, the cursor shown in its default shape.
-  // Nothing if nothing was ever painted. The next render starts afresh.
+  // position, attributes reset, the cursor shown as it was found. A screen
+  // left blank (the normal end) is erased in the terminal's own colours
+  // instead, the cursor at the top-left. Nothing for a blank screen if
+  // nothing was ever painted. The next render starts afresh.
   std::string handBack(const Screen& screen);
   // The same for a stop (SIGTSTP), from the last frame sent.
   std::string suspend();
 
-  // The prepared restore for the emergency paths (no cursor move).
-  static std::string_view restoreSequence(bool linuxConsole);
+  // The cursor style (DECSCUSR's 0-6) to give back if a prompt changed the
+  // cursor's shape; 0, the terminal's default, unless the terminal told.
+  void setCursorStyleToRestore(int style) { restoreStyle_ = style; }
+
+  // The restore for the emergency paths (no cursor move): attributes reset,
+  // the cursor's shape and colour back where a prompt changed them, the
+  // cursor shown.
+  std::string restoreSequence() const;
 
  private:
   struct Pen {
@@ -78,7 +93,10 @@ class Renderer {
   void writeCell(std::string& out, int row, int column, const Cell& cell);
   // Erases the rest of a row when that is shorter than writing its blanks.
   bool eraseToEnd(std::string& out, const Frame& frame, int row, int column);
-  void finish(std::string& out, int row, int column);
+  // The cursor where the next text would go.
+  void moveToOutputPosition(std::string& out, int row, int column);
+  // The restore, and nothing known of the terminal any more.
+  void finish(std::string& out);
   Cell& shown(int row, int column) { return shown_[static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + column - 1)]; }
   const Cell& shown(int row, int column) const {
     return shown_[static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + column - 1)];
@@ -102,6 +120,10 @@ class Renderer {
   Pen pen_{};
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
   int cursorShape_ = -1;  // -1 unknown/default, else CursorShape
+  // What the prompts changed on the terminal, to be given back.
+  bool shapeChanged_ = false;
+  bool colourChanged_ = false;
+  int restoreStyle_ = 0;
 };
 
 }  // namespace console

@@ -4,13 +4,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <functional>
+#include <string>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/program_exit.h"
@@ -56,6 +57,21 @@ bool writeAll(int fd, std::string_view bytes, const std::function<bool()>& giveU
   return true;
 }
 
+// Whether two descriptors are the same terminal device.
+bool sameTerminal(int a, int b) {
+  struct stat first {}, second {};
+  if (a < 0 || b < 0 || fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
+  return S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
+}
+
+void refuseTerminal(const char* term) {
+  std::string message = "gravlin-editor: the terminal type \"";
+  message += term == nullptr ? "" : term;
+  message += "\" cannot address the cursor; the editor needs a terminal with cursor addressing and colours, "
+             "at least 80 x 25\n";
+  writeAll(STDERR_FILENO, message);
+}
+
 }  // namespace
 
 // ===========================================================================
@@ -70,20 +86,34 @@ std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
   setup.inputIsTerminal = isatty(STDIN_FILENO) == 1;
   setup.outputIsConsole = isatty(STDOUT_FILENO) == 1;
   setup.standardOutputFd = STDOUT_FILENO;
-  if (setup.outputIsConsole) {
+  const char* term = std::getenv("TERM");
+  setup.capabilities = capabilitiesOf(term, std::getenv("COLORFGBG"));
+  if (!setup.capabilities.cursorAddressing) {
+    if (setup.inputIsTerminal) {
+      refuseTerminal(term);
+      return nullptr;
+    }
+    // Only the screen would go there: it stays in memory, and a report goes
+    // to standard output as text.
+    setup.outputIsConsole = false;
+  } else if (setup.outputIsConsole) {
     setup.outputFd = STDOUT_FILENO;
   } else {
     setup.outputFd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
     setup.ownsOutputFd = setup.outputFd >= 0;
   }
-  const char* term = std::getenv("TERM");
-  setup.linuxConsole = term != nullptr && std::strcmp(term, "linux") == 0;
+  // The Linux console would print the questions; its cursor is given back
+  // as its default anyway.
+  setup.askTerminal = setup.inputIsTerminal && !setup.capabilities.linuxConsole &&
+                      sameTerminal(setup.inputFd, setup.outputFd);
   setup.handleSignals = true;
   return std::make_unique<TerminalDevice>(setup);
 }
 
 TerminalDevice::TerminalDevice(const TerminalSetup& setup)
-    : setup_(setup), renderer_(Renderer::Options{setup.linuxConsole}) {
+    : setup_(setup),
+      renderer_(Renderer::Options{setup.capabilities.linuxConsole, setup.capabilities.backgroundColourErase,
+                                  setup.capabilities.cursorColourReset}) {
   if (setup_.handleSignals) {
     installSignals();
     signalsInstalled_ = true;
@@ -96,6 +126,12 @@ TerminalDevice::TerminalDevice(const TerminalSetup& setup)
   }
   updateSize();
   input_->takeOver();
+  // Asked once raw mode is on, so that the answers are not echoed; the
+  // first frame does not wait for them.
+  if (setup_.askTerminal && setup_.outputFd >= 0) {
+    send(TerminalQueries::QUESTIONS);
+    queries_.asked(std::chrono::steady_clock::now());
+  }
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -173,15 +209,45 @@ void TerminalDevice::present(const Screen& screen) {
   if (handedBack_ || setup_.outputFd < 0 || outputDead_) return;
   const std::string bytes = renderer_.render(screen);
   if (bytes.empty()) return;
-  armBytes(setup_.outputFd, Renderer::restoreSequence(setup_.linuxConsole));
+  armRestore();
   send(bytes);
+}
+
+void TerminalDevice::armRestore() {
+  if (setup_.outputFd < 0) return;
+  std::string bytes = renderer_.restoreSequence();
+  bytes += queries_.handBack();
+  armBytes(setup_.outputFd, bytes);
+}
+
+void TerminalDevice::takeReplies() {
+  while (auto reply = input_->takeReply()) {
+    const std::string_view bytes = queries_.answer(*reply);
+    renderer_.setCursorStyleToRestore(queries_.cursorStyle());
+    if (bytes.empty() || handedBack_) continue;
+    armRestore();
+    send(bytes);
+  }
+}
+
+void TerminalDevice::awaitAnswers() {
+  using Clock = std::chrono::steady_clock;
+  while (!outputDead_ && queries_.waiting(Clock::now())) {
+    // Keys typed meanwhile go with the program.
+    if (input_->read().state == InputState::HangUp) return;
+    takeReplies();
+    if (!queries_.waiting(Clock::now())) return;
+    input_->wait(queries_.deadline());
+  }
 }
 
 void TerminalDevice::bell() { send("\a"); }
 
 KeyRead TerminalDevice::readKey() {
   handleSignals();
-  return input_->read();
+  KeyRead read = input_->read();
+  takeReplies();
+  return read;
 }
 
 void TerminalDevice::waitForInput() {
@@ -215,13 +281,16 @@ void TerminalDevice::writeStandardError(std::string_view bytes) { writeAll(setup
 
 void TerminalDevice::handBack(const Screen& screen) {
   if (handedBack_) return;
+  // From here on nothing may end the program again: a signal only makes the
+  // rest go without waiting.
   handedBack_ = true;
+  awaitAnswers();
   // Ending on a signal: the settings first, so the keyboard works again
   // whatever the output does, then the screen's bytes as far as they go
   // without waiting. Otherwise the output drains before the settings change.
   const bool onSignal = endingSignal_ != 0;
   if (onSignal) input_->giveBack(false);
-  if (setup_.outputFd >= 0 && !outputDead_) send(renderer_.handBack(screen));
+  if (setup_.outputFd >= 0 && !outputDead_) send(renderer_.handBack(screen) + std::string(queries_.handBack()));
   disarm(SCREEN);
   if (!onSignal) input_->giveBack(!outputDead_);
   restoreTerminal();
@@ -245,7 +314,7 @@ void TerminalDevice::handleSignals() {
 }
 
 void TerminalDevice::suspend() {
-  send(renderer_.suspend());
+  send(renderer_.suspend() + std::string(queries_.handBack()));
   disarm(SCREEN);
   input_->giveBack(true);
   // Stop as the default action would, then carry on here when continued.
@@ -261,6 +330,10 @@ void TerminalDevice::suspend() {
 
 void TerminalDevice::resume() {
   input_->takeOver();
+  if (!queries_.takeOverAgain().empty()) {
+    armRestore();
+    send(queries_.takeOverAgain());
+  }
   resize();
 }
 
@@ -268,7 +341,7 @@ void TerminalDevice::resize() {
   updateSize();
   const std::string bytes = renderer_.repaint();
   if (bytes.empty()) return;
-  armBytes(setup_.outputFd, Renderer::restoreSequence(setup_.linuxConsole));
+  armRestore();
   send(bytes);
 }
 

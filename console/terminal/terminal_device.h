@@ -4,8 +4,8 @@
 //
 // TerminalDevice is the console::Device on real file descriptors: raw mode
 // on the keyboard terminal, one write per flush through the renderer, the key
-// decoder, the wait in poll(2), the signals, and the restore that runs on
-// every way out.
+// decoder, the wait in poll(2), the signals, the questions asked of the
+// terminal at start, and the restore that runs on every way out.
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -16,6 +16,8 @@
 #include "console/device.h"
 #include "console/terminal/key_input.h"
 #include "console/terminal/renderer.h"
+#include "console/terminal/terminal_capabilities.h"
+#include "console/terminal/terminal_queries.h"
 #include "console/text/screen.h"
 
 namespace console {
@@ -28,7 +30,10 @@ struct TerminalSetup {
   bool outputIsConsole = false;  // standard output is that terminal
   int standardOutputFd = 1;      // reports when standard output is not the console
   int standardErrorFd = 2;       // reports that standard output would not take
-  bool linuxConsole = false;
+  TerminalCapabilities capabilities;  // of the terminal drawn on
+  // Ask the terminal at start for what is to be given back (the keyboard is
+  // the terminal the screen is drawn on, and it takes such questions).
+  bool askTerminal = false;
   // Take over the process's signals (SIGTERM, SIGTSTP, SIGWINCH, fatal ones,
   // atexit, std::terminate). Only one such device at a time.
   bool handleSignals = false;
@@ -39,7 +44,10 @@ class TerminalDevice : public Device {
  public:
   // The process's own streams: keys from standard input (decoded when it is
   // a terminal), the screen on standard output when it is a terminal, else
-  // on /dev/tty, else nowhere; signals handled.
+  // on /dev/tty, else nowhere; signals handled. A terminal that cannot
+  // address the cursor is drawn on nowhere; when it is the keyboard too,
+  // there is no device: the reason is on standard error, and the terminal
+  // is untouched.
   static std::unique_ptr<TerminalDevice> forProcess();
 
   explicit TerminalDevice(const TerminalSetup& setup);
@@ -72,6 +80,11 @@ class TerminalDevice : public Device {
   // Whether a recorded signal ends the program; throws ProgramExit unless
   // the hand-back has begun.
   bool endOnSignal();
+  // The emergency restore armed for what the terminal shows now.
+  void armRestore();
+  void takeReplies();
+  // Answers still on their way would reach the shell as typed text.
+  void awaitAnswers();
   void handleSignals();
   void suspend();
   void resume();
@@ -80,6 +93,7 @@ class TerminalDevice : public Device {
   TerminalSetup setup_;
   Renderer renderer_;
   std::unique_ptr<KeyInput> input_;
+  TerminalQueries queries_;
   bool outputDead_ = false;
   bool standardOutputFailed_ = false;
   bool handedBack_ = false;

@@ -85,11 +85,15 @@ void armSettings(int fd, const termios& settings) {
 
 void armBytes(int fd, std::string_view bytes) {
   Undo& u = undos[SCREEN];
-  if (u.armed.load(std::memory_order_relaxed) && u.fd == fd) return;
+  const std::size_t length = std::min(bytes.size(), sizeof u.bytes);
+  if (u.armed.load(std::memory_order_relaxed) && u.fd == fd && u.length == length &&
+      std::memcmp(u.bytes, bytes.data(), length) == 0) {
+    return;
+  }
   beginUpdate(u);
   u.fd = fd;
   u.isSettings = false;
-  u.length = std::min(bytes.size(), sizeof u.bytes);
+  u.length = length;
   std::memcpy(u.bytes, bytes.data(), u.length);
   publish(u);
 }

@@ -16,7 +16,8 @@ enum UndoSlot { RAW_MODE = 0, SCREEN = 1, UNDO_SLOTS = 2 };
 
 // The terminal settings to put back on fd.
 void armSettings(int fd, const termios& settings);
-// Bytes that give the screen back (attributes, cursor) on fd.
+// Bytes that give the screen back (attributes, cursor, modes) on fd; armed
+// again whenever what is to be given back changes.
 void armBytes(int fd, std::string_view bytes);
 void disarm(UndoSlot slot);
 // Runs every armed undo once; async-signal-safe.

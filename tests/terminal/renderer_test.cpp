@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/text/screen.h"
 #include "console/terminal/terminal_device.h"
@@ -16,6 +18,8 @@ using console::Screen;
 
 const std::string CLEAR = "\x1b[?25l\x1b[0;40m\x1b[2J";  // first frame: hide cursor, reset, clear
 const std::string BLOCK = "\xe2\x96\x88";                // code 219
+const std::string CURSOR_COLOUR = "\x1b]12;rgb:c0/c0/c0\x1b\\";
+const std::string DEFAULT_CURSOR_COLOUR = "\x1b]112\x1b\\";
 
 void put(Screen& screen, int row, int column, int foreground, std::string_view text) {
   screen.setForeground(foreground);
@@ -210,21 +214,86 @@ TEST(Renderer, TextCursorShapes) {
   renderer.render(screen);
   screen.setPosition(1, 40);
   screen.showCursor(CursorShape::Underline);
-  EXPECT_EQ(renderer.render(screen), "\x1b[1;40H\x1b[3 q\x1b[?25h");
+  // The first prompt also makes the cursor light grey, once.
+  EXPECT_EQ(renderer.render(screen), "\x1b[1;40H\x1b[3 q" + CURSOR_COLOUR + "\x1b[?25h");
   screen.showCursor(CursorShape::Block);
   EXPECT_EQ(renderer.render(screen), "\x1b[1 q");
   screen.hideCursor();
   EXPECT_EQ(renderer.render(screen), "\x1b[?25l");
+  screen.showCursor(CursorShape::Block);
+  EXPECT_EQ(renderer.render(screen), "\x1b[?25h");
+}
+
+TEST(Renderer, TheCursorIsGivenBackAsFoundOnlyWhereAPromptChangedIt) {
+  // No prompt: neither shape nor colour is touched at the end.
+  Renderer untouched;
+  Screen screen = editorScreen();
+  untouched.setCursorStyleToRestore(2);
+  untouched.render(screen);
+  EXPECT_EQ(untouched.restoreSequence(), "\x1b[0m\x1b[?25h");
+  EXPECT_EQ(untouched.handBack(screen), "\x1b[0m\x1b[?25h");  // the cursor stands after the help line
+
+  // A prompt changed both: the style the terminal reported comes back, the
+  // colour is the terminal's own again; the emergency restore says the same.
+  for (int style : {0, 2, 6}) {
+    Renderer renderer;
+    renderer.setCursorStyleToRestore(style);
+    renderer.render(screen);
+    Screen prompt = screen;
+    prompt.setPosition(1, 56);
+    prompt.showCursor(CursorShape::Underline);
+    renderer.render(prompt);
+    const std::string restore = "\x1b[0m\x1b[" + std::to_string(style) + " q" + DEFAULT_CURSOR_COLOUR + "\x1b[?25h";
+    EXPECT_EQ(renderer.restoreSequence(), restore) << style;
+    prompt.hideCursor();
+    renderer.render(prompt);
+    EXPECT_EQ(renderer.restoreSequence(), restore) << "hidden again, still changed";
+    EXPECT_EQ(renderer.handBack(prompt), restore) << style;
+    EXPECT_EQ(renderer.restoreSequence(), "\x1b[0m\x1b[?25h") << "given back";
+  }
+}
+
+TEST(Renderer, TheCursorColourIsChangedOnlyWhereItCanBeGivenBack) {
+  struct Case {
+    std::string reset;   // what gives the colour back on this terminal
+    std::string prompt;  // the bytes when a prompt shows the cursor
+  };
+  for (const Case& c : {Case{"\x1b]12;0\x1b\\", "\x1b[3 q" + CURSOR_COLOUR + "\x1b[?25h"},  // rxvt, black on white
+                        Case{"", "\x1b[3 q\x1b[?25h"}}) {                                    // rxvt, colours unknown
+    Renderer::Options options;
+    options.cursorColourReset = c.reset;
+    Renderer renderer(options);
+    Screen screen;
+    put(screen, 1, 1, 7, "x");
+    renderer.render(screen);
+    screen.showCursor(CursorShape::Underline);
+    EXPECT_EQ(renderer.render(screen), c.prompt);
+    EXPECT_EQ(renderer.restoreSequence(), "\x1b[0m\x1b[0 q" + c.reset + "\x1b[?25h");
+  }
+}
+
+TEST(Renderer, NormalEndErasesInTheTerminalsOwnColours) {
+  Renderer renderer;
+  Screen screen = editorScreen();
+  renderer.render(screen);
+  screen.setForeground(7);
+  screen.clear();
+  // Attributes reset before the erase, the cursor at the top-left; no erase
+  // in black first.
+  EXPECT_EQ(renderer.handBack(screen), "\x1b[0m\x1b[?25h\x1b[2J\x1b[H");
 }
 
 TEST(Renderer, LinuxConsoleCursorHasNoDecscusr) {
   Renderer renderer(Renderer::Options{true});
   Screen screen;
+  put(screen, 3, 5, 7, "x");
   renderer.render(screen);
   screen.setPosition(2, 1);
   screen.showCursor(CursorShape::Block);
   const std::string bytes = renderer.render(screen);
-  EXPECT_EQ(bytes, "\x1b[2H\x1b[?6c\x1b[?25h");
+  EXPECT_EQ(bytes, "\x1b[2H\x1b[?4c\x1b[?25h");  // the lower half: no DECSCUSR, no OSC
+  screen.showCursor(CursorShape::Underline);
+  EXPECT_EQ(renderer.render(screen), "\x1b[?2c");
   screen.setPosition(3, 1);
   const std::string back = renderer.handBack(screen);
   EXPECT_EQ(back.find(" q"), std::string::npos);
@@ -236,7 +305,7 @@ TEST(Renderer, HandBackPutsTheCursorAtTheOutputPosition) {
   Screen screen = editorScreen();
   renderer.render(screen);
   screen.setPosition(12, 7);
-  EXPECT_EQ(renderer.handBack(screen), "\x1b[12;7H\x1b[0m\x1b[0 q\x1b[?25h");
+  EXPECT_EQ(renderer.handBack(screen), "\x1b[12;7H\x1b[0m\x1b[?25h");
   // Afterwards the terminal is not ours: a new render starts afresh.
   EXPECT_EQ(renderer.render(Screen{}).substr(0, CLEAR.size()), CLEAR);
 }
@@ -244,9 +313,10 @@ TEST(Renderer, HandBackPutsTheCursorAtTheOutputPosition) {
 TEST(Renderer, HandBackPastTheRightEdgeGoesToTheNextLine) {
   Renderer renderer;
   Screen screen;
+  put(screen, 1, 1, 7, "x");
   renderer.render(screen);
   screen.setPosition(3, 81);
-  EXPECT_EQ(renderer.handBack(screen), "\x1b[4H\x1b[0m\x1b[0 q\x1b[?25h");
+  EXPECT_EQ(renderer.handBack(screen), "\x1b[4H\x1b[0m\x1b[?25h");
 }
 
 TEST(Renderer, HandBackBeforeAnyFrameSendsNothing) {
@@ -293,7 +363,7 @@ TEST(Renderer, SuspendRestoresAndTheNextFrameRepaints) {
   renderer.render(screen);
   screen.setPosition(3, 3);
   renderer.render(screen);
-  EXPECT_EQ(renderer.suspend(), "\x1b[3;3H\x1b[0m\x1b[0 q\x1b[?25h");
+  EXPECT_EQ(renderer.suspend(), "\x1b[3;3H\x1b[0m\x1b[?25h");
   EXPECT_FALSE(renderer.painted());
   Renderer fresh;
   EXPECT_EQ(renderer.repaint(), fresh.render(screen));
@@ -326,6 +396,127 @@ TEST(Renderer, BlankedRestOfARowIsOneErase) {
   renderer.render(screen);
   put(screen, 3, 1, 7, "  ");
   EXPECT_EQ(renderer.render(screen), "\r  ");
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal without background-colour erase, as far as the renderer's
+// bytes go: erased cells take the terminal's default background (-1),
+// written cells the current one. Enough of ECMA-48 for the renderer's
+// output: cursor moves, SGR, ED, EL, CR, LF, BS and UTF-8 glyphs.
+struct NoBceTerminal {
+  std::array<int, 25 * 80> background;
+  int row = 1, column = 1, pen = -1;
+  bool erasedInColour = false;
+
+  NoBceTerminal() { background.fill(-1); }
+  int& at(int r, int c) { return background[static_cast<std::size_t>((r - 1) * 80 + c - 1)]; }
+
+  void feed(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        std::size_t end = i + 2;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
+        control(bytes.substr(i + 2, end - i - 2), bytes[end]);
+        i = end;
+      } else if (b == '\r') {
+        column = 1;
+      } else if (b == '\n') {
+        ++row;
+      } else if (b == '\b') {
+        --column;
+      } else if (b >= 0x20 && (b & 0xC0) != 0x80) {  // a glyph's first byte
+        if (column > 80) {
+          column = 1;
+          ++row;
+        }
+        at(row, column++) = pen;
+      }
+    }
+  }
+
+  void control(const std::string& parameters, char final) {
+    std::vector<int> values;
+    std::size_t start = 0;
+    const bool isPrivate = !parameters.empty() && parameters[0] == '?';
+    if (isPrivate) return;
+    while (start <= parameters.size()) {
+      const std::size_t semicolon = std::min(parameters.find(';', start), parameters.size());
+      values.push_back(semicolon > start ? std::stoi(parameters.substr(start, semicolon - start)) : 0);
+      start = semicolon + 1;
+    }
+    const int n = values[0] == 0 ? 1 : values[0];
+    switch (final) {
+      case 'H': row = values[0] == 0 ? 1 : values[0]; column = values.size() > 1 && values[1] ? values[1] : 1; break;
+      case 'd': row = n; break;
+      case 'G': column = n; break;
+      case 'A': row -= n; break;
+      case 'B': row += n; break;
+      case 'C': column += n; break;
+      case 'D': column -= n; break;
+      case 'm':
+        for (int v : values) {
+          if (v == 0 || v == 49) pen = -1;
+          if (v >= 40 && v <= 47) pen = v - 40;
+        }
+        break;
+      case 'J':
+      case 'K':
+        if (pen != -1) erasedInColour = true;
+        if (final == 'J') background.fill(-1);
+        for (int c = column; final == 'K' && c <= 80; ++c) at(row, c) = -1;
+        break;
+      default: break;
+    }
+  }
+
+  int cellsNotBlack() const { return static_cast<int>(std::count_if(background.begin(), background.end(), [](int b) { return b != 0; })); }
+};
+
+Renderer::Options withoutBce() {
+  Renderer::Options options;
+  options.backgroundColourErase = false;
+  return options;
+}
+
+TEST(Renderer, WithoutBackgroundColourEraseEveryCellIsPaintedBlack) {
+  Renderer renderer(withoutBce());
+  NoBceTerminal terminal;
+  Screen screen = editorScreen();
+  const std::string first = renderer.render(screen);
+  terminal.feed(first);
+  EXPECT_EQ(first.substr(0, 10), "\x1b[?25l\x1b[0m");
+  EXPECT_FALSE(terminal.erasedInColour);
+  EXPECT_EQ(terminal.cellsNotBlack(), 0);
+
+  // A status line blanked to the end of its row, then the whole screen
+  // blanked: painted, not erased.
+  put(screen, 1, 40, 7, "Livello: n. 3 ");
+  terminal.feed(renderer.render(screen));
+  put(screen, 1, 40, 7, std::string(14, ' '));
+  terminal.feed(renderer.render(screen));
+  screen.clear();
+  terminal.feed(renderer.render(screen));
+  EXPECT_FALSE(terminal.erasedInColour);
+  EXPECT_EQ(terminal.cellsNotBlack(), 0);
+
+  // The same frames on a terminal with it stay as they are.
+  Renderer bce;
+  EXPECT_EQ(bce.render(editorScreen()).substr(0, CLEAR.size()), CLEAR);
+}
+
+TEST(Renderer, WithoutBackgroundColourEraseALargerTerminalIsClearedInItsOwnColours) {
+  Renderer renderer(withoutBce());
+  renderer.setSize(40, 100);
+  const std::string first = renderer.render(editorScreen());
+  EXPECT_EQ(first.substr(0, 14), "\x1b[?25l\x1b[0m\x1b[2J");
+  NoBceTerminal terminal;
+  terminal.feed(first);
+  EXPECT_FALSE(terminal.erasedInColour);
+  EXPECT_EQ(terminal.cellsNotBlack(), 0);
 }
 
 }  // namespace

@@ -30,7 +30,9 @@
 #include "console/program_exit.h"
 #include "console/text/screen.h"
 #include "console/terminal/terminal_device.h"
+#include "console/terminal/terminal_queries.h"
 #include "run_to_end.h"
+#include "terminal_bytes.h"
 
 namespace {
 
@@ -71,6 +73,10 @@ void writeAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+// The restore when no prompt changed the cursor: attributes reset, the
+// cursor shown; its shape is left alone.
+constexpr std::string_view RESTORE = "\x1b[0m\x1b[?25h";
 
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
@@ -202,7 +208,7 @@ TEST_F(PtyDevice, RawModeWhileRunningRestoredAtHandBack) {
   device->handBack(end);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
   std::string got;
-  EXPECT_TRUE(readUntil(master, got, "\x1b[0m\x1b[0 q\x1b[?25h", 2s));
+  EXPECT_TRUE(readUntil(master, got, RESTORE, 2s));
   EXPECT_NE(got.find("\x1b[?25l"), std::string::npos);
   EXPECT_NE(got.find("\x1b[5H\x1b[0m"), std::string::npos);  // the cursor at the output position
   device->handBack(end);                                     // a second time does nothing
@@ -359,6 +365,7 @@ TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
   });
   ASSERT_TRUE(waitForOutput("READY"));
   EXPECT_TRUE(isRaw(settingsOf(slave)));
+  const std::size_t mark = output.size();
   writeAll(master, "x");
   auto status = waitExit();
   ASSERT_TRUE(status.has_value());
@@ -366,7 +373,10 @@ TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
   EXPECT_NE(output.find("\x1b[?25l"), std::string::npos);
-  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+  // The blank screen reset, then erased in the terminal's own colours, the
+  // cursor at the top-left: nothing erased in black first.
+  EXPECT_EQ(output.substr(mark), std::string(RESTORE) + "\x1b[2J\x1b[H");
+  EXPECT_FALSE(terminal_bytes::setsCursorStyle(output)) << "no prompt changed the cursor's shape";
 }
 
 TEST_F(PtyChild, ErrorStopRestoresTheTerminal) {
@@ -401,7 +411,7 @@ TEST_F(PtyChild, SigtermRestoresAndExits143) {
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
-  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+  EXPECT_NE(output.rfind(RESTORE), std::string::npos);
 }
 
 TEST_F(PtyChild, SigintFromOutsideRestoresAndExits130) {
@@ -414,6 +424,63 @@ TEST_F(PtyChild, SigintFromOutsideRestoresAndExits130) {
   EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGINT);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
 }
+
+// The answers to the start-up questions, as a terminal sends them, and what
+// the program gives back for them.
+struct AnswerCase {
+  const char* name;
+  std::string answers;
+  std::string cursorBack;  // the DECSCUSR at the end
+  bool altChanged;         // Alt switched to the Escape prefix, and back
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class PtyAnswers : public PtyChild, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(PtyAnswers, DecideWhatIsGivenBackAndNeverBecomeKeys) {
+  const AnswerCase& c = GetParam();
+  start([] {
+    clearScreen();
+    printText("READY");
+    const console::KeyRead first = console::waitKey();
+    printText(first.key == "a" ? "GOT-A" : "OTHER");
+    console::showTextCursor(console::CursorShape::Underline);  // as a prompt does
+    console::waitKey();
+    console::hideTextCursor();
+    printText("END");
+    console::flush();
+    std::abort();  // the emergency restore
+  });
+  ASSERT_TRUE(waitForOutput("READY"));
+  EXPECT_EQ(output.find(console::TerminalQueries::QUESTIONS), 0u) << "asked first, before the first frame";
+  writeAll(master, c.answers + "a");
+  ASSERT_TRUE(waitForOutput("GOT-A")) << "the key after the answers, and nothing of them";
+  writeAll(master, "x");
+  auto status = waitExit();
+  const std::size_t end = output.find("END");
+  ASSERT_NE(end, std::string::npos);
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  EXPECT_EQ(output.find("OTHER"), std::string::npos);
+  EXPECT_EQ(output.find("\x1b[?1036h") != std::string::npos, c.altChanged);
+  std::string restore = "\x1b[0m" + c.cursorBack + "\x1b]112\x1b\\\x1b[?25h";
+  if (c.altChanged) restore += "\x1b[?1036l";
+  EXPECT_EQ(output.substr(end + 3), "\x1b[?25l" + restore);  // the frame's last bytes, then the restore
+}
+
+const std::string DECRPSS_STEADY_BLOCK = "\x1bP1$r2 q\x1b\\";
+const std::string DA1 = "\x1b[?64;1;2;6;22c";
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, PtyAnswers,
+    ::testing::Values(AnswerCase{"xterm", DECRPSS_STEADY_BLOCK + "\x1b[?1036;2$y" + DA1, "\x1b[2 q", true},
+                      AnswerCase{"Alt already sends ESC", "\x1bP1$r6 q\x1b\\\x1b[?1036;1$y" + DA1, "\x1b[6 q", false},
+                      AnswerCase{"no such mode", DECRPSS_STEADY_BLOCK + "\x1b[?1036;0$y" + DA1, "\x1b[2 q", false},
+                      // A style reported after the attributes answers no question.
+                      AnswerCase{"attributes first", DA1 + DECRPSS_STEADY_BLOCK, "\x1b[0 q", false},
+                      AnswerCase{"no answer", "", "\x1b[0 q", false}));
 
 TEST_F(PtyChild, CtrlCIsAKey) {
   start([] {
@@ -445,7 +512,7 @@ TEST_F(PtyChild, FatalSignalRestoresThenDies) {
   ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), SIGABRT);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
-  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+  EXPECT_NE(output.rfind(RESTORE), std::string::npos);
 }
 
 TEST_F(PtyChild, TerminateRestores) {
@@ -770,7 +837,7 @@ TEST_F(PtyJob, StopRestoresAndContinueRepaints) {
                                            << before.c_lflag << " iflag " << now.c_iflag << " vs " << before.c_iflag;
   }
   readUntil(master, output, "", 50ms);
-  EXPECT_NE(output.rfind("\x1b[0m\x1b[0 q\x1b[?25h"), std::string::npos);
+  EXPECT_NE(output.rfind(RESTORE), std::string::npos);
   const std::size_t mark = output.size();
   kill(job, SIGCONT);
   EXPECT_TRUE(readUntil(master, output, "READY", 5s, mark)) << "no repaint after SIGCONT";

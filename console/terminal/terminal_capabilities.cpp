@@ -1,0 +1,70 @@
+#include "console/terminal/terminal_capabilities.h"
+
+#include <cstring>
+
+// terminfo's own header defines every capability name as a macro: it comes
+// last and nothing below uses such a name.
+#include <term.h>
+
+namespace console {
+
+namespace {
+
+// A string capability, or nullptr when the entry lacks it.
+const char* stringCapability(const char* name) {
+  char* value = tigetstr(name);
+  return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+// rxvt's default foreground as "OSC 12 ; n", from COLORFGBG's first field
+// when that is a palette colour 0-15.
+std::string rxvtCursorColourReset(const char* colourFgBg) {
+  if (colourFgBg == nullptr) return {};
+  const std::string_view value(colourFgBg);
+  const std::string_view first = value.substr(0, value.find(';'));
+  if (first.empty() || first.size() > 2) return {};
+  int colour = 0;
+  for (char c : first) {
+    if (c < '0' || c > '9') return {};
+    colour = colour * 10 + (c - '0');
+  }
+  if (colour > 15) return {};
+  return "\x1b]12;" + std::string(first) + "\x1b\\";
+}
+
+// What terminfo's entry for `term` tells, over the ANSI defaults; nothing
+// when it has no entry.
+void readTerminfo(const char* term, TerminalCapabilities& found) {
+  int status = 0;
+  // No descriptor: only the entry is read, the terminal is not touched.
+  if (setupterm(term, -1, &status) != 0 || status != 1) return;
+  found.backgroundColourErase = tigetflag("bce") > 0;
+  found.cursorAddressing = stringCapability("cup") != nullptr;
+  // The Linux console's entry shows the cursor with its own size sequence.
+  if (const char* normal = stringCapability("cnorm"); normal != nullptr && std::strstr(normal, "\x1b[?0c") != nullptr) {
+    found.linuxConsole = true;
+  }
+  del_curterm(cur_term);
+}
+
+}  // namespace
+
+bool isLinuxConsoleName(std::string_view term) {
+  if (term.substr(0, 5) == "linux") return true;
+  return term.size() > 3 && term.substr(0, 3) == "con" && term[3] >= '0' && term[3] <= '9';
+}
+
+TerminalCapabilities capabilitiesOf(const char* term, const char* colourFgBg) {
+  TerminalCapabilities found;
+  if (term == nullptr || *term == '\0') return found;
+  found.linuxConsole = isLinuxConsoleName(term);
+  readTerminfo(term, found);
+  if (found.linuxConsole) {
+    found.cursorColourReset.clear();  // it would print OSC strings
+  } else if (std::string_view(term).substr(0, 4) == "rxvt") {
+    found.cursorColourReset = rxvtCursorColourReset(colourFgBg);
+  }
+  return found;
+}
+
+}  // namespace console

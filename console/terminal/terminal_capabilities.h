@@ -1,0 +1,35 @@
+#pragma once
+// What the terminal named by TERM can do, as far as the screen needs it:
+// read once from terminfo into plain values, so that the renderer and the
+// device take them as given (and tests hand-make them).
+#include <string>
+#include <string_view>
+
+namespace console {
+
+struct TerminalCapabilities {
+  // An erase (ESC [ 2 J, ESC [ K) fills in the current background colour;
+  // without it erased cells take the terminal's default background.
+  bool backgroundColourErase = true;
+  // The cursor can be put anywhere; without it nothing can be drawn.
+  bool cursorAddressing = true;
+  // The Linux console and its variants: cursor size through "ESC [ ? n c",
+  // no DECSCUSR, no OSC or DCS strings.
+  bool linuxConsole = false;
+  // What gives the text cursor's colour back once a prompt has set it:
+  // OSC 112 (the terminal's own cursor colour). rxvt has no such reset and
+  // tells no colour; there it is the default foreground's palette colour,
+  // as rxvt exports it in COLORFGBG ("0;default;15": black on white).
+  // Empty: the colour cannot be given back, so it is never changed.
+  std::string cursorColourReset = "\x1b]112\x1b\\";
+};
+
+// The capabilities of the terminal type `term` (TERM's value); nullptr, an
+// empty name or one terminfo does not know: an ANSI terminal. `colourFgBg`
+// is COLORFGBG's value, if any.
+TerminalCapabilities capabilitiesOf(const char* term, const char* colourFgBg = nullptr);
+
+// The Linux console's name family: linux, linux-16color, linux-m, con80x25, ...
+bool isLinuxConsoleName(std::string_view term);
+
+}  // namespace console

@@ -1,0 +1,48 @@
+#include "console/terminal/terminal_queries.h"
+
+namespace console {
+
+namespace {
+
+constexpr int ALT_SENDS_ESCAPE_MODE = 1036;
+constexpr int MODE_RESET = 2;
+
+}  // namespace
+
+void TerminalQueries::asked(Clock::time_point now) {
+  askedAt_ = now;
+  answered_ = false;
+}
+
+std::string_view TerminalQueries::answer(const TerminalReply& reply) {
+  // Answers after the device attributes answer no question of ours.
+  if (!askedAt_ || answered_) return {};
+  switch (reply.kind) {
+    case TerminalReply::Kind::DeviceAttributes:
+      answered_ = true;
+      break;
+    case TerminalReply::Kind::StatusString:
+      if (auto style = reply.cursorStyle()) cursorStyle_ = *style;
+      break;
+    case TerminalReply::Kind::ModeState:
+      // Only a mode the terminal has and that is off is switched on; a
+      // permanent or unknown one stays as it is.
+      if (reply.mode == ALT_SENDS_ESCAPE_MODE && reply.state == MODE_RESET && !altChanged_) {
+        altChanged_ = true;
+        return ALT_SENDS_ESCAPE;
+      }
+      break;
+  }
+  return {};
+}
+
+bool TerminalQueries::waiting(Clock::time_point now) const {
+  return askedAt_ && !answered_ && now < *askedAt_ + ANSWER_TIME;
+}
+
+std::optional<TerminalQueries::Clock::time_point> TerminalQueries::deadline() const {
+  if (!askedAt_ || answered_) return std::nullopt;
+  return *askedAt_ + ANSWER_TIME;
+}
+
+}  // namespace console

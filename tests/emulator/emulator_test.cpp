@@ -1,0 +1,340 @@
+// The built editor in a pseudo-terminal, every byte it writes fed into
+// libvterm: cells (glyph, foreground, background) and the cursor (visible,
+// position, shape) on the main roads, on terminals with and without
+// background-colour erase, the Linux console, and a terminal that cannot
+// address the cursor. libvterm answers the editor's start-up questions; the
+// test puts its own answers where libvterm has none.
+//
+// Usage: emulator_tests PATH/TO/gravlin-editor [gtest options]
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "emulated_terminal.h"
+#include "terminal_bytes.h"
+
+namespace {
+
+using emulator::EmulatedTerminal;
+using emulator::Options;
+using terminal_bytes::erasesInColour;
+using terminal_bytes::setsCursorStyle;
+using namespace std::chrono_literals;
+
+std::string program;
+
+// ANSI palette numbers as libvterm reports them.
+constexpr int BLACK = 0, RED = 1, GREEN = 2, GREY = 7, WHITE = 15, DEFAULT = -1;
+constexpr int BLOCK_SHAPE = 1, UNDERLINE_SHAPE = 2, BAR_SHAPE = 3;
+const std::string FULL_BLOCK = "\xe2\x96\x88";
+const std::string HELP = "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci";
+const int MARKS[][2] = {{4, 10}, {14, 10}, {15, 9}, {15, 10}, {15, 11}, {16, 10}, {24, 10}};
+
+const std::string RIGHT = "\x1b[C", DOWN = "\x1b[B", INSERT = "\x1b[2~", ESCAPE = "\x1b";
+const std::string NO_ALT_MODE = "\x1b[?1036;0$y";  // libvterm's answer: no such mode
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+bool isMark(int x, int y) {
+  for (const auto& mark : MARKS) {
+    if (mark[0] == x && mark[1] == y) return true;
+  }
+  return false;
+}
+
+class Emulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/gravlin-vterm-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder = name;
+  }
+  void TearDown() override {
+    terminal.reset();
+    const std::string remove = "rm -rf '" + folder + "'";
+    EXPECT_EQ(std::system(remove.c_str()), 0);
+  }
+
+  EmulatedTerminal& start(Options options = {}) {
+    options.folder = folder;
+    terminal = std::make_unique<EmulatedTerminal>(program, options);
+    return *terminal;
+  }
+
+  EmulatedTerminal& startEditor(Options options = {}) {
+    EmulatedTerminal& t = start(std::move(options));
+    EXPECT_TRUE(t.waitForText(24, 1, HELP)) << "the first screen";
+    return t;
+  }
+
+  std::string dataFile() const {
+    std::ifstream file(folder + "/gravlin.bin", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+  // The editor's picture: the grid green with its red marks and the cells
+  // given as set, the help line red, and every cell on black.
+  void expectEditorScreen(const std::vector<std::pair<int, int>>& set = {}) {
+    EmulatedTerminal& t = *terminal;
+    for (int y = 0; y < 22; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        bool on = false;
+        for (auto [sx, sy] : set) on = on || (sx == x && sy == y);
+        const emulator::Cell cell = t.cell(y + 1, x + 1);
+        ASSERT_EQ(cell.glyph, on ? FULL_BLOCK : ".") << "cell " << x << "," << y;
+        ASSERT_EQ(cell.foreground, isMark(x, y) ? RED : GREEN) << "cell " << x << "," << y;
+      }
+      ASSERT_EQ(t.text(y + 1, 33, 4), "   *") << "row " << y + 1;
+      ASSERT_EQ(t.cell(y + 1, 36).foreground, GREEN);
+    }
+    ASSERT_EQ(t.text(24, 1, static_cast<int>(HELP.size())), HELP);
+    ASSERT_EQ(t.cell(24, 1).foreground, RED);
+    expectAllBlack();
+  }
+
+  void expectAllBlack() {
+    for (int r = 1; r <= 25; ++r) {
+      for (int c = 1; c <= 80; ++c) ASSERT_EQ(terminal->cell(r, c).background, BLACK) << "cell " << r << "," << c;
+    }
+  }
+
+  // After the normal end: every cell blank in the terminal's own colours.
+  void expectHandedBackBlank() {
+    for (int r = 1; r <= 25; ++r) {
+      for (int c = 1; c <= 80; ++c) {
+        const emulator::Cell cell = terminal->cell(r, c);
+        ASSERT_EQ(cell.glyph, " ") << "cell " << r << "," << c;
+        ASSERT_EQ(cell.background, DEFAULT) << "cell " << r << "," << c;
+      }
+    }
+    const emulator::Cursor cursor = terminal->cursor();
+    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor.row, 1);
+    EXPECT_EQ(cursor.column, 1);
+  }
+
+  // A save of level 1 with the flag 3, through a refused entry first; the
+  // shape of the text cursor at each step.
+  void saveLevelOne(const std::function<bool()>& insertShown = {}) {
+    EmulatedTerminal& t = *terminal;
+    t.type("S");
+    ASSERT_TRUE(t.waitForText(1, 40, "Livello [1-9]:? "));
+    ASSERT_TRUE(t.waitFor([&] { return t.cursor().visible; }));
+    EXPECT_EQ(t.cursor().row, 1);
+    EXPECT_EQ(t.cursor().column, 56);
+    if (!insertShown) {
+      EXPECT_EQ(t.cursor().shape, UNDERLINE_SHAPE) << "overwrite mode";
+    }
+    t.type("1,5\r");
+    ASSERT_TRUE(t.waitForText(3, 1, "Ricominciare da capo"));
+    ASSERT_TRUE(t.waitForText(4, 1, "Livello [1-9]:? "));
+    EXPECT_EQ(t.text(2, 37, 44), std::string(44, ' ')) << "row 2 untouched by the refusal";
+    ASSERT_TRUE(t.waitFor([&] { return t.cursor().visible && t.cursor().row == 4 && t.cursor().column == 17; }));
+    t.type(INSERT);
+    EXPECT_TRUE(t.waitFor(insertShown ? insertShown : [&] { return t.cursor().shape == BLOCK_SHAPE; })) << "insert mode";
+    t.type("1\r");
+    ASSERT_TRUE(t.waitForText(2, 40, "Croce [si'= &h03 no= altro]? "));
+    t.type("&h03\r");
+    ASSERT_TRUE(t.waitFor([&] { return t.text(1, 37, 44) == std::string(44, ' ') && !t.cursor().visible; }))
+        << "the redraw after the save";
+  }
+
+  std::string folder;
+  std::unique_ptr<EmulatedTerminal> terminal;
+};
+
+TEST_F(Emulator, MainRoadsOnXterm) {
+  // The user's shell left a steady bar cursor.
+  EmulatedTerminal& t = startEditor(Options{"xterm-256color", "", "\x1b[6 q", ""});
+  expectEditorScreen();
+  EXPECT_FALSE(t.cursor().visible);
+  EXPECT_EQ(t.received().find("\x1bP$q q\x1b\\"), 0u) << "the cursor style asked first";
+  EXPECT_FALSE(setsCursorStyle(t.received())) << "no prompt yet";
+
+  // Moves and flips.
+  t.type(RIGHT);
+  t.type(DOWN);
+  ASSERT_TRUE(t.waitFor([&] { return t.cell(2, 2).foreground == WHITE; }));
+  EXPECT_EQ(t.cell(1, 1).foreground, GREEN);
+  EXPECT_EQ(t.cell(1, 2).foreground, GREEN);
+  t.type(" ");
+  ASSERT_TRUE(t.waitFor([&] { return t.cell(2, 2).glyph == FULL_BLOCK; }));
+  EXPECT_EQ(t.cell(2, 2).foreground, WHITE);
+
+  saveLevelOne();
+  expectEditorScreen({{1, 1}});
+  const std::string data = dataFile();
+  ASSERT_EQ(data.size(), 92u + 7083u + 89u);
+  EXPECT_EQ(static_cast<unsigned char>(data[92 + 7083]), 0x03);
+
+  // A load shows its status lines over the loaded grid.
+  t.type("C");
+  ASSERT_TRUE(t.waitForText(1, 40, "Leggi livello [1-9]:? "));
+  t.type("1\r");
+  ASSERT_TRUE(t.waitForText(1, 40, "Livello: n. 1 "));
+  ASSERT_TRUE(t.waitForText(2, 40, "Croce  : &h3"));
+  EXPECT_EQ(t.cell(2, 2).glyph, FULL_BLOCK);
+  EXPECT_FALSE(t.cursor().visible);
+  expectAllBlack();
+
+  t.type(ESCAPE);
+  ASSERT_EQ(t.waitExit(), 0);
+  expectHandedBackBlank();
+  EXPECT_EQ(t.cursor().shape, BAR_SHAPE) << "the shape the terminal had";
+  EXPECT_FALSE(t.cursor().blinking);
+  EXPECT_NE(t.received().rfind("\x1b]112\x1b\\"), std::string::npos) << "the cursor colour given back";
+  EXPECT_EQ(t.received().find("\x1b[?1036"), t.received().find("\x1b[?1036$p")) << "no such mode in libvterm";
+  EXPECT_TRUE(sameSettings(t.settingsNow(), t.settingsBefore()));
+}
+
+TEST_F(Emulator, ErrorStopLeavesItsReport) {
+  EmulatedTerminal& t = startEditor();
+  t.type("S");
+  ASSERT_TRUE(t.waitForText(1, 40, "Livello [1-9]:? "));
+  t.type("-100\r");
+  ASSERT_TRUE(t.waitForText(2, 40, "Croce [si'= &h03 no= altro]? "));
+  t.type("0\r");
+  ASSERT_TRUE(t.waitFor([&] { return t.text(6, 1, 39) == "Premere un tasto per tornare al sistema"; }))
+      << t.text(3) << "\n" << t.text(4) << "\n" << t.text(5) << "\n" << t.text(6);
+  EXPECT_EQ(t.text(4, 1, 51), "Numero del record errato nel modulo GRAVLIN  all'in");
+  // The stop pauses and throws away what was typed meanwhile: keep pressing.
+  std::optional<int> status;
+  for (int i = 0; i < 50 && !status; ++i) {
+    t.type("x");
+    status = t.waitExit(200ms);
+  }
+  ASSERT_EQ(status, 1);
+  EXPECT_EQ(t.text(4, 1, 24), "Numero del record errato") << "the report stays";
+  EXPECT_EQ(t.cell(4, 1).background, BLACK);
+  EXPECT_EQ(t.cell(1, 1).glyph, ".");
+  EXPECT_TRUE(t.cursor().visible);
+  EXPECT_EQ(t.cursor().row, 7);
+  EXPECT_EQ(t.cursor().column, 1);
+  EXPECT_TRUE(sameSettings(t.settingsNow(), t.settingsBefore()));
+}
+
+TEST_F(Emulator, WithoutAPromptTheCursorShapeIsNotTouched) {
+  EmulatedTerminal& t = startEditor(Options{"xterm-256color", "", "\x1b[4 q", ""});  // a steady underline
+  t.type(RIGHT);
+  t.type(ESCAPE);
+  ASSERT_EQ(t.waitExit(), 0);
+  EXPECT_FALSE(setsCursorStyle(t.received()));
+  EXPECT_EQ(t.received().find("\x1b]"), std::string::npos) << "nor its colour";
+  EXPECT_EQ(t.cursor().shape, UNDERLINE_SHAPE);
+  EXPECT_FALSE(t.cursor().blinking);
+  expectHandedBackBlank();
+}
+
+TEST_F(Emulator, AltSendsEscapeWhileTheEditorRunsWhereTheTerminalHasTheMode) {
+  Options options;
+  options.folder = folder;
+  terminal = std::make_unique<EmulatedTerminal>(program, options);
+  EmulatedTerminal& t = *terminal;
+  t.replaceAnswer(NO_ALT_MODE, "\x1b[?1036;2$y");  // as xterm: the mode exists and is off
+  ASSERT_TRUE(t.waitForText(24, 1, HELP));
+  ASSERT_TRUE(t.waitFor([&] { return t.received().find("\x1b[?1036h") != std::string::npos; }));
+  EXPECT_GT(t.received().find("\x1b[?1036h"), t.received().find("\x1b[?1036$p"));
+  EXPECT_EQ(t.received().find("\x1b[?1036l"), std::string::npos);
+  t.type(ESCAPE);
+  ASSERT_EQ(t.waitExit(), 0);
+  EXPECT_NE(t.received().rfind("\x1b[?1036l"), std::string::npos) << "given back as it was";
+  EXPECT_NE(t.answered().find("\x1b[?1036;2$y"), std::string::npos);
+}
+
+TEST_F(Emulator, WithoutBackgroundColourEraseEveryCellIsPaintedBlack) {
+  EmulatedTerminal& t = startEditor(Options{"screen", "", "", ""});
+  expectEditorScreen();
+  EXPECT_EQ(t.received().find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(t.received().find("\x1b[K"), std::string::npos);
+  saveLevelOne();
+  t.type("C");
+  ASSERT_TRUE(t.waitForText(1, 40, "Leggi livello [1-9]:? "));
+  t.type("1\r");
+  ASSERT_TRUE(t.waitForText(2, 40, "Croce  : &h3"));
+  expectAllBlack();
+  const std::string run = t.received();
+  EXPECT_FALSE(erasesInColour(run));
+  EXPECT_EQ(run.find("\x1b[K"), std::string::npos);
+  t.type(ESCAPE);
+  ASSERT_EQ(t.waitExit(), 0);
+  EXPECT_FALSE(erasesInColour(t.received()));
+  expectHandedBackBlank();
+}
+
+class LinuxConsole : public Emulator, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LinuxConsole, CursorSizeInsteadOfDecscusrAndNoQuestions) {
+  EmulatedTerminal& t = startEditor(Options{GetParam(), "", "", ""});
+  expectEditorScreen();
+  // libvterm has no cursor sizes: the bytes tell.
+  saveLevelOne([&] { return t.received().find("\x1b[?4c") != std::string::npos; });
+  const std::string run = t.received();
+  EXPECT_NE(run.find("\x1b[?2c"), std::string::npos) << "underline in overwrite mode";
+  EXPECT_NE(run.find("\x1b[?4c"), std::string::npos) << "lower half in insert mode";
+  t.type(ESCAPE);
+  ASSERT_EQ(t.waitExit(), 0);
+  EXPECT_NE(t.received().rfind("\x1b[?0c"), std::string::npos) << "the default size at the end";
+  EXPECT_FALSE(setsCursorStyle(t.received()));
+  EXPECT_EQ(t.received().find("\x1bP"), std::string::npos) << "no status request";
+  EXPECT_EQ(t.received().find("\x1b]"), std::string::npos) << "no OSC";
+  EXPECT_EQ(t.received().find("\x1b[c"), std::string::npos) << "no attributes request";
+  expectHandedBackBlank();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LinuxConsole, ::testing::Values("linux", "linux-16color", "linux-m", "con80x25"));
+
+TEST_F(Emulator, TerminalWithoutCursorAddressingIsRefused) {
+  EmulatedTerminal& t = start(Options{"dumb", "", "", ""});
+  ASSERT_EQ(t.waitExit(), 1);
+  EXPECT_NE(t.received().find("cursor addressing and colours, at least 80 x 25"), std::string::npos)
+      << t.received();
+  EXPECT_EQ(t.received().find('\x1b'), std::string::npos) << "nothing drawn";
+  EXPECT_TRUE(sameSettings(t.settingsNow(), t.settingsBefore()));
+}
+
+TEST_F(Emulator, RedirectedInputAndADumbScreenDrawNothing) {
+  const std::string script = folder + "/keys";
+  {
+    std::ofstream keys(script, std::ios::binary);
+    keys << " S";  // a flip, then a save whose entry the input's end cuts off
+  }
+  EmulatedTerminal& t = start(Options{"dumb", "", "", script});
+  ASSERT_EQ(t.waitExit(), 1);
+  // The report as plain text on standard output, nothing else.
+  EXPECT_EQ(t.received().find('\x1b'), std::string::npos) << t.received();
+  EXPECT_NE(t.received().find("Input oltre la fine del file nel modulo GRAVLIN"), std::string::npos);
+}
+
+TEST_F(Emulator, UnknownTerminalIsTakenForAnAnsiOne) {
+  EmulatedTerminal& t = startEditor(Options{"no-such-terminal", "", "", ""});
+  expectEditorScreen();
+  t.type(ESCAPE);
+  ASSERT_EQ(t.waitExit(), 0);
+  expectHandedBackBlank();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  std::setlocale(LC_CTYPE, "C.UTF-8");  // libvterm's cells to UTF-8
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s PATH/TO/gravlin-editor [gtest options]\n", argv[0]);
+    return 2;
+  }
+  program = argv[1];
+  if (program[0] != '/') program = std::string(getcwd(nullptr, 0)) + "/" + program;
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,84 @@
+// What terminfo and the terminal's name say the screen can use. The names
+// below are in the terminfo database every Debian system has (ncurses-base);
+// an entry of the test's own is compiled with tic.
+#include "console/terminal/terminal_capabilities.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+using console::capabilitiesOf;
+using console::TerminalCapabilities;
+
+const std::string OSC_112 = "\x1b]112\x1b\\";
+
+struct Case {
+  const char* term;
+  bool bce, addressing, linux;
+  std::string cursorColourReset = OSC_112;
+  const char* colourFgBg = nullptr;
+};
+
+TEST(TerminalCapabilities, FromTerminfoAndTheNameFamily) {
+  const Case cases[] = {
+      {"xterm-256color", true, true, false},
+      {"screen", false, true, false},  // GNU screen's default: no bce
+      {"vt100", false, true, false},
+      {"dumb", false, false, false},
+      {"linux", true, true, true, ""},
+      // The Linux console's variants by name, whether or not terminfo has them here.
+      {"linux-16color", true, true, true, ""},
+      {"con80x25", true, true, true, ""},
+      // Unknown or unset: an ANSI terminal, as before.
+      {"no-such-terminal", true, true, false},
+      {nullptr, true, true, false},
+      {"", true, true, false},
+      // rxvt cannot reset the cursor colour: its default foreground instead,
+      // where COLORFGBG names it; else the colour is left alone.
+      {"rxvt-unicode-256color", true, true, false, "\x1b]12;0\x1b\\", "0;default;15"},
+      {"rxvt-unicode", true, true, false, "\x1b]12;15\x1b\\", "15;default;0"},
+      {"rxvt-unicode", true, true, false, "", "default;default;0"},
+      {"rxvt-unicode", true, true, false, ""},
+      {"xterm-256color", true, true, false, OSC_112, "0;default;15"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.term == nullptr ? "(unset)" : c.term;
+    const TerminalCapabilities found = capabilitiesOf(c.term, c.colourFgBg);
+    EXPECT_EQ(found.backgroundColourErase, c.bce) << name;
+    EXPECT_EQ(found.cursorAddressing, c.addressing) << name;
+    EXPECT_EQ(found.linuxConsole, c.linux) << name;
+    EXPECT_EQ(found.cursorColourReset, c.cursorColourReset) << name << " " << (c.colourFgBg ? c.colourFgBg : "");
+  }
+}
+
+TEST(TerminalCapabilities, TheLinuxConsoleIsKnownByItsEntryUnderAnyName) {
+  char folder[] = "/tmp/gravlin-terminfo-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string source = std::string(folder) + "/entries.src";
+  {
+    std::ofstream entries(source);
+    entries << "kiosk-console|a Linux console under another name,\n\tuse=linux,\n"
+               "plain-ansi|no cursor sizes,\n\tuse=ansi,\n";
+  }
+  const std::string compile = "tic -x -o '" + std::string(folder) + "' '" + source + "' 2>/dev/null";
+  ASSERT_EQ(std::system(compile.c_str()), 0);
+  setenv("TERMINFO", folder, 1);
+  const TerminalCapabilities console = capabilitiesOf("kiosk-console");
+  const TerminalCapabilities ansi = capabilitiesOf("plain-ansi");
+  unsetenv("TERMINFO");
+  EXPECT_TRUE(console.linuxConsole);
+  EXPECT_EQ(console.cursorColourReset, "");
+  EXPECT_FALSE(ansi.linuxConsole);
+  EXPECT_FALSE(ansi.backgroundColourErase);
+  const std::string remove = "rm -rf '" + std::string(folder) + "'";
+  EXPECT_EQ(std::system(remove.c_str()), 0);
+}
+
+}  // namespace

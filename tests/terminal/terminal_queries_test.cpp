@@ -1,0 +1,70 @@
+// What the answers to the start-up questions decide, with the time passed in.
+#include "console/terminal/terminal_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using console::TerminalQueries;
+using console::TerminalReply;
+using Kind = TerminalReply::Kind;
+using namespace std::chrono_literals;
+
+const TerminalQueries::Clock::time_point T0{std::chrono::seconds(1000)};
+
+TerminalReply attributes() { return TerminalReply{Kind::DeviceAttributes, {}, 0, 0}; }
+TerminalReply status(std::string text) { return TerminalReply{Kind::StatusString, std::move(text), 0, 0}; }
+TerminalReply mode(int number, int state) { return TerminalReply{Kind::ModeState, {}, number, state}; }
+
+TEST(TerminalQueries, TheEndWaitsAtMost100MillisecondsAndNoLongerThanTheAttributes) {
+  TerminalQueries unasked;
+  EXPECT_FALSE(unasked.waiting(T0));
+  EXPECT_EQ(unasked.deadline(), std::nullopt);
+
+  TerminalQueries queries;
+  queries.asked(T0);
+  EXPECT_TRUE(queries.waiting(T0 + 99ms));
+  EXPECT_FALSE(queries.waiting(T0 + 100ms));
+  EXPECT_EQ(queries.deadline(), T0 + 100ms);
+  queries.answer(attributes());
+  EXPECT_FALSE(queries.waiting(T0 + 1ms));
+  EXPECT_EQ(queries.deadline(), std::nullopt);
+}
+
+TEST(TerminalQueries, TheCursorStyleComesFromAStatusBeforeTheAttributes) {
+  TerminalQueries queries;
+  queries.asked(T0);
+  EXPECT_EQ(queries.cursorStyle(), 0);
+  queries.answer(status("other"));
+  EXPECT_EQ(queries.cursorStyle(), 0);
+  queries.answer(status("4 q"));
+  EXPECT_EQ(queries.cursorStyle(), 4);
+  queries.answer(attributes());
+  queries.answer(status("2 q"));  // after the attributes: no answer of ours
+  EXPECT_EQ(queries.cursorStyle(), 4);
+}
+
+TEST(TerminalQueries, AltIsSwitchedOnlyWhereItWasOffAndThenGivenBack) {
+  struct Case {
+    int mode, state;
+    bool switched;
+  };
+  for (const Case& c : {Case{1036, 2, true}, Case{1036, 1, false}, Case{1036, 0, false}, Case{1036, 3, false},
+                        Case{1036, 4, false}, Case{1039, 2, false}}) {
+    TerminalQueries queries;
+    queries.asked(T0);
+    const std::string sent(queries.answer(mode(c.mode, c.state)));
+    EXPECT_EQ(sent, c.switched ? "\x1b[?1036h" : "") << c.mode << ";" << c.state;
+    EXPECT_EQ(std::string(queries.handBack()), c.switched ? "\x1b[?1036l" : "");
+    EXPECT_EQ(std::string(queries.takeOverAgain()), sent);
+    EXPECT_EQ(std::string(queries.answer(mode(c.mode, c.state))), "") << "switched once";
+  }
+  TerminalQueries late;
+  late.asked(T0);
+  late.answer(attributes());
+  EXPECT_EQ(std::string(late.answer(mode(1036, 2))), "");
+}
+
+}  // namespace
