@@ -9,11 +9,10 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_pane import Pane  # noqa: E402
+from tmux_pane import HELP, Pane  # noqa: E402
 
 PROGRAM = None
 LEVELS = os.environ.get("GRAVLIN_LEVELS")
-HELP_LINE = "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci"
 USAGE = b"usage: gravlin-editor [--help | --version]; the editor itself takes no arguments\n"
 
 
@@ -71,13 +70,13 @@ class EditorCommandLine(unittest.TestCase):
                     self.assertTrue(re.match(r"^gravlin-editor \d+\.\d+\.\d+$", rows[0]), rows)
                 else:
                     self.assertEqual(rows[0], shown)
-                self.assertNotIn(HELP_LINE, p.screen_text(), "the editor's screen was never drawn")
+                self.assertNotIn(HELP, p.screen_text(), "the editor's screen was never drawn")
                 self.assertIsNone(p.data_file())
 
     def test_without_arguments_the_editor_starts(self):
         p = Pane(PROGRAM, folder=self.folder).start()
         self.addCleanup(p.close)
-        p.wait_row(24, HELP_LINE)
+        p.wait_row(24, HELP)
         p.keys("Escape")
         self.assertEqual(p.wait_exit(), 0)
 

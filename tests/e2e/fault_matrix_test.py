@@ -10,11 +10,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_pane import AS_NOBODY, HELP, Pane, is_root  # noqa: E402
+from tmux_pane import AS_NOBODY, HELP, PRESS, REPORT, Pane, is_root  # noqa: E402
 
 PROGRAM = None
-REPORT = " nel modulo GRAVLIN  all'indirizzo "
-PRESS = "Premere un tasto per tornare al sistema"
 # A read-only file stops only a user whom its mode binds, not root.
 UNPRIVILEGED = AS_NOBODY if is_root() else ""
 SAMPLE = bytes((i * 37 + 11) % 256 for i in range(8000))

@@ -12,12 +12,10 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_pane import Pane  # noqa: E402
+from tmux_pane import BLOCK, HELP, Pane  # noqa: E402
 
 EDITOR = None
 LEVELS = os.environ.get("GRAVLIN_LEVELS")
-HELP_LINE = "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci"
-BLOCK = "\u2588"
 EMPTY_ROW = "." * 32
 GREEN, BLACK, GREY = (0, 170, 0), (0, 0, 0), (85, 85, 85)
 
@@ -120,7 +118,7 @@ class LevelsTool(unittest.TestCase):
     def editor_pane(self):
         p = Pane(EDITOR, folder=self.folder).start()
         self.addCleanup(p.close)
-        p.wait_row(24, HELP_LINE)
+        p.wait_row(24, HELP)
         return p
 
     # -- the editor's levels as text, and back ------------------------------

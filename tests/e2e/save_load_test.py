@@ -6,11 +6,9 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from tmux_pane import Pane, HELP  # noqa: E402
+from tmux_pane import BLOCK, HELP, REPORT, Pane  # noqa: E402
 
 PROGRAM = None
-BLOCK = "\u2588"
-REPORT = " nel modulo GRAVLIN  all'indirizzo "
 
 
 def record(data, level):

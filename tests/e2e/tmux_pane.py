@@ -15,9 +15,13 @@ import time
 
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 
-# The editor's help line on row 24, and the shell command that runs a
-# program as the unprivileged user nobody (only root can).
+# What the editor shows: the help line on row 24, a set cell, the fixed
+# part of the error stop's report and its key wait. Then the shell command
+# that runs a program as the unprivileged user nobody (only root can).
 HELP = "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci"
+BLOCK = "\u2588"
+REPORT = " nel modulo GRAVLIN  all'indirizzo "
+PRESS = "Premere un tasto per tornare al sistema"
 AS_NOBODY = "setpriv --reuid=65534 --regid=65534 --clear-groups"
 
 
