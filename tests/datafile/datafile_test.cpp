@@ -343,13 +343,8 @@ ChildRun runInChild(ReportProbe& device, Identity identity, Body&& body) {
       (void)!::write(pipeEnds[1], out.data(), out.size());
       ::_exit(2);
     }
-    int status = -1;
     std::string notes;
-    try {
-      body(notes);
-    } catch (const console::ProgramExit& exit) {
-      status = exit.status;
-    }
+    const int status = exitStatusOf([&] { body(notes); }).value_or(-1);
     out = notes + '\0' + std::to_string(status) + '\0' + device.standardOutput;
     for (std::size_t done = 0; done < out.size();) {
       const ssize_t n = ::write(pipeEnds[1], out.data() + done, out.size() - done);

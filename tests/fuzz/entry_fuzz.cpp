@@ -8,11 +8,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/program_exit.h"
 #include "console/prompt/line_editor.h"
 #include "console/prompt/prompt.h"
 #include "memory_console.h"
 #include "reset.h"
+#include "run_to_end.h"
 
 namespace {
 
@@ -53,24 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   freshConsole(data, size);
   locate(row, column);
-  try {
-    const std::string entry = console::readEntry();
-    check(entry.size() <= console::MAX_ENTRY);
-  } catch (const console::ProgramExit&) {
-  }
+  exitStatusOf([] { check(console::readEntry().size() <= console::MAX_ENTRY); });
   checkPosition();
 
   for (int integer = 0; integer < 2; ++integer) {
     freshConsole(data, size);
     locate(row, column);
-    try {
+    exitStatusOf([integer] {
       if (integer) {
         inputInteger("Croce [si'= &h03 no= altro]");
       } else {
         inputNumber("Livello [1-9]:");
       }
-    } catch (const console::ProgramExit&) {
-    }
+    });
     checkPosition();
   }
   resetAllState();
