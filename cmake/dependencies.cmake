@@ -23,16 +23,16 @@ function(gravlin_debian_package need out)
   message(FATAL_ERROR "script/packages names no package for ${need}")
 endfunction()
 
-set(GRAVLIN_MISSING)
 # Notes a need that is not met: into the list that stops the configure when
-# `required`, otherwise as a note that `left_out` is not built.
+# `required` (GRAVLIN_MISSING, at the end), otherwise as a note that
+# `left_out` is not built.
 function(gravlin_not_found need required left_out)
   gravlin_debian_package(${need} package)
   string(REPLACE ":" " " provides ${need})
   if(required)
     string(APPEND package "                    ")
     string(SUBSTRING "${package}" 0 20 package)
-    set(GRAVLIN_MISSING ${GRAVLIN_MISSING} "  ${package}(${provides})" PARENT_SCOPE)
+    set_property(GLOBAL APPEND PROPERTY gravlin_missing "  ${package}(${provides})")
   else()
     message(STATUS "Left out: ${left_out} (${provides} not found; install ${package})")
   endif()
@@ -131,3 +131,5 @@ find_program(LINTIAN lintian)
 if(DPKG_BUILDPACKAGE AND DH AND LINTIAN)
   set(GRAVLIN_PACKAGE_CHECK ON)
 endif()
+
+get_property(GRAVLIN_MISSING GLOBAL PROPERTY gravlin_missing)
