@@ -84,7 +84,7 @@ set(GRAVLIN_LEVELS_TOOL ${PNG_FOUND})
 # The tests. In a user's build they are left out without GoogleTest (the
 # programs still build); the test configuration needs every suite.
 if(GRAVLIN_TESTS AND NOT GRAVLIN_LEVELS_TOOL)
-  message(STATUS "the tests are left out with gravlin-levels")
+  message(STATUS "Left out: the tests (they need gravlin-levels)")
   set(GRAVLIN_TESTS OFF)
 endif()
 if(GRAVLIN_TESTS OR GRAVLIN_TEST_SUITE)
