@@ -1,5 +1,7 @@
 #include "editor/editor.h"
 
+#include "editor/editor_state.h"
+
 #include "console/core/console.h"
 #include "grid/display.h"
 #include "grid/grid.h"
@@ -29,7 +31,6 @@ void quitEditor() {
 
 void runEditor() {
   fillCellMask();
-  setGridDefaults();
   createGrid();
   clearScreen();
   redrawScreen();

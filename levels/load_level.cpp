@@ -18,7 +18,7 @@ void loadLevel() {
   for (int y = 0; y <= GRID_HEIGHT - 1; ++y) {
     for (int x = 0; x <= GRID_WIDTH - 1; ++x) {
       const int n = cellNumber(x, y);
-      const std::int16_t word = getWord(filePosition(loadWordPosition(recordPosition, cellWord(n))));
+      const std::int16_t word = getWord(filePosition(loadWordPosition(recordPosition, bitmapWordOf(n))));
       cells(x, y) = (cellBit(n) & word) != 0 ? 1 : 0;
     }
   }

@@ -11,6 +11,4 @@ std::int32_t filePosition(float position, console::CallSite where) {
   return *whole;
 }
 
-int cellWord(int cell) { return cell / 16; }
-
 std::int16_t cellBit(int cell) { return cellMask[static_cast<std::size_t>(cell % 16)]; }

@@ -12,7 +12,7 @@ void saveLevel() {
     for (int x = 0; x <= GRID_WIDTH - 1; ++x) {
       const int n = cellNumber(x, y);
       if (cells(x, y) == 1) {
-        auto& word = packBuffer[static_cast<std::size_t>(cellWord(n))];
+        auto& word = packBuffer[static_cast<std::size_t>(bitmapWordOf(n))];
         word = static_cast<std::int16_t>(word | cellBit(n));
       }
     }
