@@ -47,7 +47,7 @@ void runEditor() {
     key = pollKey();
     if (key.empty()) {
       // Nothing waiting: sleep until a key may have arrived.
-      waitForKeyPress();
+      waitForKey();
       continue;
     }
     unhighlightCursor();

@@ -60,7 +60,7 @@ Text pollKey() {
   return {};
 }
 
-void waitForKeyPress() { console::waitForInput(); }
+void waitForKey() { console::waitForKey(); }
 
 void beep() {
   console::flush();

@@ -93,7 +93,7 @@ void finishStop(int status) {
     dev.pause(std::chrono::milliseconds(500));
     dev.discardTypeahead();
     // Any key, the end of input or a hang-up all let the program go.
-    while (dev.readKey().state == InputState::None) waitForInput();
+    while (dev.readKey().state == InputState::None) waitForKey();
     reportLineEnd();
   }
   throw ProgramExit{status};
