@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/text/digits.h"
 #include "console/text/failure_texts.h"
 #include "console/text/number_format.h"
 
@@ -33,13 +34,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isDecimalBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isTrailingBlank(char c) { return c == ' ' || c == '\t'; }
-
-int digitValue(char c, int base) {
-  int value = -1;
-  if (isDigit(c)) value = c - '0';
-  else if (upper(c) >= 'A' && upper(c) <= 'F') value = upper(c) - 'A' + 10;
-  return value < base ? value : -1;
-}
 
 // "&H", "&O" or "&": `pos` stands on the "&". No blanks anywhere inside.
 Written readRadix(std::string_view entry, std::size_t pos) {
