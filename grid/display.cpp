@@ -1,6 +1,7 @@
 #include "grid/display.h"
 
 #include "console/core/console.h"
+#include "console/text/fixed_texts.h"
 #include "grid/grid.h"
 
 namespace {
@@ -59,7 +60,7 @@ void redrawScreen() {
     drawCell();
   }
   locate(24, 1);
-  printText(HELP_LINE);
+  printText(console::HELP_LINE);
   cursorX = 0;
   cursorY = 0;
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/core/program_end.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 
 Grid cells;
 std::array<std::int16_t, 16> cellMask{};

@@ -1,6 +1,7 @@
 #include "console/core/console.h"
 #include "console/datafile/datafile.h"
 #include "console/prompt/prompt.h"
+#include "console/text/fixed_texts.h"
 #include "grid/display.h"
 #include "grid/grid.h"
 #include "levels/record_words.h"
@@ -8,7 +9,7 @@
 
 void loadLevel() {
   locate(1, 40);
-  level = inputNumber("Leggi livello [1-9]:");
+  level = inputNumber(console::LOAD_LEVEL_PROMPT);
   recordPosition = recordPositionOf(level);
 
   openData(DATA_FILE_NAME);
@@ -26,10 +27,10 @@ void loadLevel() {
   redrawScreen();
 
   locate(1, 40);
-  printText("Livello: n.");
+  printText(console::LEVEL_STATUS);
   printNumber(level);
   locate(2, 40);
-  printText("Croce  : &h");
+  printText(console::CROSS_FLAG_STATUS);
   printLine(hexText(crossFlag));
   // Open until the status lines are shown.
   closeData();

@@ -1,7 +1,7 @@
 #include "levels/record_words.h"
 
 #include "console/core/program_end.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 #include "console/text/number_format.h"
 #include "grid/grid.h"
 

@@ -1,6 +1,7 @@
 #include "console/core/console.h"
 #include "console/datafile/datafile.h"
 #include "console/prompt/prompt.h"
+#include "console/text/fixed_texts.h"
 #include "grid/display.h"
 #include "grid/grid.h"
 #include "levels/record_words.h"
@@ -19,10 +20,10 @@ void saveLevel() {
   }
 
   locate(1, 40);
-  level = inputNumber("Livello [1-9]:");
+  level = inputNumber(console::SAVE_LEVEL_PROMPT);
   recordPosition = recordPositionOf(level);
   locate(2, 40);
-  crossFlag = inputInteger("Croce [si'= &h03 no= altro]");
+  crossFlag = inputInteger(console::CROSS_FLAG_PROMPT);
 
   openData(DATA_FILE_NAME);
   // The flag as a whole word; the first bitmap word then overwrites its high

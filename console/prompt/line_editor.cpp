@@ -6,7 +6,7 @@
 #include "console/prompt/entry_key.h"
 #include "console/prompt/entry_layout.h"
 #include "console/prompt/line_entry.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 
 namespace console {
 

@@ -1,6 +1,7 @@
 #include "console/prompt/prompt.h"
 
 #include "console/core/console_instance.h"
+#include "console/text/fixed_texts.h"
 #include "console/text/number_scan.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/text/digits.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 #include "console/text/number_format.h"
 
 namespace console {

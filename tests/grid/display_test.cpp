@@ -101,7 +101,7 @@ TEST_F(GridDisplay, RedrawShowsTheCellsOverWhateverWasOnTheScreen) {
     EXPECT_EQ(cellAt(x, y).attribute, RED) << x << "," << y;
   }
   EXPECT_EQ(cellAt(5, 10).attribute, GREEN);
-  EXPECT_EQ(screen().rowCodes(24).substr(0, 53), std::string(HELP_LINE) + " ");
+  EXPECT_EQ(screen().rowCodes(24).substr(0, 53), "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci ");
   EXPECT_EQ(screen().cell(24, 1).attribute, RED);
   EXPECT_EQ(screen().row(), 24);
   EXPECT_EQ(screen().column(), 53);
