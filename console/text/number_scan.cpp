@@ -35,6 +35,12 @@ bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isDecimalBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isTrailingBlank(char c) { return c == ' ' || c == '\t'; }
 
+// An optional "+" or "-" at `pos`, taken; true for "-".
+bool takeMinus(std::string_view entry, std::size_t& pos) {
+  if (pos >= entry.size() || (entry[pos] != '+' && entry[pos] != '-')) return false;
+  return entry[pos++] == '-';
+}
+
 // "&H", "&O" or "&": `pos` stands on the "&". No blanks anywhere inside.
 Written readRadix(std::string_view entry, std::size_t pos) {
   Written number;
@@ -46,11 +52,7 @@ Written readRadix(std::string_view entry, std::size_t pos) {
   } else if (pos < entry.size() && upper(entry[pos]) == 'O') {
     ++pos;
   }
-  bool negative = false;
-  if (pos < entry.size() && (entry[pos] == '+' || entry[pos] == '-')) {
-    negative = entry[pos] == '-';
-    ++pos;
-  }
+  const bool negative = takeMinus(entry, pos);
   std::uint64_t bits = 0;
   bool anyDigit = false;
   while (pos < entry.size()) {
@@ -87,12 +89,7 @@ Written readDecimal(std::string_view entry, std::size_t pos) {
   };
   auto takeSign = [&] {
     skipBlanks();
-    bool negative = false;
-    if (pos < entry.size() && (entry[pos] == '+' || entry[pos] == '-')) {
-      negative = entry[pos] == '-';
-      ++pos;
-    }
-    return negative;
+    return takeMinus(entry, pos);
   };
 
   Written number;
