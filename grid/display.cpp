@@ -51,7 +51,7 @@ void redrawScreen() {
   // The cursor variables are the loop counters; the cursor is reset below.
   for (cursorY = 0; cursorY <= GRID_HEIGHT - 1; ++cursorY) {
     for (cursorX = 0; cursorX <= GRID_WIDTH - 1; ++cursorX) drawCell();
-    printLine("   *");
+    printLine(console::ROW_EDGE);
   }
   setColour(MARK_COLOUR);
   for (const MarkCell& mark : REFERENCE_CELLS) {

@@ -16,7 +16,7 @@ ScannedNumber promptFor(std::string_view prompt, NumberTarget target, console::C
     // Character by character: the prompt wraps where it meets the edge
     // rather than moving to a new row as a whole.
     screen.writeChars(prompt);
-    screen.writeChars("? ");
+    screen.writeChars(console::PROMPT_END);
     const std::string entry = console::readEntry(where);
     screen.lineEnd();
     const ScannedNumber number = console::scanNumber(entry, target);

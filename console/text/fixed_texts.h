@@ -7,11 +7,15 @@
 
 namespace console {
 
-// The grid's help line on row 24.
+// The grid's help line on row 24, and what follows each grid row: three
+// blanks and the asterisk of the right edge.
 inline constexpr std::string_view HELP_LINE = "<Frecce+spc>=Edit  <S>=Salva  <C>=Carica  <ESC>=esci";
+inline constexpr std::string_view ROW_EDGE = "   *";
 
-// A save asks for the level and the flag, a load for the level; after a load
-// the status lines show both, each label followed by its value.
+// Every prompt is followed by a question mark and a blank. A save asks for
+// the level and the flag, a load for the level; after a load the status
+// lines show both, each label followed by its value.
+inline constexpr std::string_view PROMPT_END = "? ";
 inline constexpr std::string_view SAVE_LEVEL_PROMPT = "Livello [1-9]:";
 inline constexpr std::string_view CROSS_FLAG_PROMPT = "Croce [si'= &h03 no= altro]";
 inline constexpr std::string_view LOAD_LEVEL_PROMPT = "Leggi livello [1-9]:";
