@@ -1,8 +1,7 @@
 #include "editor/editor.h"
 
-#include "editor/editor_state.h"
-
 #include "console/core/console.h"
+#include "editor/editor_state.h"
 #include "grid/display.h"
 #include "grid/grid.h"
 #include "levels/levels.h"
