@@ -9,7 +9,7 @@
 #include <new>
 #include <string>
 
-#include "console/program_end.h"
+#include "console/core/program_end.h"
 
 namespace console {
 
