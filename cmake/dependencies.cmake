@@ -130,6 +130,8 @@ find_program(DH dh)
 find_program(LINTIAN lintian)
 if(DPKG_BUILDPACKAGE AND DH AND LINTIAN)
   set(GRAVLIN_PACKAGE_CHECK ON)
+elseif(DPKG_BUILDPACKAGE)
+  message(STATUS "Left out: the package check (dh or lintian not found; install debhelper and lintian)")
 endif()
 
 get_property(GRAVLIN_MISSING GLOBAL PROPERTY gravlin_missing)
