@@ -1,5 +1,6 @@
 #include "console/keyboard/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -141,6 +142,18 @@ StringEnd stringEnd(std::string_view bytes, std::size_t from, bool bellEnds) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+std::chrono::milliseconds KeyDecoder::escapeTimeoutFrom(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return ESCAPE_TIMEOUT;
+  long long value = 0;
+  for (const char* p = setting; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return ESCAPE_TIMEOUT;
+    value = std::min<long long>(value * 10 + (*p - '0'), LONGEST_ESCAPE_TIMEOUT.count() + 1);
+  }
+  const std::chrono::milliseconds wait{value};
+  if (wait < SHORTEST_ESCAPE_TIMEOUT || wait > LONGEST_ESCAPE_TIMEOUT) return ESCAPE_TIMEOUT;
+  return wait;
+}
 
 std::size_t KeyDecoder::feed(std::string_view bytes, Time now) {
   if (head_ > 0) {
@@ -299,7 +312,7 @@ KeyDecoder::Parse KeyDecoder::replyOrDrop(std::size_t at, std::size_t length) co
 }
 
 KeyDecoder::Parse KeyDecoder::parseEscape(std::size_t at) const {
-  if (at + 1 >= buffer_.size()) return incomplete<Parse>(ESCAPE_TIMEOUT, "\x1b", 1);
+  if (at + 1 >= buffer_.size()) return incomplete<Parse>(escapeTimeout_, "\x1b", 1);
   const auto c = static_cast<unsigned char>(buffer_[at + 1]);
   if (c == 0x1B) return key<Parse>("\x1b", 1);  // ESC ESC: the first is Escape at once
   if (c == '[') return parseControlSequence(at);

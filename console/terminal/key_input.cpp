@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,7 +26,9 @@ KeyDecoder::Time now() { return KeyDecoder::Clock::now(); }
 // arrived read at once into the decoder, keys out of it without waiting.
 class DecodedKeys : public KeyInput {
  public:
-  DecodedKeys(int fd, int wakeFd) : fd_(fd), wakeFd_(wakeFd) {}
+  // A lone Escape waits as long as ESCDELAY says, as in ncurses programs.
+  DecodedKeys(int fd, int wakeFd)
+      : fd_(fd), wakeFd_(wakeFd), decoder_(KeyDecoder::escapeTimeoutFrom(std::getenv("ESCDELAY"))) {}
 
   void takeOver() override {
     termios current{};

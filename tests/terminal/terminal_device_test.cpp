@@ -168,6 +168,13 @@ class PtyDevice : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     before = settingsOf(slave);
+    // The escape wait of the user running the tests is not the one tested.
+    if (const char* setting = std::getenv("ESCDELAY")) userEscapeDelay = setting;
+    unsetenv("ESCDELAY");
+    openDevice();
+  }
+  void openDevice() {
+    device.reset();
     TerminalSetup setup;
     setup.inputFd = slave;
     setup.inputIsTerminal = true;
@@ -176,6 +183,11 @@ class PtyDevice : public ::testing::Test {
     device.emplace(setup);
   }
   void TearDown() override {
+    if (userEscapeDelay) {
+      setenv("ESCDELAY", userEscapeDelay->c_str(), 1);
+    } else {
+      unsetenv("ESCDELAY");
+    }
     device.reset();
     if (master >= 0) close(master);
     close(slave);
@@ -197,6 +209,7 @@ class PtyDevice : public ::testing::Test {
   int slave = -1;
   termios before{};
   std::optional<TerminalDevice> device;
+  std::optional<std::string> userEscapeDelay;
 };
 
 TEST_F(PtyDevice, RawModeWhileRunningRestoredAtHandBack) {
@@ -248,7 +261,16 @@ TEST_F(PtyDevice, LoneEscapeAfterItsTimeout) {
   writeAll(master, "\x1b");
   const auto start = Clock::now();
   EXPECT_EQ(nextKey(), "\x1b");
-  EXPECT_GE(Clock::now() - start, 50ms) << "never before its timeout";
+  EXPECT_GE(Clock::now() - start, 100ms) << "never before its timeout";
+}
+
+TEST_F(PtyDevice, EscapeWaitsAsLongAsEscdelaySays) {
+  setenv("ESCDELAY", "400", 1);
+  openDevice();
+  writeAll(master, "\x1b");
+  const auto start = Clock::now();
+  EXPECT_EQ(nextKey(), "\x1b");
+  EXPECT_GE(Clock::now() - start, 400ms) << "never before the wait ESCDELAY sets";
 }
 
 TEST_F(PtyDevice, DiscardTypeaheadThrowsKeysAway) {
