@@ -309,23 +309,17 @@ void TerminalDevice::handleSignals() {
     endingSignal_ = sig;
     throw ProgramExit{128 + sig};
   }
-  if (takeSignal(SIGTSTP)) suspend();
+  if (const int stop = takeStopSignal()) suspend(stop);
   if (takeSignal(SIGCONT)) resume();
   if (takeSignal(SIGWINCH)) resize();
 }
 
-void TerminalDevice::suspend() {
+void TerminalDevice::suspend(int stopSignal) {
   send(renderer_.suspend() + std::string(queries_.handBack()));
   disarm(SCREEN);
   input_->giveBack(true);
   // Stop as the default action would, then carry on here when continued.
-  struct sigaction defaultAction {}, ours {};
-  defaultAction.sa_handler = SIG_DFL;
-  sigemptyset(&defaultAction.sa_mask);
-  sigaction(SIGTSTP, &defaultAction, &ours);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &ours, nullptr);
-  clearSignal(SIGCONT);
+  stopAsByDefault(stopSignal);
   resume();
 }
 

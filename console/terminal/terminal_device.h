@@ -86,7 +86,8 @@ class TerminalDevice : public Device {
   // Answers still on their way would reach the shell as typed text.
   void awaitAnswers();
   void handleSignals();
-  void suspend();
+  // Hand the terminal back, stop on this signal, take it again.
+  void suspend(int stopSignal);
   void resume();
   void resize();
 

@@ -777,6 +777,13 @@ TEST_F(PtyChild, WindowChangeRepaints) {
 }
 
 
+// As a shell with job control starts its jobs: a runner such as timeout(1)
+// may have left the terminal's stops ignored.
+void defaultStops() {
+  signal(SIGTTIN, SIG_DFL);
+  signal(SIGTTOU, SIG_DFL);
+}
+
 // A stop from outside needs job control: the program runs as a job (its own
 // process group, in the foreground) under a session leader that waits for
 // it, so that its group is not orphaned and SIGTSTP really stops it.
@@ -815,7 +822,7 @@ class PtyJob : public PtyChild {
       while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
       }
       _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 99);
-    });
+    }, defaultStops);
     close(pidPipe[1]);
     pollfd p{pidPipe[0], POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 5000), 1);
@@ -847,11 +854,14 @@ class PtyJob : public PtyChild {
   pid_t job = -1;
 };
 
-TEST_F(PtyJob, StopRestoresAndContinueRepaints) {
+// Each signal that stops a job, sent from outside.
+class PtyStop : public PtyJob, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PtyStop, RestoresAndContinueRepaints) {
   startJob(readyAndWait);
   ASSERT_TRUE(waitForOutput("READY"));
   ASSERT_TRUE(isRaw(settingsOf(slave)));
-  kill(job, SIGTSTP);
+  kill(job, GetParam());
   ASSERT_TRUE(waitForState('T')) << "the job did not stop";
   {
     const termios now = settingsOf(slave);
@@ -874,5 +884,89 @@ TEST_F(PtyJob, StopRestoresAndContinueRepaints) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
 }
+
+// A job started in the background may not take its terminal: it stops, as
+// the kernel asks (SIGTTOU), instead of asking again and again, and takes
+// the terminal once it is continued in the foreground.
+TEST_F(PtyJob, StartedInTheBackgroundStopsUntilInTheForeground) {
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &size);
+  before = settingsOf(slave);
+  int report[2], resume[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(resume), 0);
+  for (int& fd : {std::ref(report[0]), std::ref(report[1]), std::ref(resume[0]), std::ref(resume[1])}) {
+    const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ASSERT_GE(high, 10);
+    close(fd);
+    fd = high;
+  }
+  std::fflush(nullptr);
+  pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The session leader, in the foreground, with no device of its own.
+    close(master);
+    close(report[0]);
+    close(resume[1]);
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
+    if (slave > 2) close(slave);
+    setenv("TERM", "xterm-256color", 1);
+    signal(SIGTTOU, SIG_IGN);
+    const pid_t background = fork();
+    if (background == 0) {
+      setpgid(0, 0);
+      defaultStops();
+      console::resetConsole();
+      console::installDevice(TerminalDevice::forProcess());
+      const int status = exitStatusOf(readyAndWait).value_or(0);
+      console::handBack();
+      _exit(status);
+    }
+    setpgid(background, background);
+    int status = 0;
+    while (waitpid(background, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    const int stoppedBy = WIFSTOPPED(status) ? WSTOPSIG(status) : 0;
+    (void)!write(report[1], &stoppedBy, sizeof stoppedBy);
+    char go = 0;
+    if (stoppedBy == 0 || read(resume[0], &go, 1) != 1) _exit(98);
+    tcsetpgrp(0, background);
+    kill(background, SIGCONT);
+    while (waitpid(background, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 99);
+  }
+  close(report[1]);
+  close(resume[0]);
+  pollfd p{report[0], POLLIN, 0};
+  int stoppedBy = -1;
+  ASSERT_EQ(poll(&p, 1, 5000), 1) << "the job neither stopped nor ended";
+  ASSERT_EQ(read(report[0], &stoppedBy, sizeof stoppedBy), static_cast<ssize_t>(sizeof stoppedBy));
+  close(report[0]);
+  EXPECT_EQ(stoppedBy, SIGTTOU);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before)) << "nothing changed from the background";
+  EXPECT_EQ(output.find("READY"), std::string::npos) << "nothing drawn from the background";
+  writeAll(resume[1], "g");  // to the foreground, and continued
+  close(resume[1]);
+  ASSERT_TRUE(waitForOutput("READY"));
+  const auto deadline = Clock::now() + 5s;
+  while (!isRaw(settingsOf(slave)) && Clock::now() < deadline) readUntil(master, output, "", 10ms);
+  EXPECT_TRUE(isRaw(settingsOf(slave))) << "raw mode once in the foreground";
+  writeAll(master, "x");
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, PtyStop, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
