@@ -109,14 +109,7 @@ void endProgram() {
 void errorStop(std::string_view message, console::CallSite where) {
   console::hideTextCursor();
   console::reportLineEnd();
-  console::reportText(message);
-  console::reportText(" nel ");
-  console::reportText("modulo ");
-  std::string name(console::MODULE_NAME);
-  name.resize(8, ' ');
-  console::reportText(name);
-  console::reportText(" all'indirizzo ");
-  console::reportText(console::callSite(where));
+  console::reportPieces(message, where, [](std::string_view piece) { console::reportText(piece); });
   console::reportLineEnd();
   console::finishStop(console::EXIT_FAILURE_STOP);
 }
