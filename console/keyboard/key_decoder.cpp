@@ -40,7 +40,7 @@ struct TildeKey {
 
 constexpr TildeKey TILDE_KEYS[] = {
     {1, Home, 0},      {2, Insert, 0},    {3, Delete, 0},    {4, End, 0},
-    {5, PageUp, 0},   {6, PageDown, 0}, {7, Home, 0},      {8, End, 0},
+    {5, PageUp, 0},    {6, PageDown, 0},  {7, Home, 0},      {8, End, 0},
     {11, F1, 0},       {12, F2, 0},       {13, F3, 0},       {14, F4, 0},
     {15, F5, 0},       {17, F6, 0},       {18, F7, 0},       {19, F8, 0},
     {20, F9, 0},       {21, F10, 0},      {23, F11, 0},      {24, F12, 0},
@@ -355,7 +355,8 @@ KeyDecoder::Parse KeyDecoder::parseControlSequence(std::size_t at) const {
   if (buffer_[p] == '[') {
     if (p + 1 >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
     const auto f = static_cast<unsigned char>(buffer_[p + 1]);
-    if (f >= 'A' && f <= 'E') return key<Parse>(extendedKey(static_cast<ExtendedKey>(static_cast<unsigned>(F1) + (f - 'A')), 0), 4);
+    static constexpr ExtendedKey LINUX_F[] = {F1, F2, F3, F4, F5};
+    if (f >= 'A' && f <= 'E') return key<Parse>(extendedKey(LINUX_F[f - 'A'], 0), 4);
     return drop<Parse>(inRange(f, 0x40, 0x7E) ? 4 : 3);
   }
 
