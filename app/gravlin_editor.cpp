@@ -28,7 +28,7 @@
 #include "console/core/program_end.h"
 #include "console/core/program_exit.h"
 #include "console/terminal/terminal_device.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 #include "editor/editor.h"
 
 namespace {

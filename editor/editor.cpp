@@ -2,6 +2,7 @@
 
 #include "console/core/console.h"
 #include "console/keyboard/keys.h"
+#include "editor/editor_state.h"
 #include "grid/display.h"
 #include "grid/grid.h"
 #include "levels/levels.h"
@@ -30,7 +31,6 @@ void quitEditor() {
 
 void runEditor() {
   fillCellMask();
-  setGridDefaults();
   createGrid();
   clearScreen();
   redrawScreen();
@@ -47,7 +47,7 @@ void runEditor() {
     key = pollKey();
     if (key.empty()) {
       // Nothing waiting: sleep until a key may have arrived.
-      waitForKeyPress();
+      waitForKey();
       continue;
     }
     unhighlightCursor();

@@ -1,7 +1,7 @@
 #include "levels/record_words.h"
 
 #include "console/core/program_end.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 #include "console/text/number_format.h"
 #include "grid/grid.h"
 
@@ -10,7 +10,5 @@ std::int32_t filePosition(float position, console::CallSite where) {
   if (!whole) errorStop(console::OVERFLOW_TEXT, where);
   return *whole;
 }
-
-int cellWord(int cell) { return cell / 16; }
 
 std::int16_t cellBit(int cell) { return cellMask[static_cast<std::size_t>(cell % 16)]; }

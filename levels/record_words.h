@@ -10,6 +10,6 @@
 // number, ties to the even one; "Overflow" when it does not fit 32 bits.
 std::int32_t filePosition(float position, console::CallSite where = console::CallSite::current());
 
-// Cell number n's bit is cellBit(n) in bitmap word cellWord(n).
-int cellWord(int cell);
+// Cell number n's bit inside its bitmap word bitmapWordOf(n): the mask
+// table's entry for n mod 16.
 std::int16_t cellBit(int cell);

@@ -29,16 +29,16 @@ void resetConsole() {
 
 void flush() { device().present(screen()); }
 
-void waitForInput() {
+void waitForKey() {
   flush();
-  device().waitForInput();
+  device().waitForKey();
 }
 
-KeyRead waitKey() {
+KeyRead nextKey() {
   for (;;) {
     KeyRead read = device().readKey();
     if (read.state != InputState::None) return read;
-    waitForInput();
+    waitForKey();
   }
 }
 

@@ -19,10 +19,10 @@ void resetConsole();
 // Show the model on the device.
 void flush();
 // Sleep until a key may be waiting; the screen is flushed first.
-void waitForInput();
+void waitForKey();
 // The next key, waiting for it: a key, the end of redirected input, or a
 // hung-up terminal. Never InputState::None.
-KeyRead waitKey();
+KeyRead nextKey();
 
 void showTextCursor(CursorShape shape);
 void hideTextCursor();

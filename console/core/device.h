@@ -34,7 +34,7 @@ class Device {
   // redirected input this reads the next byte, waiting for it.
   virtual KeyRead readKey() = 0;
   // Sleep until a key may be waiting (input, a signal or a pending deadline).
-  virtual void waitForInput() = 0;
+  virtual void waitForKey() = 0;
   // Throw away every key already typed.
   virtual void discardTypeahead() = 0;
   virtual void pause(std::chrono::milliseconds duration) = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/core/call_site.h"
+#include "console/text/fixed_texts.h"
 
 // The normal end: stop hooks run (the data file closed), screen left as it
 // is, status 0.
@@ -16,8 +17,6 @@
                             console::CallSite where = console::CallSite::current());
 
 namespace console {
-
-inline constexpr std::string_view MODULE_NAME = "GRAVLIN";
 
 // Something to release at every end (the data file registers its quiet
 // close), run before the report's key wait. Registering a hook again does
@@ -36,12 +35,12 @@ std::string callSite(const CallSite& where);
 template <typename Write>
 void reportPieces(std::string_view message, const CallSite& where, Write write) {
   write(message);
-  write(" nel ");
-  write("modulo ");
+  write(REPORT_IN);
+  write(REPORT_MODULE);
   std::string name(MODULE_NAME);  // short enough to be kept in the string itself
   name.resize(8, ' ');
   write(std::string_view(name));
-  write(" all'indirizzo ");
+  write(REPORT_AT);
   write(std::string_view(callSite(where)));
 }
 
