@@ -316,33 +316,60 @@ class PtyChild : public ::testing::Test {
   // Runs `scenario` on the console over a TerminalDevice for the process's
   // own streams, which are the pseudo-terminal.
   void start(std::function<void()> scenario, std::function<void()> prepare = {}) {
+    openTerminal();
+    std::fflush(nullptr);
+    pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      leadSessionOnTerminal();
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      if (prepare) prepare();
+      runOnConsole(scenario);
+    }
+  }
+
+  // A key ends the scenario's wait: a normal end, the terminal as it was.
+  void expectAKeyEndsItNormally() {
+    writeAll(master, "x");
+    auto status = waitExit();
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  }
+
+  // An 80 x 25 pseudo-terminal, its settings before anything runs on it.
+  void openTerminal() {
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     ioctl(master, TIOCSWINSZ, &size);
     before = settingsOf(slave);
-    std::fflush(nullptr);
-    pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(master);
-      setsid();
-      ioctl(slave, TIOCSCTTY, 0);
-      dup2(slave, 0);
-      dup2(slave, 1);
-      dup2(slave, 2);
-      if (slave > 2) close(slave);
-      setenv("TERM", "xterm-256color", 1);
-      rlimit noCore{0, 0};
-      setrlimit(RLIMIT_CORE, &noCore);
-      if (prepare) prepare();
-      console::resetConsole();
-      console::installDevice(TerminalDevice::forProcess());
-      const int status = exitStatusOf(scenario).value_or(0);
-      console::handBack();
-      _exit(status);
-    }
+  }
+
+  // In the child: a session of its own whose controlling terminal, and
+  // standard streams, the pseudo-terminal is.
+  void leadSessionOnTerminal() {
+    close(master);
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    setenv("TERM", "xterm-256color", 1);
+  }
+
+  // In the child: `scenario` on the console over a TerminalDevice for the
+  // process's own streams, then the end with its status.
+  [[noreturn]] static void runOnConsole(const std::function<void()>& scenario) {
+    console::resetConsole();
+    console::installDevice(TerminalDevice::forProcess());
+    const int status = exitStatusOf(scenario).value_or(0);
+    console::handBack();
+    _exit(status);
   }
 
   bool waitForOutput(std::string_view text, std::chrono::milliseconds timeout = 5s) {
@@ -388,12 +415,7 @@ TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
   ASSERT_TRUE(waitForOutput("READY"));
   EXPECT_TRUE(isRaw(settingsOf(slave)));
   const std::size_t mark = output.size();
-  writeAll(master, "x");
-  auto status = waitExit();
-  ASSERT_TRUE(status.has_value());
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  expectAKeyEndsItNormally();
   EXPECT_NE(output.find("\x1b[?25l"), std::string::npos);
   // The blank screen reset, then erased in the terminal's own colours, the
   // cursor at the top-left: nothing erased in black first.
@@ -877,24 +899,14 @@ TEST_P(PtyStop, RestoresAndContinueRepaints) {
   const auto deadline = Clock::now() + 5s;
   while (!isRaw(settingsOf(slave)) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(isRaw(settingsOf(slave))) << "raw mode again after SIGCONT";
-  writeAll(master, "x");
-  auto status = waitExit();
-  ASSERT_TRUE(status.has_value()) << "job state " << jobState();
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  expectAKeyEndsItNormally();
 }
 
 // A job started in the background may not take its terminal: it stops, as
 // the kernel asks (SIGTTOU), instead of asking again and again, and takes
 // the terminal once it is continued in the foreground.
 TEST_F(PtyJob, StartedInTheBackgroundStopsUntilInTheForeground) {
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  ioctl(master, TIOCSWINSZ, &size);
-  before = settingsOf(slave);
+  openTerminal();
   int report[2], resume[2];
   ASSERT_EQ(pipe(report), 0);
   ASSERT_EQ(pipe(resume), 0);
@@ -909,24 +921,15 @@ TEST_F(PtyJob, StartedInTheBackgroundStopsUntilInTheForeground) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     // The session leader, in the foreground, with no device of its own.
-    close(master);
     close(report[0]);
     close(resume[1]);
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
-    if (slave > 2) close(slave);
-    setenv("TERM", "xterm-256color", 1);
+    leadSessionOnTerminal();
     signal(SIGTTOU, SIG_IGN);
     const pid_t background = fork();
     if (background == 0) {
       setpgid(0, 0);
       defaultStops();
-      console::resetConsole();
-      console::installDevice(TerminalDevice::forProcess());
-      const int status = exitStatusOf(readyAndWait).value_or(0);
-      console::handBack();
-      _exit(status);
+      runOnConsole(readyAndWait);
     }
     setpgid(background, background);
     int status = 0;
@@ -958,12 +961,7 @@ TEST_F(PtyJob, StartedInTheBackgroundStopsUntilInTheForeground) {
   const auto deadline = Clock::now() + 5s;
   while (!isRaw(settingsOf(slave)) && Clock::now() < deadline) readUntil(master, output, "", 10ms);
   EXPECT_TRUE(isRaw(settingsOf(slave))) << "raw mode once in the foreground";
-  writeAll(master, "x");
-  auto status = waitExit();
-  ASSERT_TRUE(status.has_value());
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  expectAKeyEndsItNormally();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, PtyStop, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
