@@ -37,9 +37,9 @@ std::string rxvtCursorColourReset(const char* colourFgBg) {
 }
 
 // The terminfo library reads through the null pointer of an allocation that
-// fails. It is called only when there is room for what it allocates to read
-// an entry (a few kilobytes; a generous margin is asked here); else the
-// failure is the program's own, std::bad_alloc, which ends in the error stop.
+// fails. It is called only when there is room, with a generous margin, for
+// what it allocates to read an entry; else the failure is the program's own,
+// std::bad_alloc, which ends in the error stop.
 constexpr std::size_t TERMINFO_ROOM = 256 * 1024;
 
 void requireRoomForTerminfo() {
