@@ -34,17 +34,24 @@ int keepOldBytes(int descriptor, off_t offset, std::size_t length, OldBytes& old
 }
 
 int putBackOldBytes(int descriptor, const OldBytes& old, std::size_t length) {
-  const Transfer written = writeAt(descriptor, old.bytes.data(), old.bytes.size(), old.offset);
-  if (written.error != 0) return written.error;
   struct stat info {};
   if (::fstat(descriptor, &info) != 0) return errno;
   const off_t end = old.offset + static_cast<off_t>(length);
   if (info.st_size > old.size && info.st_size <= end) {
+    // Grown by this write alone: back to the old end.
     while (::ftruncate(descriptor, old.size) != 0) {
       if (errno != EINTR) return errno;
     }
+  } else if (info.st_size > old.size && end > old.size) {
+    // Another writer has written beyond: the run's part past the old end
+    // reads as zeros again, as it did before.
+    const off_t from = std::max(old.offset, old.size);
+    const std::vector<unsigned char> zeros(static_cast<std::size_t>(end - from), 0);
+    if (const Transfer cleared = writeAt(descriptor, zeros.data(), zeros.size(), from); cleared.error != 0) {
+      return cleared.error;
+    }
   }
-  return 0;
+  return writeAt(descriptor, old.bytes.data(), old.bytes.size(), old.offset).error;
 }
 
 }  // namespace files

@@ -28,8 +28,9 @@ struct OldBytes {
 // Throws std::bad_alloc.
 int keepOldBytes(int descriptor, off_t offset, std::size_t length, OldBytes& old);
 // After a short write of `length` bytes at old.offset: the old bytes go
-// back, and a file that grew is cut back to its old size, unless another
-// writer has meanwhile written beyond the run. 0 or the error number.
+// back, and a file that grew is cut back to its old size; where another
+// writer has meanwhile written beyond the run, the run's part past the old
+// end is zeros again instead. 0 or the error number. Throws std::bad_alloc.
 int putBackOldBytes(int descriptor, const OldBytes& old, std::size_t length);
 
 }  // namespace files

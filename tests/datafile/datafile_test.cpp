@@ -29,6 +29,7 @@
 #include "console/memory_device.h"
 #include "error_stop_report.h"
 #include "fixtures.h"
+#include "lock_probe.h"
 
 namespace {
 
@@ -245,6 +246,24 @@ TEST_F(DataFile, SymbolicLinkToAnOrdinaryFileIsFollowed) {
   struct stat info {};
   ASSERT_EQ(::lstat(NAME, &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST_F(DataFile, SymbolicLinkToAFileNotThereYetCreatesItsTarget) {
+  ASSERT_EQ(::mkdir("levels", 0755), 0);
+  ASSERT_EQ(::symlink("levels/target", NAME), 0);
+  openData(NAME);
+  putWord(1, 0x0201);
+  closeData();
+  EXPECT_EQ(readFile("levels/target"), "\x01\x02");
+  struct stat info {};
+  ASSERT_EQ(::lstat(NAME, &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+  // A link into a folder that does not exist has nowhere to create it.
+  fresh();
+  ASSERT_EQ(::symlink("none/target", NAME), 0);
+  EXPECT_ERROR_STOP(*device, console::PATH_NOT_FOUND, openData(NAME));
+  EXPECT_FALSE(fs::exists("none"));
 }
 
 TEST_F(DataFile, MissingCurrentDirectoryIsPathNotFound) {
@@ -504,6 +523,64 @@ TEST_F(DataFile, FullDiskClosesTheFileBeforeTheReportAndKeepsAByteThatFitted) {
   EXPECT_EQ(run.notes, "1 closed at the report, opened again");
   EXPECT_EQ(messageOf(run.report), console::DISK_FULL);
   EXPECT_EQ(readFile(), "\xAA\xBB\x02");
+}
+
+TEST_F(DataFile, RoomForEveryHeldWordComesBeforeTheFirstWord) {
+  writeFile("\xAA\xBB");
+  const ChildRun run = runInChild(*device, Identity::Same, [this](std::string& notes) {
+    const rlimit limit{3, 3};
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      notes = "cannot limit";
+      return;
+    }
+    openData(NAME);
+    notes += std::to_string(exitStatusOf([] { lockForWriting(3, 5); }).value_or(-1));
+    notes += device->openAtReport == false ? " closed at the report" : " open at the report";
+  });
+  if (run.notes == "cannot limit") GTEST_SKIP() << "no file-size limit here";
+  EXPECT_EQ(run.notes, "1 closed at the report");
+  EXPECT_EQ(messageOf(run.report), console::DISK_FULL);
+  EXPECT_EQ(readFile(), "\xAA\xBB") << "no byte changed";
+}
+
+// ---- holding the words against other programs ----
+
+TEST_F(DataFile, HeldWordsAreLockedExactlyUntilTheClose) {
+  writeFile(std::string(20, 'x'));
+  openData(NAME);
+  lockForWriting(3, 7);  // the words at 3, 5 and 7: offsets 2 to 7
+  EXPECT_FALSE(heldAgainstOthers(NAME, 1, 1));
+  EXPECT_TRUE(heldAgainstOthers(NAME, 2, 1));
+  EXPECT_TRUE(heldAgainstOthers(NAME, 7, 1));
+  EXPECT_FALSE(heldAgainstOthers(NAME, 8, 1));
+  EXPECT_TRUE(heldAgainstOthers(NAME, 4, 1, F_RDLCK)) << "no reader while the words are written";
+  closeData();
+  EXPECT_FALSE(heldAgainstOthers(NAME, 0, 20));
+
+  openData(NAME);
+  lockForReading(1, 89);
+  EXPECT_TRUE(heldAgainstOthers(NAME, 0, 1));
+  EXPECT_TRUE(heldAgainstOthers(NAME, 89, 1));
+  EXPECT_FALSE(heldAgainstOthers(NAME, 90, 1));
+  EXPECT_FALSE(heldAgainstOthers(NAME, 0, 90, F_RDLCK)) << "readers share";
+  closeData();
+  EXPECT_FALSE(heldAgainstOthers(NAME, 0, 90));
+  EXPECT_EQ(readFile(), std::string(20, 'x'));
+}
+
+TEST_F(DataFile, HoldsThatTheTransfersWouldRefuseHoldNothingAndReportNothing) {
+  writeFile("\x10\x20");
+  // The transfers report these themselves, at their own call sites.
+  lockForWriting(1, 3);  // file 1 not open
+  openData(NAME);
+  lockForWriting(0, 89);
+  lockForReading(-5, 1);
+  lockForWriting(9, 3);
+  EXPECT_FALSE(heldAgainstOthers(NAME, 0, 100));
+  EXPECT_TRUE(device->standardOutput.empty());
+  closeData();
+  EXPECT_EQ(readFile(), "\x10\x20") << "no room was made for nothing";
 }
 
 // ---- a write-protected medium ----
