@@ -1,6 +1,6 @@
 #include "editor/editor.h"
 
-#include "console/console.h"
+#include "console/core/console.h"
 #include "grid/display.h"
 #include "grid/grid.h"
 #include "levels/levels.h"

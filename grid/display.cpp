@@ -1,6 +1,6 @@
 #include "grid/display.h"
 
-#include "console/console.h"
+#include "console/core/console.h"
 #include "grid/grid.h"
 
 namespace {

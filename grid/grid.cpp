@@ -3,7 +3,7 @@
 #include <new>
 #include <string_view>
 
-#include "console/program_end.h"
+#include "console/core/program_end.h"
 #include "console/text/failure_texts.h"
 
 Grid cells;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/program_end.h"
+#include "console/core/program_end.h"
 #include "console/text/failure_texts.h"
 #include "console/text/number_format.h"
 #include "grid/grid.h"

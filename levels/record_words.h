@@ -3,7 +3,7 @@
 // file positions, and each cell's bit through the editor's mask table.
 #include <cstdint>
 
-#include "console/call_site.h"
+#include "console/core/call_site.h"
 #include "levels/record/record_layout.h"
 
 // A real position as the data file takes it: rounded to the nearest whole

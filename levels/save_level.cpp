@@ -1,4 +1,4 @@
-#include "console/console.h"
+#include "console/core/console.h"
 #include "console/datafile/datafile.h"
 #include "console/prompt/prompt.h"
 #include "grid/display.h"

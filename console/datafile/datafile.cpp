@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "console/console_instance.h"
-#include "console/program_end.h"
+#include "console/core/console_instance.h"
+#include "console/core/program_end.h"
 #include "files/file_open.h"
 #include "files/positioned_io.h"
 #include "files/range_lock.h"

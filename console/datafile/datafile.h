@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/call_site.h"
+#include "console/core/call_site.h"
 #include "console/text/failure_texts.h"
 
 void openData(std::string_view name, console::CallSite where = console::CallSite::current());

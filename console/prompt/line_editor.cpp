@@ -1,8 +1,8 @@
 #include "console/prompt/line_editor.h"
 
-#include "console/console.h"
-#include "console/console_instance.h"
-#include "console/program_exit.h"
+#include "console/core/console.h"
+#include "console/core/console_instance.h"
+#include "console/core/program_exit.h"
 #include "console/prompt/line_entry.h"
 #include "console/prompt/line_keys.h"
 #include "console/prompt/line_layout.h"

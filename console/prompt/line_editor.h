@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/call_site.h"
+#include "console/core/call_site.h"
 #include "console/prompt/line_entry.h"
 
 namespace console {

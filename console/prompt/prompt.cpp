@@ -1,6 +1,6 @@
 #include "console/prompt/prompt.h"
 
-#include "console/console_instance.h"
+#include "console/core/console_instance.h"
 #include "console/text/number_scan.h"
 
 namespace {

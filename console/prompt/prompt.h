@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/call_site.h"
+#include "console/core/call_site.h"
 #include "console/prompt/line_editor.h"
 
 // A single-precision real.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "console/device.h"
+#include "console/core/device.h"
 #include "console/keyboard/terminal_reply.h"
 
 namespace console {

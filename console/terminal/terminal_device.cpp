@@ -14,8 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/program_exit.h"
+#include "console/core/program_exit.h"
 #include "console/terminal/deadline.h"
+#include "console/terminal/signals.h"
 #include "console/terminal/terminal_restore.h"
 
 namespace console {

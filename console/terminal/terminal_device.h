@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/device.h"
+#include "console/core/device.h"
 #include "console/terminal/key_input.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/terminal_capabilities.h"

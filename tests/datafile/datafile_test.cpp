@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/memory_device.h"
+#include "console/core/memory_device.h"
 #include "error_stop_report.h"
 #include "fixtures.h"
 #include "lock_probe.h"

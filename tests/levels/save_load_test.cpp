@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "console/core/console.h"
 #include "console/datafile/datafile.h"
-#include "console/memory_device.h"
-#include "console/program_exit.h"
+#include "console/core/memory_device.h"
+#include "console/core/program_exit.h"
 #include "grid/display.h"
 #include "grid/grid.h"
 #include "levels/levels.h"

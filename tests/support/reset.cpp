@@ -1,8 +1,8 @@
 #include "reset.h"
 
-#include "console/console_instance.h"
+#include "console/core/console_instance.h"
 #include "console/datafile/datafile.h"
-#include "console/program_end.h"
+#include "console/core/program_end.h"
 #include "grid/grid.h"
 #include "levels/levels.h"
 

@@ -24,10 +24,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/console.h"
-#include "console/console_instance.h"
+#include "console/core/console.h"
+#include "console/core/console_instance.h"
 #include "console/prompt/prompt.h"
-#include "console/program_exit.h"
+#include "console/core/program_exit.h"
 #include "console/text/screen.h"
 #include "console/terminal/terminal_device.h"
 #include "console/terminal/terminal_queries.h"

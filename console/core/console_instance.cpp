@@ -1,6 +1,6 @@
-#include "console/console_instance.h"
+#include "console/core/console_instance.h"
 
-#include "console/memory_device.h"
+#include "console/core/memory_device.h"
 
 namespace console {
 

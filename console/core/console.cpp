@@ -1,6 +1,6 @@
-#include "console/console.h"
+#include "console/core/console.h"
 
-#include "console/console_instance.h"
+#include "console/core/console_instance.h"
 #include "console/text/failure_texts.h"
 #include "console/text/number_format.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/call_site.h"
+#include "console/core/call_site.h"
 
 // The normal end: stop hooks run (the data file closed), screen left as it
 // is, status 0.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/device.h"
+#include "console/core/device.h"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 // in-memory device and reset the whole console between cases.
 #include <memory>
 
-#include "console/device.h"
+#include "console/core/device.h"
 #include "console/text/screen.h"
 
 namespace console {

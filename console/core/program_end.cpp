@@ -1,10 +1,10 @@
-#include "console/program_end.h"
+#include "console/core/program_end.h"
 
 #include <array>
 #include <cstdint>
 
-#include "console/console_instance.h"
-#include "console/program_exit.h"
+#include "console/core/console_instance.h"
+#include "console/core/program_exit.h"
 
 namespace console {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/call_site.h"
-#include "console/program_end.h"
+#include "console/core/call_site.h"
+#include "console/core/program_end.h"
 
 // A text: bytes in code page 437.
 using Text = std::string;
