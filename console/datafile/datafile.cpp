@@ -233,12 +233,19 @@ std::int16_t getWord(std::int32_t position, console::CallSite where) {
 
 namespace {
 
-// The bytes of the words first..last, or false when the transfers will
-// report the positions themselves.
-bool wordBytes(std::int32_t first, std::int32_t last, off_t& offset, off_t& length) {
-  if (first < 1 || last < first || console::dataFile.descriptor < 0) return false;
-  offset = console::offsetOf(first);
-  length = console::offsetOf(last) + 2 - offset;
+// Locks the bytes of the words first..last of file 1 and gives them; false
+// when there is nothing to hold, because the transfers will report the
+// positions, the closed file or the access themselves.
+bool holdWords(std::int32_t first, std::int32_t last, files::LockKind kind, const console::CallSite& where,
+               off_t& offset, off_t& length) {
+  using namespace console;
+  const Access refused = kind == files::LockKind::Write ? Access::ReadOnly : Access::WriteOnly;
+  if (first < 1 || last < first || dataFile.descriptor < 0 || dataFile.access == refused) return false;
+  offset = offsetOf(first);
+  length = offsetOf(last) + 2 - offset;
+  if (const int error = files::lockRange(dataFile.descriptor, offset, length, kind, actOnSignals)) {
+    errorStop(dataFailureText(error, kind == files::LockKind::Write ? DataCall::Write : DataCall::Read), where);
+  }
   return true;
 }
 
@@ -247,10 +254,7 @@ bool wordBytes(std::int32_t first, std::int32_t last, off_t& offset, off_t& leng
 void lockForWriting(std::int32_t first, std::int32_t last, console::CallSite where) {
   using namespace console;
   off_t offset = 0, length = 0;
-  if (!wordBytes(first, last, offset, length) || dataFile.access == Access::ReadOnly) return;
-  if (const int error = files::lockRange(dataFile.descriptor, offset, length, files::LockKind::Write, actOnSignals)) {
-    errorStop(dataFailureText(error, DataCall::Write), where);
-  }
+  if (!holdWords(first, last, files::LockKind::Write, where, offset, length)) return;
   const int error = files::reserveRoom(dataFile.descriptor, offset, length);
   if (error == 0) return;
   if (files::cannotReserve(error)) {
@@ -274,12 +278,8 @@ void lockForWriting(std::int32_t first, std::int32_t last, console::CallSite whe
 }
 
 void lockForReading(std::int32_t first, std::int32_t last, console::CallSite where) {
-  using namespace console;
   off_t offset = 0, length = 0;
-  if (!wordBytes(first, last, offset, length) || dataFile.access == Access::WriteOnly) return;
-  if (const int error = files::lockRange(dataFile.descriptor, offset, length, files::LockKind::Read, actOnSignals)) {
-    errorStop(dataFailureText(error, DataCall::Read), where);
-  }
+  holdWords(first, last, files::LockKind::Read, where, offset, length);
 }
 
 void closeData(console::CallSite where) {

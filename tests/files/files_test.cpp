@@ -2,9 +2,7 @@
 // bytes and room for a whole write, on real files in a scratch folder.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +19,7 @@
 #include "files/positioned_io.h"
 #include "files/range_lock.h"
 #include "files/room.h"
+#include "file_size_limit.h"
 #include "fixtures.h"
 #include "lock_probe.h"
 
@@ -46,36 +45,6 @@ struct Open {
   }
   int fd;
 };
-
-// Runs body in a child process whose file-size limit is `limit` bytes (so
-// that a write past it is cut short, as on a full disk); what the body
-// returns comes back as text.
-template <typename Body>
-std::string withFileSizeLimit(rlim_t limit, Body&& body) {
-  int ends[2];
-  if (::pipe(ends) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ends[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit size{limit, limit};
-    const std::string out = ::setrlimit(RLIMIT_FSIZE, &size) == 0 ? body() : "cannot limit";
-    (void)!::write(ends[1], out.data(), out.size());
-    ::_exit(0);
-  }
-  ::close(ends[1]);
-  std::string received;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    received.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return received;
-}
 
 class Files : public ScratchFolderTest {};
 
@@ -156,13 +125,15 @@ TEST_F(Files, TransfersMoveTheirBytesAtTheirOffsetAndTellWhereTheyStopped) {
 
 TEST_F(Files, AShortWriteTellsHowFarItGot) {
   writeFile("data", "0123456789");
-  const std::string result = withFileSizeLimit(12, [] {
+  files::Transfer written;
+  {
+    const FileSizeLimit limit(12);
+    if (!limit.set()) GTEST_SKIP() << "no file-size limit here";
     const Open data("data");
-    const files::Transfer written = files::writeAt(data.fd, "abcdef", 6, 8);
-    return std::to_string(written.done) + " " + std::to_string(written.error);
-  });
-  if (result == "cannot limit") GTEST_SKIP() << "no file-size limit here";
-  EXPECT_EQ(result, "4 " + std::to_string(EFBIG));
+    written = files::writeAt(data.fd, "abcdef", 6, 8);
+  }
+  EXPECT_EQ(written.done, 4u);
+  EXPECT_EQ(written.error, EFBIG);
   EXPECT_EQ(readFile("data"), "01234567abcd");
 }
 
@@ -257,12 +228,14 @@ TEST_F(Files, ReservingRoomGrowsTheFileOverTheRunAndKeepsItsBytes) {
 
 TEST_F(Files, NoRoomPastTheLimitChangesNothing) {
   writeFile("data", "0123456789");
-  const std::string result = withFileSizeLimit(12, [] {
+  int error = 0;
+  {
+    const FileSizeLimit limit(12);
+    if (!limit.set()) GTEST_SKIP() << "no file-size limit here";
     const Open data("data");
-    return std::to_string(files::reserveRoom(data.fd, 8, 6));
-  });
-  if (result == "cannot limit") GTEST_SKIP() << "no file-size limit here";
-  EXPECT_EQ(result, std::to_string(EFBIG));
+    error = files::reserveRoom(data.fd, 8, 6);
+  }
+  EXPECT_EQ(error, EFBIG);
   EXPECT_EQ(readFile("data"), "0123456789");
 }
 
