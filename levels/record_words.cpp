@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "console/core/program_end.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 #include "console/text/number_format.h"
 #include "grid/grid.h"
 
@@ -21,7 +21,5 @@ std::int32_t lastHeldPosition(float position) {
   static const auto greatest = static_cast<std::int32_t>(std::nextafter(2147483648.0f, 0.0f));
   return position > 0 ? greatest : 0;
 }
-
-int cellWord(int cell) { return cell / 16; }
 
 std::int16_t cellBit(int cell) { return cellMask[static_cast<std::size_t>(cell % 16)]; }

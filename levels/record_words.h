@@ -18,6 +18,6 @@ std::int32_t filePosition(float position, console::CallSite where = console::Cal
 std::int32_t firstHeldPosition(float position);
 std::int32_t lastHeldPosition(float position);
 
-// Cell number n's bit is cellBit(n) in bitmap word cellWord(n).
-int cellWord(int cell);
+// Cell number n's bit inside its bitmap word bitmapWordOf(n): the mask
+// table's entry for n mod 16.
 std::int16_t cellBit(int cell);

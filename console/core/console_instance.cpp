@@ -31,16 +31,16 @@ void flush() { device().present(screen()); }
 
 void actOnSignals() { device().actOnSignals(); }
 
-void waitForInput() {
+void waitForKey() {
   flush();
-  device().waitForInput();
+  device().waitForKey();
 }
 
-KeyRead waitKey() {
+KeyRead nextKey() {
   for (;;) {
     KeyRead read = device().readKey();
     if (read.state != InputState::None) return read;
-    waitForInput();
+    waitForKey();
   }
 }
 

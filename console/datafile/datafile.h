@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/core/call_site.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 
 void openData(std::string_view name, console::CallSite where = console::CallSite::current());
 void putWord(std::int32_t position, std::int16_t value,

@@ -238,7 +238,7 @@ void TerminalDevice::awaitAnswers() {
     if (input_->read().state == InputState::HangUp) return;
     takeReplies();
     if (!queries_.waiting(Clock::now())) return;
-    input_->wait(queries_.deadline());
+    input_->waitForKey(queries_.deadline());
   }
 }
 
@@ -251,9 +251,9 @@ KeyRead TerminalDevice::readKey() {
   return read;
 }
 
-void TerminalDevice::waitForInput() {
+void TerminalDevice::waitForKey() {
   handleSignals();
-  input_->wait();
+  input_->waitForKey();
   handleSignals();
 }
 

@@ -58,7 +58,7 @@ class TerminalDevice : public Device {
   void present(const Screen& screen) override;
   void bell() override;
   KeyRead readKey() override;
-  void waitForInput() override;
+  void waitForKey() override;
   void actOnSignals() override { handleSignals(); }
   void discardTypeahead() override;
   void pause(std::chrono::milliseconds duration) override;
