@@ -24,6 +24,12 @@ int lockRange(int descriptor, off_t offset, off_t length, LockKind kind, Interru
   // A length of 0 would lock to the end of the file and beyond.
   if (length <= 0) return 0;
   const short type = kind == LockKind::Write ? F_WRLCK : F_RDLCK;
+  // Held by another: what arrived before the wait is acted on first, since
+  // it would not cut short a wait that begins after it.
+  const int free = setLock(descriptor, F_OFD_SETLK, type, offset, length);
+  if (free == 0 || free == ENOLCK || free == EOPNOTSUPP) return 0;
+  if (free != EAGAIN && free != EACCES && free != EINTR) return free;
+  if (interrupted != nullptr) interrupted();
   for (;;) {
     const int error = setLock(descriptor, F_OFD_SETLKW, type, offset, length);
     if (error == 0 || error == ENOLCK || error == EOPNOTSUPP) return 0;

@@ -9,8 +9,8 @@ namespace files {
 
 enum class LockKind { Read, Write };
 
-// Called when a signal interrupts the wait for a lock, before it goes on
-// waiting; it may end the program.
+// Called before a wait for a lock that another holds, and whenever a signal
+// interrupts that wait, before it goes on waiting; it may end the program.
 using Interrupted = void (*)();
 
 // Waits until the bytes [offset, offset + length) are locked for this open

@@ -203,9 +203,10 @@ TEST_F(Files, AWaitForALockGivesWayToASignalAndThenWaitsOn) {
     result = files::lockRange(data.fd, 55, 10, files::LockKind::Write, countInterruption);
   });
   ASSERT_TRUE(eventually([] { return someoneWaitsOn("data"); }));
+  EXPECT_EQ(interruptions, 1) << "once before the wait";
   EXPECT_TRUE(eventually([&] {
     ::pthread_kill(waiter.native_handle(), SIGUSR1);
-    return interruptions > 0;
+    return interruptions > 1;
   }));
   ASSERT_TRUE(eventually([] { return someoneWaitsOn("data"); })) << "waiting again after the signal";
   EXPECT_EQ(result, -1);
