@@ -59,6 +59,7 @@ class TerminalDevice : public Device {
   void bell() override;
   KeyRead readKey() override;
   void waitForKey() override;
+  void actOnSignals() override { handleSignals(); }
   void discardTypeahead() override;
   void pause(std::chrono::milliseconds duration) override;
   bool inputIsConsole() const override { return setup_.inputIsTerminal; }
