@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <span>
 
@@ -78,17 +77,23 @@ LevelFile::~LevelFile() {
 }
 
 LevelRecord LevelFile::read(int level) const {
-  std::array<std::uint8_t, RECORD_BYTES> bytes{};
+  const std::vector<std::uint8_t> bytes = readBytes(recordOffset(level), RECORD_BYTES);
+  return LevelRecord::fromBytes(bytes);
+}
+
+std::vector<std::uint8_t> LevelFile::readBytes(std::int64_t from, std::size_t length) const {
+  std::vector<std::uint8_t> bytes(length);
   std::size_t got = 0;
-  const auto offset = static_cast<off_t>(recordOffset(level));
+  const auto offset = static_cast<off_t>(from);
   while (got < bytes.size()) {
     const ssize_t n = ::pread(descriptor_, bytes.data() + got, bytes.size() - got, offset + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw Failure(path_ + ": cannot read: " + systemText(errno));
-    if (n == 0) break;  // the end of the file: the rest counts as 0
+    if (n == 0) break;  // the end of the file
     got += static_cast<std::size_t>(n);
   }
-  return LevelRecord::fromBytes(std::span(bytes).first(got));
+  bytes.resize(got);
+  return bytes;
 }
 
 void LevelFile::write(int level, const LevelRecord& record) {
@@ -106,6 +111,14 @@ void LevelFile::write(int level, const LevelRecord& record) {
     }
     put += static_cast<std::size_t>(n);
   }
+}
+
+void LevelFile::shrinkTo(std::int64_t length) {
+  int result;
+  do {
+    result = ::ftruncate(descriptor_, static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) throw Failure(path_ + ": cannot cut back to " + std::to_string(length) + " bytes: " + systemText(errno));
 }
 
 void LevelFile::close() {
