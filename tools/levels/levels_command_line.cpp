@@ -301,11 +301,14 @@ void render(const CommandLine& line) {
 void import(const CommandLine& line) {
   expectOperands(line, 1, 2, "no level or document given");
   const bool check = line.has(CHECK);
-  if (line.operands.size() == 2 && !parseLevelNumber(line.operands[1])) {
+  // A lone operand that is a number, or looks like one, is a level.
+  const std::string& first = line.operands[1];
+  const bool numeric = first != "-" && first.find_first_not_of("+-.0123456789") == std::string::npos;
+  if (line.operands.size() == 2 && !numeric) {
     importDocument(line.file, line.operands[1], check);
     return;
   }
-  const int level = levelOperand("import", line.operands[1]);
+  const int level = levelOperand("import", first);
   importLevel(line.file, level, line.operands.size() > 2 ? line.operands[2] : "-", check);
 }
 
