@@ -131,7 +131,16 @@ const TextLine* nextContent(std::span<const TextLine> lines, std::size_t& next) 
   return next < lines.size() ? &lines[next++] : nullptr;
 }
 
-int endLine(std::span<const TextLine> lines) { return lines.empty() ? 1 : lines.back().number + 1; }
+// Where a text that ends too soon ends: after its last line feed, or after
+// the last character of a last line without one.
+std::optional<TextFault> endFault(std::span<const TextLine> lines, std::string what) {
+  if (lines.empty()) return fault(1, 1, std::move(what));
+  const TextLine& last = lines.back();
+  if (last.lineFeed) return fault(last.number + 1, 1, std::move(what));
+  int columns = 0;
+  for (std::size_t i = 0; i < last.content.size(); i += characterLength(last.content, i)) ++columns;
+  return fault(last.number, columns + 1, std::move(what));
+}
 
 }  // namespace
 
@@ -154,7 +163,7 @@ std::optional<TextFault> readLevelBlock(std::span<const TextLine> lines, std::si
   record = LevelRecord{};
   int y = 0;
   const TextLine* first = nextContent(lines, next);
-  if (first == nullptr) return fault(endLine(lines), 1, "the text ends after 0 rows, not 22");
+  if (first == nullptr) return endFault(lines, "the text ends after 0 rows, not 22");
   if (first->content.starts_with(FLAG_WORD)) {
     if (auto found = readFlag(*first, record)) return found;
   } else {
@@ -166,7 +175,7 @@ std::optional<TextFault> readLevelBlock(std::span<const TextLine> lines, std::si
   }
   for (; y < RECORD_ROWS; ++y) {
     const TextLine* line = nextContent(lines, next);
-    if (line == nullptr) return fault(endLine(lines), 1, "the text ends after " + counted(y, "row") + ", not 22");
+    if (line == nullptr) return endFault(lines, "the text ends after " + counted(y, "row") + ", not 22");
     if (auto found = readRow(*line, y, record)) return found;
   }
   return std::nullopt;

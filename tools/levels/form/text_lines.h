@@ -11,6 +11,7 @@ namespace levels_tool {
 struct TextLine {
   std::string_view content;  // without its line end and trailing blanks
   int number = 0;            // 1-based
+  bool lineFeed = false;     // ended by one, not by the end of the text
 };
 
 std::vector<TextLine> textLines(std::string_view text);
