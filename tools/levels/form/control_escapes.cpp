@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/levels/form/utf8_sequence.h"
+
 namespace levels_tool {
 
 namespace {
@@ -12,29 +14,10 @@ void appendOctal(std::string& out, unsigned char byte) {
   out += text;
 }
 
-// The length of a well-formed UTF-8 sequence at s[i] that is not a C1
-// control (U+0080 to U+009F), or 0.
-std::size_t printableSequence(std::string_view s, std::size_t i) {
-  const auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  }
-  if (length == 0 || i + length > s.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  }
-  if (lead == 0xC2 && byte(i + 1) < 0xA0) return 0;                      // C1 control
-  if (lead == 0xE0 && byte(i + 1) < 0xA0) return 0;                      // overlong
-  if (lead == 0xED && byte(i + 1) >= 0xA0) return 0;                     // surrogate
-  if (lead == 0xF0 && byte(i + 1) < 0x90) return 0;                      // overlong
-  if (lead == 0xF4 && byte(i + 1) >= 0x90) return 0;                     // past U+10FFFF
-  return length;
+// A UTF-8 sequence that is a C1 control (U+0080 to U+009F), which some
+// terminals obey as they obey ESC.
+bool c1Control(std::string_view s, std::size_t i) {
+  return static_cast<unsigned char>(s[i]) == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
 }
 
 }  // namespace
@@ -45,8 +28,8 @@ std::string escapeControls(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::size_t length = printableSequence(text, i);
-      if (length == 0) {
+      const std::size_t length = utf8SequenceLength(text, i);
+      if (length == 0 || c1Control(text, i)) {
         appendOctal(out, c);
         ++i;
       } else {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/text/cp437.h"
+#include "tools/levels/form/utf8_sequence.h"
 
 namespace levels_tool {
 
@@ -16,26 +17,11 @@ constexpr std::string_view SET_CELL = "#";
 // How the editor's screen shows a set cell, in UTF-8.
 std::string_view fullBlock() { return console::cp437::glyph(console::cp437::FULL_BLOCK); }
 
-bool continuation(std::string_view s, std::size_t i) {
-  return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
-}
-
 // The bytes of the character at s[i]: a whole UTF-8 sequence, or one byte
 // when there is none, so that every byte belongs to some column.
 std::size_t characterLength(std::string_view s, std::size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(s[i]);
-  std::size_t length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (!continuation(s, i + k)) return 1;
-  }
-  return length;
+  const std::size_t length = utf8SequenceLength(s, i);
+  return length == 0 ? 1 : length;
 }
 
 // A character as a message names it.
