@@ -14,8 +14,8 @@
 #include <string>
 #include <utility>
 
-#include "console/console_instance.h"
-#include "console/program_exit.h"
+#include "console/core/console_instance.h"
+#include "console/core/program_exit.h"
 #include "console/terminal/terminal_device.h"
 #include "editor/editor.h"
 

@@ -5,12 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/call_site.h"
+#include "console/core/call_site.h"
 #include "console/prompt/line_entry.h"
 
 namespace console {
-
-inline constexpr std::string_view BREAK_TEXT = "*Interruzione*";
 
 // Edits an entry shown from the output position and returns it when Enter is
 // pressed, the output position then at the entry cursor's place. Ctrl+C ends

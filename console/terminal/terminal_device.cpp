@@ -14,8 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/program_exit.h"
+#include "console/core/program_exit.h"
 #include "console/terminal/deadline.h"
+#include "console/terminal/signals.h"
 #include "console/terminal/terminal_restore.h"
 
 namespace console {
@@ -237,7 +238,7 @@ void TerminalDevice::awaitAnswers() {
     if (input_->read().state == InputState::HangUp) return;
     takeReplies();
     if (!queries_.waiting(Clock::now())) return;
-    input_->wait(queries_.deadline());
+    input_->waitForKey(queries_.deadline());
   }
 }
 
@@ -250,9 +251,9 @@ KeyRead TerminalDevice::readKey() {
   return read;
 }
 
-void TerminalDevice::waitForInput() {
+void TerminalDevice::waitForKey() {
   handleSignals();
-  input_->wait();
+  input_->waitForKey();
   handleSignals();
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/device.h"
+#include "console/core/device.h"
 #include "console/terminal/key_input.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/terminal_capabilities.h"
@@ -58,7 +58,8 @@ class TerminalDevice : public Device {
   void present(const Screen& screen) override;
   void bell() override;
   KeyRead readKey() override;
-  void waitForInput() override;
+  void waitForKey() override;
+  void actOnSignals() override { handleSignals(); }
   void discardTypeahead() override;
   void pause(std::chrono::milliseconds duration) override;
   bool inputIsConsole() const override { return setup_.inputIsTerminal; }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "console/console.h"
+#include "console/core/console.h"
 #include "console/prompt/line_editor.h"
 #include "console/prompt/prompt.h"
 #include "memory_console.h"

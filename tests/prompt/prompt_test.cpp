@@ -1,6 +1,6 @@
 // The prompt cycle: where the prompt, the entry and the refusal texts land on
 // the screen, the values handed back, and the end of redirected input.
-#include "console/call_site.h"
+#include "console/core/call_site.h"
 #include <string>
 #include <vector>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/call_site.h"
-#include "console/memory_device.h"
-#include "console/program_end.h"
+#include "console/core/call_site.h"
+#include "console/core/memory_device.h"
+#include "console/core/program_end.h"
 #include "run_to_end.h"
 
 // The bytes the error stop writes to a redirected standard output for a

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "console/console.h"
-#include "console/console_instance.h"
-#include "console/memory_device.h"
+#include "console/core/console.h"
+#include "console/core/console_instance.h"
+#include "console/core/memory_device.h"
 #include "key_script.h"
 #include "memory_console.h"
 #include "reset.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "console/console_instance.h"
-#include "console/memory_device.h"
+#include "console/core/console_instance.h"
+#include "console/core/memory_device.h"
 
 template <typename Device = console::MemoryDevice, typename... Args>
 Device& installMemoryDevice(Args&&... args) {

@@ -1,9 +1,9 @@
 #include "reset.h"
 
-#include "console/console_instance.h"
+#include "console/core/console_instance.h"
 #include "console/datafile/datafile.h"
-#include "console/program_end.h"
-#include "grid/grid.h"
+#include "console/core/program_end.h"
+#include "editor/editor_state.h"
 #include "levels/levels.h"
 
 void resetAllState() {

@@ -3,7 +3,7 @@
 // nothing when it returned.
 #include <optional>
 
-#include "console/program_exit.h"
+#include "console/core/program_exit.h"
 
 template <typename Body>
 std::optional<int> exitStatusOf(Body&& body) {

@@ -24,10 +24,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/console.h"
-#include "console/console_instance.h"
+#include "console/core/console.h"
+#include "console/core/console_instance.h"
 #include "console/prompt/prompt.h"
-#include "console/program_exit.h"
+#include "console/core/program_exit.h"
 #include "console/text/screen.h"
 #include "console/terminal/terminal_device.h"
 #include "console/terminal/terminal_queries.h"
@@ -188,7 +188,7 @@ class PtyDevice : public ::testing::Test {
       KeyRead read = device->readKey();
       if (read.state == InputState::Key) return read.key;
       if (read.state != InputState::None) return std::nullopt;
-      device->waitForInput();
+      device->waitForKey();
     }
     return std::nullopt;
   }
@@ -272,7 +272,7 @@ TEST_F(PtyDevice, HangUpEndsWithoutSpinning) {
   master = -1;
   KeyRead read = device->readKey();
   EXPECT_EQ(read.state, InputState::HangUp);
-  device->waitForInput();  // must not block: the test's time limit catches a hang
+  device->waitForKey();  // must not block: the test's time limit catches a hang
   EXPECT_EQ(device->readKey().state, InputState::HangUp);
   device->handBack(Screen{});
 }
@@ -353,7 +353,7 @@ class PtyChild : public ::testing::Test {
 void readyAndWait() {
   clearScreen();
   printText("READY");
-  console::waitKey();
+  console::nextKey();
 }
 
 TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
@@ -443,10 +443,10 @@ TEST_P(PtyAnswers, DecideWhatIsGivenBackAndNeverBecomeKeys) {
   start([] {
     clearScreen();
     printText("READY");
-    const console::KeyRead first = console::waitKey();
+    const console::KeyRead first = console::nextKey();
     printText(first.key == "a" ? "GOT-A" : "OTHER");
     console::showTextCursor(console::CursorShape::Underline);  // as a prompt does
-    console::waitKey();
+    console::nextKey();
     console::hideTextCursor();
     printText("END");
     console::flush();
@@ -486,7 +486,7 @@ TEST_F(PtyChild, CtrlCIsAKey) {
   start([] {
     clearScreen();
     printText("READY");
-    const console::KeyRead read = console::waitKey();
+    const console::KeyRead read = console::nextKey();
     printText(read.key == "\x03" ? "GOT-CTRL-C" : "OTHER");
     console::flush();
   });

@@ -7,6 +7,27 @@
 
 namespace levels_tool {
 
+namespace {
+
+// The file as it was before writes[0..last] were made: its old length first,
+// which frees what the writes added, then the records that lay in it, in
+// reverse order, so that a level written twice ends as it was. A signal
+// that comes meanwhile waits: the file is put back first.
+void putBack(LevelFile& file, std::span<const FileLevel> before, std::size_t last) {
+  file.shrinkTo(file.size());
+  for (std::size_t i = last + 1; i-- > 0;) {
+    if (before[i].state() == RecordState::Absent) continue;
+    try {
+      file.write(before[i].level, before[i].record);
+    } catch (const EndedBySignal&) {
+      // Written whole; the first signal already ends the program.
+    }
+  }
+  file.shrinkTo(file.size());
+}
+
+}  // namespace
+
 void writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
   std::vector<int> levels;
   levels.reserve(writes.size());
@@ -16,19 +37,16 @@ void writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
   try {
     for (; done < writes.size(); ++done) file.write(writes[done].level, writes[done].record);
   } catch (const Failure& failure) {
-    // The file's old length first, which frees what the writes added; then
-    // the records that lay in it, in reverse order, so that a level written
-    // twice ends as it was.
     try {
-      file.shrinkTo(file.size());
-      for (std::size_t i = done + 1; i-- > 0;) {
-        if (before[i].state() != RecordState::Absent) file.write(before[i].level, before[i].record);
-      }
-      file.shrinkTo(file.size());
+      putBack(file, before, done);
     } catch (const Failure& undo) {
       throw Failure(std::string(failure.what()) + "; putting the file back failed too: " + undo.what());
     }
     throw Failure(std::string(failure.what()) + "; every level is put back as it was");
+  } catch (const EndedBySignal&) {
+    // The record `done` is written whole; all of them go back.
+    putBack(file, before, done);
+    throw;
   }
 }
 

@@ -396,6 +396,8 @@ int runLevelsTool(int argc, char** argv, std::string_view version) {
   } catch (const Failure& failure) {
     reportOfProgram(failure.what());
     return EXIT_FAILED;
+  } catch (const EndedBySignal& ended) {
+    return 128 + ended.signal;
   } catch (const std::exception& unexpected) {
     reportOfProgram(unexpected.what());
     return EXIT_FAILED;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/call_site.h"
-#include "console/program_end.h"
+#include "console/core/call_site.h"
+#include "console/core/program_end.h"
 
 // A text: bytes in code page 437.
 using Text = std::string;
@@ -30,5 +30,5 @@ Text joinText(std::string_view a, std::string_view b,
 Text pollKey();
 // Sleeps until a key may be waiting (the screen is shown first), so that a
 // loop around pollKey never spins.
-void waitForKeyPress();
+void waitForKey();
 void beep();

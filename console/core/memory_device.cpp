@@ -1,4 +1,4 @@
-#include "console/memory_device.h"
+#include "console/core/memory_device.h"
 
 namespace console {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/call_site.h"
+#include "console/core/call_site.h"
 
 // The normal end: stop hooks run (the data file closed), screen left as it
 // is, status 0.
@@ -16,8 +16,6 @@
                             console::CallSite where = console::CallSite::current());
 
 namespace console {
-
-inline constexpr std::string_view MODULE_NAME = "GRAVLIN";
 
 // Something to release at every end (the data file registers its quiet
 // close), run before the report's key wait. Registering a hook again does
