@@ -2,6 +2,7 @@
 documents of levels written all or nothing, absent sources refused, clear,
 labelled sheets and safe pictures, show's colour conventions, messages
 that name their place and escape what they quote."""
+import fcntl
 import hashlib
 import json
 import os
@@ -15,6 +16,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+from record_safety_test import wait_until, waiting_on  # noqa: E402
 from levels_tool_test import BLACK, GREEN, GREY, LIGHT_GREY, RED, WHITE, decode_png, grid_text, random_cells, start  # noqa: E402
 
 LEVELS = os.environ.get("GRAVLIN_LEVELS")
@@ -159,6 +161,25 @@ class LevelWork(unittest.TestCase):
         self.assertEqual(done.returncode, 1)
         self.assertIn(b"gravlin.bin: cannot write level 200: File too large", done.stderr)
         self.assertTrue(done.stderr.endswith(b"; every level is put back as it was\n"), done.stderr)
+        self.assertEqual(self.read(), data)
+
+    def test_a_signal_during_a_documents_write_puts_every_level_back(self):
+        data = bytes(random.Random(8).randrange(256) for _ in range(8000))
+        self.write_data(data)
+        document = "".join(f"level {n}\n" + grid_text(n, {(n, n)}) + "\n" for n in (1, 2, 3))
+        with open(self.data, "r+b") as held:
+            # Another program reads level 2: the tool reads all three with
+            # it, writes level 1 and then waits to write level 2.
+            fcntl.lockf(held, fcntl.LOCK_SH, 1, start(2))
+            p = subprocess.Popen([LEVELS, "import", "-"], stdin=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 cwd=self.folder)
+            p.stdin.write(document.encode())
+            p.stdin.close()
+            wait_until(lambda: waiting_on(self.data), "the wait for the lock")
+            p.send_signal(signal.SIGTERM)
+        self.assertEqual(p.wait(timeout=30), 128 + signal.SIGTERM)
+        self.assertEqual(p.stderr.read(), b"")
+        p.stderr.close()
         self.assertEqual(self.read(), data)
 
     # -- absent sources and clear ---------------------------------------------------

@@ -1,7 +1,9 @@
 #include "tools/levels/batch_write.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "tools/levels/ending_signals.h"
 #include "tools/levels/file_levels.h"
 #include "tools/levels/levels_failure.h"
 
@@ -33,9 +35,13 @@ void writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
   levels.reserve(writes.size());
   for (const LevelWrite& write : writes) levels.push_back(write.level);
   const std::vector<FileLevel> before = readLevels(file, levels);
+  // Held over all the writes, not only over each: a signal between two
+  // records would otherwise end the program with only some of them written.
+  EndingSignalsHeld held;
   std::size_t done = 0;
   try {
     for (; done < writes.size(); ++done) file.write(writes[done].level, writes[done].record);
+    if (const int sig = held.release()) throw EndedBySignal{sig};
   } catch (const Failure& failure) {
     try {
       putBack(file, before, done);
@@ -44,8 +50,8 @@ void writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
     }
     throw Failure(std::string(failure.what()) + "; every level is put back as it was");
   } catch (const EndedBySignal&) {
-    // The record `done` is written whole; all of them go back.
-    putBack(file, before, done);
+    // Every record up to `done` is written whole; all of them go back.
+    putBack(file, before, std::min(done, writes.size() - 1));
     throw;
   }
 }
