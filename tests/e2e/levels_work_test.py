@@ -152,6 +152,16 @@ class LevelWork(unittest.TestCase):
                             "bad.txt:2651:1: level 30 is already at line 2626")
                 self.assertEqual(self.digest("copy.bin"), before)
 
+    def test_import_takes_what_editors_and_people_write_and_export_stays_exact(self):
+        cells = random_cells(21)
+        exact = grid_text(0x2A, cells)
+        lines = exact.splitlines()
+        people = ("\ufeff# level one, by hand\n" + "flag\t42 \r\n" + "\r\n".join(line + " \t" for line in lines[1:11]) +
+                  "\r\n# the lower half\n" + "\n".join(lines[11:]))  # no line feed at the end
+        self.ok("import", "6", input=people.encode())
+        self.assertEqual(self.ok("export", "6").decode(), exact)
+        self.ok("import", "--check", "-", input=("\ufefflevel 6\n" + people[1:]).encode())
+
     def test_a_failed_write_puts_every_level_of_the_document_back(self):
         data = bytes(random.Random(4).randrange(256) for _ in range(8000))
         self.write_data(data)
