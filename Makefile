@@ -64,9 +64,10 @@ asan:
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && $(CTEST) -L unit
 
-# Costs measured in a pseudo-terminal; figures only, nothing asserted.
+# Costs measured in a pseudo-terminal, and gravlin-levels on a full data
+# file; figures only, nothing asserted.
 bench: build
-	./$(BUILD_DIR)/bench/gravlin-bench ./$(BUILD_DIR)/gravlin-editor
+	./$(BUILD_DIR)/bench/gravlin-bench ./$(BUILD_DIR)/gravlin-editor ./$(BUILD_DIR)/gravlin-levels
 
 fuzz-build:
 	CXX=clang++ $(call configure,$(FUZZ_DIR),-DGRAVLIN_FUZZ=ON -DGRAVLIN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)

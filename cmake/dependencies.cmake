@@ -79,7 +79,10 @@ gravlin_need_library(TINFO tinfo term.h ON "")
 
 # gravlin-levels.
 gravlin_need_library(PNG libpng png.h "${GRAVLIN_TEST_SUITE}" "gravlin-levels")
-set(GRAVLIN_LEVELS_TOOL ${PNG_FOUND})
+gravlin_need_library(JSON nlohmann_json nlohmann/json.hpp "${GRAVLIN_TEST_SUITE}" "gravlin-levels")
+if(PNG_FOUND AND JSON_FOUND)
+  set(GRAVLIN_LEVELS_TOOL ON)
+endif()
 
 # The tests. In a user's build they are left out without GoogleTest (the
 # programs still build); the test configuration needs every suite.

@@ -13,6 +13,9 @@ void loadLevel() {
   recordPosition = recordPositionOf(level);
 
   openData(DATA_FILE_NAME);
+  // Held until the status lines are shown, so no save changes it meanwhile.
+  lockForReading(firstHeldPosition(flagPosition(recordPosition)),
+                 lastHeldPosition(loadWordPosition(recordPosition, PACKED_WORDS - 1)));
   crossFlag = getWord(filePosition(flagPosition(recordPosition)));
   crossFlag = static_cast<std::int16_t>(crossFlag & 0xFF);  // the high byte is the bitmap's first
   // Every cell reads its word anew, so each word is read sixteen times.

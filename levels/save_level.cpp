@@ -26,6 +26,9 @@ void saveLevel() {
   crossFlag = inputInteger(console::CROSS_FLAG_PROMPT);
 
   openData(DATA_FILE_NAME);
+  // Held whole for the save, with room for all of it on the disk.
+  lockForWriting(firstHeldPosition(flagPosition(recordPosition)),
+                 lastHeldPosition(saveWordPosition(recordPosition, PACKED_WORDS - 1)));
   // The flag as a whole word; the first bitmap word then overwrites its high
   // byte, leaving the flag's low byte in front of the bitmap.
   putWord(filePosition(flagPosition(recordPosition)), crossFlag);

@@ -29,6 +29,8 @@ void resetConsole() {
 
 void flush() { device().present(screen()); }
 
+void actOnSignals() { device().actOnSignals(); }
+
 void waitForKey() {
   flush();
   device().waitForKey();

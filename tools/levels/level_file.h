@@ -3,11 +3,16 @@
 // file (a symbolic link to one is followed): a directory, FIFO, socket or
 // device of that name is refused before a byte is read or written, and
 // opening never blocks. Reading never creates or changes the file; writing
-// creates a missing file and changes exactly the 89 bytes of a record.
+// creates a missing file and changes exactly the 89 bytes of a record, or,
+// when it fails, none of them (a file it created for it is removed again).
+// Each record read or written is locked for that time against the other
+// programs that lock (the editor too), and no ending signal cuts a write
+// short: one that arrives during it ends the program right after it.
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "levels/record/record_layout.h"
 
@@ -27,9 +32,14 @@ class LevelFile {
   std::int64_t size() const { return static_cast<std::int64_t>(status_.st_size); }
   // The record of a level; bytes at or beyond the end count as 0.
   LevelRecord read(int level) const;
+  // Up to `length` bytes from `offset`, fewer where the file ends.
+  std::vector<std::uint8_t> readBytes(std::int64_t offset, std::size_t length) const;
   // The 89 record bytes at the level's offset; a shorter file grows to end
-  // at the record's last byte.
+  // at the record's last byte. Throws EndedBySignal after a whole write
+  // when an ending signal arrived during it.
   void write(int level, const LevelRecord& record);
+  // Cuts the file back to `length` bytes, undoing a write that made it longer.
+  void shrinkTo(std::int64_t length);
   // Closes and reports a failed close (the last chance to hear of a
   // delayed write error).
   void close();
@@ -38,8 +48,15 @@ class LevelFile {
   bool sameFileAs(const struct stat& other) const;
 
  private:
+  void openForWriting();
+  // A failed write leaves no file behind that this one created.
+  void removeIfCreated();
+  [[noreturn]] void failWrite(int level, int error, bool inPart);
+
   std::string path_;
   int descriptor_ = -1;
+  // The file this one created, by its resolved name, until a write took.
+  std::string created_;
   struct stat status_ {};
 };
 
