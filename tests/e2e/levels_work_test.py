@@ -173,13 +173,21 @@ class LevelWork(unittest.TestCase):
         self.assertTrue(done.stderr.endswith(b"; every level is put back as it was\n"), done.stderr)
         self.assertEqual(self.read(), data)
 
+    def test_a_failed_document_leaves_no_data_file_it_created(self):
+        os.remove(self.data) if os.path.exists(self.data) else None
+        document = "level 1\n" + grid_text(1, {(0, 0)}) + "\nlevel 200\n" + grid_text(3, {(5, 5)})
+        done = self.levels("import", "-", input=document.encode(), preexec_fn=limit_file_size(8000))
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"gravlin.bin: cannot write level 200: File too large", done.stderr)
+        self.assertFalse(os.path.exists(self.data))
+
     def test_a_signal_during_a_documents_write_puts_every_level_back(self):
         data = bytes(random.Random(8).randrange(256) for _ in range(8000))
         self.write_data(data)
         document = "".join(f"level {n}\n" + grid_text(n, {(n, n)}) + "\n" for n in (1, 2, 3))
         with open(self.data, "r+b") as held:
-            # Another program reads level 2: the tool reads all three with
-            # it, writes level 1 and then waits to write level 2.
+            # Another program reads level 2: the tool takes the three
+            # records' locks before it writes any, and waits there.
             fcntl.lockf(held, fcntl.LOCK_SH, 1, start(2))
             p = subprocess.Popen([LEVELS, "import", "-"], stdin=subprocess.PIPE, stderr=subprocess.PIPE,
                                  cwd=self.folder)
@@ -187,7 +195,8 @@ class LevelWork(unittest.TestCase):
             p.stdin.close()
             wait_until(lambda: waiting_on(self.data), "the wait for the lock")
             p.send_signal(signal.SIGTERM)
-        self.assertEqual(p.wait(timeout=30), 128 + signal.SIGTERM)
+            # Nothing is written yet: the signal ends the wait and the tool.
+            self.assertEqual(p.wait(timeout=30), -signal.SIGTERM)
         self.assertEqual(p.stderr.read(), b"")
         p.stderr.close()
         self.assertEqual(self.read(), data)

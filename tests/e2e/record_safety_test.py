@@ -255,6 +255,19 @@ class RecordSafety(unittest.TestCase):
                     self.assertEqual(self.record(12), tool_record())
                     self.assertEqual(len(self.data_bytes()), len(data))
 
+    def test_an_ending_signal_during_a_documents_writes_puts_every_level_back(self):
+        self.make_pause_fifos()
+        document = "".join(f"level {n}\n" + TOOL_TEXT + "\n" for n in (1, 2, 3))
+        self.write_data()
+        # Halted inside level 2's write, with level 1 written.
+        p = self.tool("import", "-", stdin=document.encode(), pause_at=2)
+        self.wait_paused()
+        p.send_signal(signal.SIGTERM)
+        self.let_go()
+        status, _, err = self.finish(p)
+        self.assertEqual(status, 128 + signal.SIGTERM, err)
+        self.assertEqual(self.data_bytes(), SAMPLE)
+
     # ---- a full disk ----
 
     def run_on_full_disk(self, steps):

@@ -1,6 +1,7 @@
 #include "tools/levels/batch_write.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "tools/levels/ending_signals.h"
@@ -28,12 +29,30 @@ void putBack(LevelFile& file, std::span<const FileLevel> before, std::size_t las
   file.shrinkTo(file.size());
 }
 
+// The change's records held from here to the end of the scope; a file
+// created for a change that is not kept is removed again.
+class ChangeHeld {
+ public:
+  ChangeHeld(LevelFile& file, std::vector<int> levels) : file_(file) { file_.beginChange(std::move(levels)); }
+  ~ChangeHeld() { file_.endChange(kept_); }
+  ChangeHeld(const ChangeHeld&) = delete;
+  ChangeHeld& operator=(const ChangeHeld&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  LevelFile& file_;
+  bool kept_ = false;
+};
+
 }  // namespace
 
 void writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
   std::vector<int> levels;
   levels.reserve(writes.size());
   for (const LevelWrite& write : writes) levels.push_back(write.level);
+  // Every record held before the signals are: a wait for another program's
+  // lock gives way to a signal while nothing is written yet.
+  ChangeHeld change(file, levels);
   const std::vector<FileLevel> before = readLevels(file, levels);
   // Held over all the writes, not only over each: a signal between two
   // records would otherwise end the program with only some of them written.
@@ -42,6 +61,7 @@ void writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
   try {
     for (; done < writes.size(); ++done) file.write(writes[done].level, writes[done].record);
     if (const int sig = held.release()) throw EndedBySignal{sig};
+    change.keep();
   } catch (const Failure& failure) {
     try {
       putBack(file, before, done);

@@ -1,8 +1,9 @@
 #pragma once
 // Several records written as one change: all of them, or, when a write
 // fails or an ending signal arrives, none (each record written so far is put
-// back and a file that grew is cut back to its length). The ending signals
-// are held for all the writes, waits for another program's lock included.
+// back and a file that grew is cut back to its length, and a file created
+// for them is removed). Every record is locked before the first write, the
+// ending signals are held for all the writes.
 #include <span>
 
 #include "levels/record/record_layout.h"

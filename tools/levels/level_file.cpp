@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "files/file_open.h"
@@ -136,8 +138,9 @@ LevelFile::~LevelFile() {
 LevelRecord LevelFile::read(int level) const {
   std::array<std::uint8_t, RECORD_BYTES> bytes{};
   const auto offset = static_cast<off_t>(recordOffset(level));
-  const RecordHeld held(descriptor_, offset, files::LockKind::Read);
-  if (held.error() != 0) throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(held.error()));
+  std::optional<RecordHeld> held;
+  if (!inChange_) held.emplace(descriptor_, offset, files::LockKind::Read);
+  if (held && held->error() != 0) throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(held->error()));
   const files::Transfer read = files::readAt(descriptor_, bytes.data(), bytes.size(), offset);
   if (read.error != 0) throw Failure(path_ + ": cannot read: " + systemText(read.error));
   // Bytes past the end of the file count as 0.
@@ -147,19 +150,23 @@ LevelRecord LevelFile::read(int level) const {
 std::vector<std::uint8_t> LevelFile::readBytes(std::int64_t from, std::size_t length) const {
   std::vector<std::uint8_t> bytes(length);
   const auto offset = static_cast<off_t>(from);
-  // The whole run at once, so that no record in it is seen half written.
-  if (const int error = files::lockRange(descriptor_, offset, static_cast<off_t>(length), files::LockKind::Read)) {
-    throw Failure(path_ + ": cannot lock: " + systemText(error));
+  // The whole run at once, so that no record in it is seen half written;
+  // inside a change its records are held already, and a lock of this run
+  // would let them go.
+  if (!inChange_) {
+    if (const int error = files::lockRange(descriptor_, offset, static_cast<off_t>(length), files::LockKind::Read)) {
+      throw Failure(path_ + ": cannot lock: " + systemText(error));
+    }
   }
   const files::Transfer read = files::readAt(descriptor_, bytes.data(), bytes.size(), offset);
-  files::unlockRange(descriptor_, offset, static_cast<off_t>(length));
+  if (!inChange_) files::unlockRange(descriptor_, offset, static_cast<off_t>(length));
   if (read.error != 0) throw Failure(path_ + ": cannot read: " + systemText(read.error));
   bytes.resize(read.done);  // the end of the file
   return bytes;
 }
 
 void LevelFile::failWrite(int level, int error, bool inPart) {
-  removeIfCreated();
+  if (!inChange_) removeIfCreated();
   throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
                 (inPart ? " (the record is written in part)" : " (the record is unchanged)"));
 }
@@ -167,8 +174,9 @@ void LevelFile::failWrite(int level, int error, bool inPart) {
 void LevelFile::write(int level, const LevelRecord& record) {
   const auto bytes = record.bytes();
   const auto offset = static_cast<off_t>(recordOffset(level));
-  const RecordHeld held(descriptor_, offset, files::LockKind::Write);
-  if (held.error() != 0) throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(held.error()));
+  std::optional<RecordHeld> held;
+  if (!inChange_) held.emplace(descriptor_, offset, files::LockKind::Write);
+  if (held && held->error() != 0) throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(held->error()));
 
   // Room for every byte first, so that a full disk changes none of them;
   // where the file system cannot promise room, the old bytes are kept to be
@@ -188,7 +196,7 @@ void LevelFile::write(int level, const LevelRecord& record) {
     const bool inPart = written.done > 0 && !(oldKept && files::putBackOldBytes(descriptor_, old, bytes.size()) == 0);
     failWrite(level, written.error, inPart);
   }
-  created_.clear();  // a whole record: the file stays
+  if (!inChange_) created_.clear();  // a whole record: the file stays
   if (const int sig = signalsHeld.release()) throw EndedBySignal{sig};
 }
 
@@ -198,6 +206,37 @@ void LevelFile::shrinkTo(std::int64_t length) {
     result = ::ftruncate(descriptor_, static_cast<off_t>(length));
   } while (result != 0 && errno == EINTR);
   if (result != 0) throw Failure(path_ + ": cannot cut back to " + std::to_string(length) + " bytes: " + systemText(errno));
+}
+
+void LevelFile::beginChange(std::vector<int> levels) {
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  std::vector<std::pair<off_t, off_t>> runs;
+  for (std::size_t i = 0; i < levels.size();) {
+    std::size_t last = i;
+    while (last + 1 < levels.size() && levels[last + 1] == levels[last] + 1) ++last;
+    const auto from = static_cast<off_t>(recordOffset(levels[i]));
+    const auto to = static_cast<off_t>(recordOffset(levels[last])) + static_cast<off_t>(RECORD_BYTES);
+    if (const int error = files::lockRange(descriptor_, from, to - from, files::LockKind::Write)) {
+      for (const auto& [offset, length] : runs) files::unlockRange(descriptor_, offset, length);
+      throw Failure(path_ + ": cannot lock level " + std::to_string(levels[i]) + ": " + systemText(error));
+    }
+    runs.emplace_back(from, to - from);
+    i = last + 1;
+  }
+  changeRuns_ = std::move(runs);
+  inChange_ = true;
+}
+
+void LevelFile::endChange(bool kept) {
+  for (const auto& [offset, length] : changeRuns_) files::unlockRange(descriptor_, offset, length);
+  changeRuns_.clear();
+  inChange_ = false;
+  if (kept) {
+    created_.clear();
+  } else {
+    removeIfCreated();
+  }
 }
 
 void LevelFile::close() {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "levels/record/record_layout.h"
@@ -40,6 +41,14 @@ class LevelFile {
   void write(int level, const LevelRecord& record);
   // Cuts the file back to `length` bytes, undoing a write that made it longer.
   void shrinkTo(std::int64_t length);
+  // Several writes as one change: the records of these levels are locked
+  // for writing until endChange (a run of neighbouring levels under one
+  // lock), all before anything is written, so that a wait for another
+  // program's lock still gives way to a signal. Meanwhile reads and writes
+  // take no lock of their own, and a file this one created stays only when
+  // the change is kept. Throws Failure, holding nothing then.
+  void beginChange(std::vector<int> levels);
+  void endChange(bool kept);
   // Closes and reports a failed close (the last chance to hear of a
   // delayed write error).
   void close();
@@ -57,6 +66,9 @@ class LevelFile {
   int descriptor_ = -1;
   // The file this one created, by its resolved name, until a write took.
   std::string created_;
+  // The byte runs a change holds, while it lasts.
+  std::vector<std::pair<off_t, off_t>> changeRuns_;
+  bool inChange_ = false;
   struct stat status_ {};
 };
 
