@@ -330,6 +330,8 @@ TEST_F(Emulator, UnknownTerminalIsTakenForAnAnsiOne) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   std::setlocale(LC_CTYPE, "C.UTF-8");  // libvterm's cells to UTF-8
+  // Listing the tests needs no program.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s PATH/TO/gravlin-editor [gtest options]\n", argv[0]);
     return 2;
