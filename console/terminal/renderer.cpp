@@ -88,14 +88,6 @@ void Renderer::invalidate() {
   cursorShape_ = -1;
 }
 
-std::string Renderer::restoreSequence() const {
-  std::string out = "\x1b[0m";
-  if (shapeChanged_) out += options_.linuxConsole ? std::string("\x1b[?0c") : "\x1b[" + number(restoreStyle_) + " q";
-  if (colourChanged_) out += options_.cursorColourReset;
-  out += "\x1b[?25h";
-  return out;
-}
-
 bool Renderer::rewriteRun(std::string& out, int row, int from, int to) const {
   for (int c = from; c < to; ++c) {
     const Cell& cell = shown(row, c);
@@ -288,11 +280,11 @@ std::string Renderer::render(const Frame& frame) {
         out += frame.cursorShape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
       }
       cursorShape_ = shape;
-      shapeChanged_ = true;
+      changes_.cursorShapeChanged();
     }
-    if (!colourChanged_ && !options_.linuxConsole && !options_.cursorColourReset.empty()) {
+    if (!changes_.cursorColourIsChanged() && !options_.linuxConsole && changes_.cursorColourCanBeRestored()) {
       out += CURSOR_COLOUR;
-      colourChanged_ = true;
+      changes_.cursorColourChanged();
     }
     if (cursorShown_ != 1) {
       out += "\x1b[?25h";
@@ -331,9 +323,8 @@ void Renderer::moveToOutputPosition(std::string& out, int row, int column) {
 }
 
 void Renderer::finish(std::string& out) {
-  out += restoreSequence();
-  shapeChanged_ = false;
-  colourChanged_ = false;
+  out += changes_.cursorRestore();
+  changes_.cursorGivenBack();
   invalidate();
   pen_ = Pen{};
 }

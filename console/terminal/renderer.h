@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal/terminal_changes.h"
 #include "console/text/screen.h"
 
 namespace console {
@@ -34,13 +35,10 @@ class Renderer {
     // Erases fill in the current background. Without it the blanks of the
     // black screen are painted instead, and nothing is erased in black.
     bool backgroundColourErase = true;
-    // What gives the cursor colour back (see TerminalCapabilities); empty:
-    // the colour is left alone.
-    std::string cursorColourReset = "\x1b]112\x1b\\";
   };
 
   Renderer() = default;
-  explicit Renderer(Options options) : options_(options) {}
+  explicit Renderer(Options options) : options_(options) { changes_.setLinuxConsole(options.linuxConsole); }
 
   // The terminal's size; a smaller one shows the part of the screen that
   // fits. Anything not positive counts as 80 x 25.
@@ -68,14 +66,10 @@ class Renderer {
   // The same for a stop (SIGTSTP), from the last frame sent.
   std::string suspend();
 
-  // The cursor style (DECSCUSR's 0-6) to give back if a prompt changed the
-  // cursor's shape; 0, the terminal's default, unless the terminal told.
-  void setCursorStyleToRestore(int style) { restoreStyle_ = style; }
-
-  // The restore for the emergency paths (no cursor move): attributes reset,
-  // the cursor's shape and colour back where a prompt changed them, the
-  // cursor shown.
-  std::string restoreSequence() const;
+  // What the prompts and the device changed on the terminal, and what
+  // gives it back.
+  TerminalChanges& changes() { return changes_; }
+  const TerminalChanges& changes() const { return changes_; }
 
  private:
   struct Pen {
@@ -120,10 +114,7 @@ class Renderer {
   Pen pen_{};
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
   int cursorShape_ = -1;  // -1 unknown/default, else CursorShape
-  // What the prompts changed on the terminal, to be given back.
-  bool shapeChanged_ = false;
-  bool colourChanged_ = false;
-  int restoreStyle_ = 0;
+  TerminalChanges changes_;
 };
 
 }  // namespace console

@@ -75,8 +75,6 @@ class TerminalDevice : public Device {
  private:
   void updateSize();
   void send(std::string_view bytes);
-  // What fits now, never waiting for the terminal.
-  void sendWithoutBlocking(std::string_view bytes);
   // Whether a recorded signal ends the program; throws ProgramExit unless
   // the hand-back has begun.
   bool endOnSignal();

@@ -21,16 +21,13 @@ class TerminalQueries {
   // How long the end of the program may wait for the answers, from the
   // questions on. Nothing else waits for them.
   static constexpr std::chrono::milliseconds ANSWER_TIME{100};
-  // Alt as an Escape prefix while the program runs, and back.
-  static constexpr std::string_view ALT_SENDS_ESCAPE = "\x1b[?1036h";
-  static constexpr std::string_view ALT_AS_FOUND = "\x1b[?1036l";
 
   void asked(Clock::time_point now);
   bool wereAsked() const { return askedAt_.has_value(); }
 
-  // Takes an answer; returns the bytes to send for it (Alt switched to the
-  // Escape prefix where it was off), often none.
-  std::string_view answer(const TerminalReply& reply);
+  // Takes an answer; returns whether Alt is to be switched to the Escape
+  // prefix (it was off).
+  bool answer(const TerminalReply& reply);
 
   // Whether the end of the program should still wait for answers, and until
   // when.
@@ -40,10 +37,6 @@ class TerminalQueries {
   // The cursor style reported before the device attributes; 0 (the
   // terminal's default) when none was.
   int cursorStyle() const { return cursorStyle_; }
-  // What gives back the terminal's settings changed for the answers
-  // (ALT_AS_FOUND or nothing), and what sets them again after a stop.
-  std::string_view handBack() const { return altChanged_ ? ALT_AS_FOUND : std::string_view(); }
-  std::string_view takeOverAgain() const { return altChanged_ ? ALT_SENDS_ESCAPE : std::string_view(); }
 
  private:
   std::optional<Clock::time_point> askedAt_;

@@ -228,28 +228,28 @@ TEST(Renderer, TheCursorIsGivenBackAsFoundOnlyWhereAPromptChangedIt) {
   // No prompt: neither shape nor colour is touched at the end.
   Renderer untouched;
   Screen screen = editorScreen();
-  untouched.setCursorStyleToRestore(2);
+  untouched.changes().setCursorStyleToRestore(2);
   untouched.render(screen);
-  EXPECT_EQ(untouched.restoreSequence(), "\x1b[0m\x1b[?25h");
+  EXPECT_EQ(untouched.changes().cursorRestore(), "\x1b[0m\x1b[?25h");
   EXPECT_EQ(untouched.handBack(screen), "\x1b[0m\x1b[?25h");  // the cursor stands after the help line
 
   // A prompt changed both: the style the terminal reported comes back, the
   // colour is the terminal's own again; the emergency restore says the same.
   for (int style : {0, 2, 6}) {
     Renderer renderer;
-    renderer.setCursorStyleToRestore(style);
+    renderer.changes().setCursorStyleToRestore(style);
     renderer.render(screen);
     Screen prompt = screen;
     prompt.setPosition(1, 56);
     prompt.showCursor(CursorShape::Underline);
     renderer.render(prompt);
     const std::string restore = "\x1b[0m\x1b[" + std::to_string(style) + " q" + DEFAULT_CURSOR_COLOUR + "\x1b[?25h";
-    EXPECT_EQ(renderer.restoreSequence(), restore) << style;
+    EXPECT_EQ(renderer.changes().cursorRestore(), restore) << style;
     prompt.hideCursor();
     renderer.render(prompt);
-    EXPECT_EQ(renderer.restoreSequence(), restore) << "hidden again, still changed";
+    EXPECT_EQ(renderer.changes().cursorRestore(), restore) << "hidden again, still changed";
     EXPECT_EQ(renderer.handBack(prompt), restore) << style;
-    EXPECT_EQ(renderer.restoreSequence(), "\x1b[0m\x1b[?25h") << "given back";
+    EXPECT_EQ(renderer.changes().cursorRestore(), "\x1b[0m\x1b[?25h") << "given back";
   }
 }
 
@@ -260,15 +260,14 @@ TEST(Renderer, TheCursorColourIsChangedOnlyWhereItCanBeGivenBack) {
   };
   for (const Case& c : {Case{"\x1b]12;0\x1b\\", "\x1b[3 q" + CURSOR_COLOUR + "\x1b[?25h"},  // rxvt, black on white
                         Case{"", "\x1b[3 q\x1b[?25h"}}) {                                    // rxvt, colours unknown
-    Renderer::Options options;
-    options.cursorColourReset = c.reset;
-    Renderer renderer(options);
+    Renderer renderer;
+    renderer.changes().setCursorColourToRestore(c.reset);
     Screen screen;
     put(screen, 1, 1, 7, "x");
     renderer.render(screen);
     screen.showCursor(CursorShape::Underline);
     EXPECT_EQ(renderer.render(screen), c.prompt);
-    EXPECT_EQ(renderer.restoreSequence(), "\x1b[0m\x1b[0 q" + c.reset + "\x1b[?25h");
+    EXPECT_EQ(renderer.changes().cursorRestore(), "\x1b[0m\x1b[0 q" + c.reset + "\x1b[?25h");
   }
 }
 

@@ -46,7 +46,7 @@ TEST(TerminalQueries, TheCursorStyleComesFromAStatusBeforeTheAttributes) {
   EXPECT_EQ(queries.cursorStyle(), 4);
 }
 
-TEST(TerminalQueries, AltIsSwitchedOnlyWhereItWasOffAndThenGivenBack) {
+TEST(TerminalQueries, AltIsSwitchedOnlyWhereItWasOff) {
   struct Case {
     int mode, state;
     bool switched;
@@ -55,16 +55,13 @@ TEST(TerminalQueries, AltIsSwitchedOnlyWhereItWasOffAndThenGivenBack) {
                         Case{1036, 4, false}, Case{1039, 2, false}}) {
     TerminalQueries queries;
     queries.asked(T0);
-    const std::string sent(queries.answer(mode(c.mode, c.state)));
-    EXPECT_EQ(sent, c.switched ? "\x1b[?1036h" : "") << c.mode << ";" << c.state;
-    EXPECT_EQ(std::string(queries.handBack()), c.switched ? "\x1b[?1036l" : "");
-    EXPECT_EQ(std::string(queries.takeOverAgain()), sent);
-    EXPECT_EQ(std::string(queries.answer(mode(c.mode, c.state))), "") << "switched once";
+    EXPECT_EQ(queries.answer(mode(c.mode, c.state)), c.switched) << c.mode << ";" << c.state;
+    EXPECT_FALSE(queries.answer(mode(c.mode, c.state))) << "switched once";
   }
   TerminalQueries late;
   late.asked(T0);
   late.answer(attributes());
-  EXPECT_EQ(std::string(late.answer(mode(1036, 2))), "");
+  EXPECT_FALSE(late.answer(mode(1036, 2)));
 }
 
 }  // namespace
