@@ -25,7 +25,9 @@ KeyDecoder::Time now() { return KeyDecoder::Clock::now(); }
 // arrived read at once into the decoder, keys out of it without waiting.
 class DecodedKeys : public KeyInput {
  public:
-  DecodedKeys(int fd, int wakeFd) : fd_(fd), wakeFd_(wakeFd) {}
+  DecodedKeys(int fd, int wakeFd, const KeyDecoder::EightBitCodes* eightBit) : fd_(fd), wakeFd_(wakeFd) {
+    if (eightBit != nullptr) decoder_.readEightBit(*eightBit);
+  }
 
   void takeOver() override {
     termios current{};
@@ -159,7 +161,9 @@ class ByteKeys : public KeyInput {
 
 }  // namespace
 
-std::unique_ptr<KeyInput> decodedKeys(int fd, int wakeFd) { return std::make_unique<DecodedKeys>(fd, wakeFd); }
+std::unique_ptr<KeyInput> decodedKeys(int fd, int wakeFd, const std::array<std::uint8_t, 128>* eightBit) {
+  return std::make_unique<DecodedKeys>(fd, wakeFd, eightBit);
+}
 std::unique_ptr<KeyInput> byteKeys(int fd, int wakeFd, std::function<void()> onWake) {
   return std::make_unique<ByteKeys>(fd, wakeFd, std::move(onWake));
 }

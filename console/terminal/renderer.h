@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "console/terminal/glyph_set.h"
 #include "console/terminal/terminal_changes.h"
 #include "console/text/screen.h"
 
@@ -20,6 +22,7 @@ struct Frame {
   int column = 1;
   bool cursorVisible = false;
   CursorShape cursorShape = CursorShape::Underline;
+  int foreground = 7;  // the colour the next text takes
 
   static Frame of(const Screen& screen);
   const Cell& cell(int row, int column) const { return cells[static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + column - 1)]; }
@@ -35,10 +38,12 @@ class Renderer {
     // Erases fill in the current background. Without it the blanks of the
     // black screen are painted instead, and nothing is erased in black.
     bool backgroundColourErase = true;
+    // The glyphs in the terminal's character set.
+    GlyphSet glyphs{};
   };
 
   Renderer() = default;
-  explicit Renderer(Options options) : options_(options) { changes_.setLinuxConsole(options.linuxConsole); }
+  explicit Renderer(Options options) : options_(std::move(options)) { changes_.setLinuxConsole(options.linuxConsole); }
 
   // The terminal's size; a smaller one shows the part of the screen that
   // fits. Anything not positive counts as 80 x 25.
@@ -79,6 +84,12 @@ class Renderer {
     bool bold = false;  // the Linux console's brightness
   };
 
+  // Where the text cursor of a frame stands on the terminal.
+  int cursorRow(const Frame& frame) const;
+  int cursorColumn(const Frame& frame) const;
+  // A cell as the terminal is to show it: its visual form, but the blank
+  // under a visible text cursor, which keeps a text colour.
+  Cell wanted(const Frame& frame, int row, int column) const;
   void moveTo(std::string& out, int row, int column);
   // The bytes that rewrite the cells from `from` up to `to` - 1 of a row with
   // the current pen, or nothing when some cell needs another pen.

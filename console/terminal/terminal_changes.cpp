@@ -22,8 +22,34 @@ std::string_view TerminalChanges::altSendsEscape() {
   return ALT_SENDS_ESCAPE;
 }
 
-std::string_view TerminalChanges::modesRestore() const { return altChanged_ ? ALT_AS_FOUND : std::string_view(); }
+void TerminalChanges::setCursorColourReported(std::string_view colour) {
+  colourRestore_ = "\x1b]12;" + std::string(colour) + "\x1b\\";
+}
 
-std::string_view TerminalChanges::modesAgain() const { return altChanged_ ? ALT_SENDS_ESCAPE : std::string_view(); }
+std::string_view TerminalChanges::keypadTransmit(std::string on, std::string off) {
+  keypadOn_ = std::move(on);
+  keypadOff_ = std::move(off);
+  return keypadOn_;
+}
+
+std::string_view TerminalChanges::alternateCharacters(std::string enable, std::string off) {
+  alternateEnable_ = std::move(enable);
+  alternateOff_ = std::move(off);
+  return alternateEnable_;
+}
+
+std::string TerminalChanges::modesRestore() const {
+  std::string out = alternateOff_;
+  if (altChanged_) out += ALT_AS_FOUND;
+  out += keypadOff_;
+  return out;
+}
+
+std::string TerminalChanges::modesAgain() const {
+  std::string out = alternateEnable_;
+  if (altChanged_) out += ALT_SENDS_ESCAPE;
+  out += keypadOn_;
+  return out;
+}
 
 }  // namespace console

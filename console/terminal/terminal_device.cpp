@@ -74,6 +74,10 @@ std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
   setup.standardOutputFd = STDOUT_FILENO;
   const char* term = std::getenv("TERM");
   setup.capabilities = capabilitiesOf(term, std::getenv("COLORFGBG"));
+  setup.gnuScreen = isGnuScreen(term, std::getenv("STY"), std::getenv("TMUX"));
+  const TerminalCapabilities& found = setup.capabilities;
+  setup.glyphs = GlyphSet::forCharacterSet(localeCharacterSet(),
+                                           {found.alternateCharacters, found.alternateOn, found.alternateOff});
   if (!setup.capabilities.cursorAddressing) {
     if (setup.inputIsTerminal) {
       refuseTerminal(term);
@@ -90,15 +94,16 @@ std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
   }
   // The Linux console would print the questions; its cursor is given back
   // as its default anyway.
-  setup.askTerminal = setup.inputIsTerminal && !setup.capabilities.linuxConsole &&
-                      sameTerminal(setup.inputFd, setup.outputFd);
+  const bool keyboardDrawnOn = setup.inputIsTerminal && sameTerminal(setup.inputFd, setup.outputFd);
+  setup.askTerminal = keyboardDrawnOn && !setup.capabilities.linuxConsole;
+  setup.keypadMode = keyboardDrawnOn;
   setup.handleSignals = true;
   return std::make_unique<TerminalDevice>(setup);
 }
 
 TerminalDevice::TerminalDevice(const TerminalSetup& setup)
     : setup_(setup),
-      renderer_(Renderer::Options{setup.capabilities.linuxConsole, setup.capabilities.backgroundColourErase}) {
+      renderer_(Renderer::Options{setup.capabilities.linuxConsole, setup.capabilities.backgroundColourErase, setup.glyphs}) {
   renderer_.changes().setCursorColourToRestore(setup.capabilities.cursorColourReset);
   if (setup_.handleSignals) {
     installSignals();
@@ -106,18 +111,26 @@ TerminalDevice::TerminalDevice(const TerminalSetup& setup)
   }
   const int wakeFd = signalsInstalled_ ? signalWakeFd() : -1;
   if (setup_.inputIsTerminal) {
-    input_ = decodedKeys(setup_.inputFd, wakeFd);
+    input_ = decodedKeys(setup_.inputFd, wakeFd, setup_.glyphs.isUtf8() ? nullptr : &setup_.glyphs.typedCodes());
   } else {
     input_ = byteKeys(setup_.inputFd, wakeFd, [this] { handleSignals(); });
   }
   updateSize();
   input_->takeOver();
+  if (setup_.outputFd < 0) return;
   // Asked once raw mode is on, so that the answers are not echoed; the
   // first frame does not wait for them.
-  if (setup_.askTerminal && setup_.outputFd >= 0) {
-    send(TerminalQueries::QUESTIONS);
-    queries_.asked(std::chrono::steady_clock::now());
+  std::string start;
+  if (setup_.askTerminal) start = setup_.gnuScreen ? TerminalQueries::SCREEN_QUESTIONS : TerminalQueries::QUESTIONS;
+  TerminalChanges& changes = renderer_.changes();
+  if (setup_.keypadMode) start += changes.keypadTransmit(setup_.capabilities.keypadOn, setup_.capabilities.keypadOff);
+  if (setup_.glyphs.usesAlternateCharacters()) {
+    start += changes.alternateCharacters(setup_.capabilities.alternateEnable, setup_.capabilities.alternateOff);
   }
+  if (start.empty()) return;
+  armRestore();
+  send(start);
+  if (setup_.askTerminal) queries_.asked(std::chrono::steady_clock::now());
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -178,9 +191,11 @@ void TerminalDevice::armRestore() {
 void TerminalDevice::takeReplies() {
   while (auto reply = input_->takeReply()) {
     const bool switchAlt = queries_.answer(*reply);
-    renderer_.changes().setCursorStyleToRestore(queries_.cursorStyle());
-    if (!switchAlt || handedBack_) continue;
-    const std::string_view bytes = renderer_.changes().altSendsEscape();
+    TerminalChanges& changes = renderer_.changes();
+    changes.setCursorStyleToRestore(queries_.cursorStyle());
+    if (!queries_.cursorColour().empty()) changes.setCursorColourReported(queries_.cursorColour());
+    if (handedBack_) continue;
+    const std::string_view bytes = switchAlt ? changes.altSendsEscape() : std::string_view();
     armRestore();
     send(bytes);
   }
@@ -248,7 +263,7 @@ void TerminalDevice::handBack(const Screen& screen) {
   // without waiting. Otherwise the output drains before the settings change.
   const bool onSignal = endingSignal_ != 0;
   if (onSignal) input_->giveBack(false);
-  if (setup_.outputFd >= 0 && !outputDead_) send(renderer_.handBack(screen) + std::string(renderer_.changes().modesRestore()));
+  if (setup_.outputFd >= 0 && !outputDead_) send(renderer_.handBack(screen) + renderer_.changes().modesRestore());
   disarm(SCREEN);
   if (!onSignal) input_->giveBack(!outputDead_);
   restoreTerminal();
@@ -272,7 +287,7 @@ void TerminalDevice::handleSignals() {
 }
 
 void TerminalDevice::suspend() {
-  send(renderer_.suspend() + std::string(renderer_.changes().modesRestore()));
+  send(renderer_.suspend() + renderer_.changes().modesRestore());
   disarm(SCREEN);
   input_->giveBack(true);
   // Stop as the default action would, then carry on here when continued.
@@ -288,9 +303,10 @@ void TerminalDevice::suspend() {
 
 void TerminalDevice::resume() {
   input_->takeOver();
-  if (!renderer_.changes().modesAgain().empty()) {
+  const std::string again = renderer_.changes().modesAgain();
+  if (!again.empty()) {
     armRestore();
-    send(renderer_.changes().modesAgain());
+    send(again);
   }
   resize();
 }

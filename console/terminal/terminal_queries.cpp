@@ -15,11 +15,13 @@ void TerminalQueries::asked(Clock::time_point now) {
 }
 
 bool TerminalQueries::answer(const TerminalReply& reply) {
-  // Answers after the device attributes answer no question of ours.
   if (!askedAt_ || answered_) return false;
   switch (reply.kind) {
     case TerminalReply::Kind::DeviceAttributes:
       answered_ = true;
+      break;
+    case TerminalReply::Kind::CursorColour:
+      cursorColour_ = reply.status;
       break;
     case TerminalReply::Kind::StatusString:
       if (auto style = reply.cursorStyle()) cursorStyle_ = *style;

@@ -42,6 +42,14 @@ const int MARKS[][2] = {{4, 10}, {14, 10}, {15, 9}, {15, 10}, {15, 11}, {16, 10}
 const std::string RIGHT = "\x1b[C", DOWN = "\x1b[B", INSERT = "\x1b[2~", ESCAPE = "\x1b";
 const std::string NO_ALT_MODE = "\x1b[?1036;0$y";  // libvterm's answer: no such mode
 
+Options on(std::string term, std::string before = "", std::string inputFile = "") {
+  Options options;
+  options.term = std::move(term);
+  options.before = std::move(before);
+  options.inputFile = std::move(inputFile);
+  return options;
+}
+
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
          a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
@@ -157,7 +165,7 @@ class Emulator : public ::testing::Test {
 
 TEST_F(Emulator, MainRoadsOnXterm) {
   // The user's shell left a steady bar cursor.
-  EmulatedTerminal& t = startEditor(Options{"xterm-256color", "", "\x1b[6 q", ""});
+  EmulatedTerminal& t = startEditor(on("xterm-256color", "\x1b[6 q"));
   expectEditorScreen();
   EXPECT_FALSE(t.cursor().visible);
   EXPECT_EQ(t.received().find("\x1bP$q q\x1b\\"), 0u) << "the cursor style asked first";
@@ -226,7 +234,7 @@ TEST_F(Emulator, ErrorStopLeavesItsReport) {
 }
 
 TEST_F(Emulator, WithoutAPromptTheCursorShapeIsNotTouched) {
-  EmulatedTerminal& t = startEditor(Options{"xterm-256color", "", "\x1b[4 q", ""});  // a steady underline
+  EmulatedTerminal& t = startEditor(on("xterm-256color", "\x1b[4 q"));  // a steady underline
   t.type(RIGHT);
   t.type(ESCAPE);
   ASSERT_EQ(t.waitExit(), 0);
@@ -254,7 +262,7 @@ TEST_F(Emulator, AltSendsEscapeWhileTheEditorRunsWhereTheTerminalHasTheMode) {
 }
 
 TEST_F(Emulator, WithoutBackgroundColourEraseEveryCellIsPaintedBlack) {
-  EmulatedTerminal& t = startEditor(Options{"screen", "", "", ""});
+  EmulatedTerminal& t = startEditor(on("screen"));
   expectEditorScreen();
   EXPECT_EQ(t.received().find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(t.received().find("\x1b[K"), std::string::npos);
@@ -276,7 +284,7 @@ TEST_F(Emulator, WithoutBackgroundColourEraseEveryCellIsPaintedBlack) {
 class LinuxConsole : public Emulator, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LinuxConsole, CursorSizeInsteadOfDecscusrAndNoQuestions) {
-  EmulatedTerminal& t = startEditor(Options{GetParam(), "", "", ""});
+  EmulatedTerminal& t = startEditor(on(GetParam()));
   expectEditorScreen();
   // libvterm has no cursor sizes: the bytes tell.
   saveLevelOne([&] { return t.received().find("\x1b[?4c") != std::string::npos; });
@@ -296,7 +304,7 @@ TEST_P(LinuxConsole, CursorSizeInsteadOfDecscusrAndNoQuestions) {
 INSTANTIATE_TEST_SUITE_P(Names, LinuxConsole, ::testing::Values("linux", "linux-16color", "linux-m", "con80x25"));
 
 TEST_F(Emulator, TerminalWithoutCursorAddressingIsRefused) {
-  EmulatedTerminal& t = start(Options{"dumb", "", "", ""});
+  EmulatedTerminal& t = start(on("dumb"));
   ASSERT_EQ(t.waitExit(), 1);
   EXPECT_NE(t.received().find("cursor addressing and colours, at least 80 x 25"), std::string::npos)
       << t.received();
@@ -310,7 +318,7 @@ TEST_F(Emulator, RedirectedInputAndADumbScreenDrawNothing) {
     std::ofstream keys(script, std::ios::binary);
     keys << " S";  // a flip, then a save whose entry the input's end cuts off
   }
-  EmulatedTerminal& t = start(Options{"dumb", "", "", script});
+  EmulatedTerminal& t = start(on("dumb", "", script));
   ASSERT_EQ(t.waitExit(), 1);
   // The report as plain text on standard output, nothing else.
   EXPECT_EQ(t.received().find('\x1b'), std::string::npos) << t.received();
@@ -318,7 +326,7 @@ TEST_F(Emulator, RedirectedInputAndADumbScreenDrawNothing) {
 }
 
 TEST_F(Emulator, UnknownTerminalIsTakenForAnAnsiOne) {
-  EmulatedTerminal& t = startEditor(Options{"no-such-terminal", "", "", ""});
+  EmulatedTerminal& t = startEditor(on("no-such-terminal"));
   expectEditorScreen();
   t.type(ESCAPE);
   ASSERT_EQ(t.waitExit(), 0);

@@ -18,16 +18,16 @@ TerminalReply attributes() { return TerminalReply{Kind::DeviceAttributes, {}, 0,
 TerminalReply status(std::string text) { return TerminalReply{Kind::StatusString, std::move(text), 0, 0}; }
 TerminalReply mode(int number, int state) { return TerminalReply{Kind::ModeState, {}, number, state}; }
 
-TEST(TerminalQueries, TheEndWaitsAtMost100MillisecondsAndNoLongerThanTheAttributes) {
+TEST(TerminalQueries, TheEndWaitsAtMostASecondAndNoLongerThanTheAttributes) {
   TerminalQueries unasked;
   EXPECT_FALSE(unasked.waiting(T0));
   EXPECT_EQ(unasked.deadline(), std::nullopt);
 
   TerminalQueries queries;
   queries.asked(T0);
-  EXPECT_TRUE(queries.waiting(T0 + 99ms));
-  EXPECT_FALSE(queries.waiting(T0 + 100ms));
-  EXPECT_EQ(queries.deadline(), T0 + 100ms);
+  EXPECT_TRUE(queries.waiting(T0 + 999ms));
+  EXPECT_FALSE(queries.waiting(T0 + 1000ms));
+  EXPECT_EQ(queries.deadline(), T0 + 1000ms);
   queries.answer(attributes());
   EXPECT_FALSE(queries.waiting(T0 + 1ms));
   EXPECT_EQ(queries.deadline(), std::nullopt);
@@ -44,6 +44,26 @@ TEST(TerminalQueries, TheCursorStyleComesFromAStatusBeforeTheAttributes) {
   queries.answer(attributes());
   queries.answer(status("2 q"));  // after the attributes: no answer of ours
   EXPECT_EQ(queries.cursorStyle(), 4);
+}
+
+TEST(TerminalQueries, TheCursorColourAsReportedBeforeTheAttributes) {
+  TerminalQueries queries;
+  queries.asked(T0);
+  EXPECT_EQ(queries.cursorColour(), "");
+  queries.answer(TerminalReply{Kind::CursorColour, "rgb:ffff/8888/0000", 0, 0});
+  EXPECT_EQ(queries.cursorColour(), "rgb:ffff/8888/0000");
+  queries.answer(attributes());
+  queries.answer(TerminalReply{Kind::CursorColour, "rgb:0000/0000/0000", 0, 0});
+  EXPECT_EQ(queries.cursorColour(), "rgb:ffff/8888/0000") << "after the attributes: no answer of ours";
+}
+
+TEST(TerminalQueries, UnderGnuScreenNoDcsQuestionAndTheAttributesLast) {
+  EXPECT_EQ(std::string(TerminalQueries::SCREEN_QUESTIONS).find("\x1bP"), std::string::npos);
+  for (std::string_view questions : {TerminalQueries::QUESTIONS, TerminalQueries::SCREEN_QUESTIONS}) {
+    EXPECT_EQ(questions.substr(questions.size() - 3), "\x1b[c");
+    EXPECT_EQ(questions.find("\x1b[c"), questions.size() - 3) << "the device attributes asked last";
+  }
+  EXPECT_LT(std::string(TerminalQueries::QUESTIONS).find("\x1b]12;?\x1b\\"), std::string(TerminalQueries::QUESTIONS).find("\x1b[c"));
 }
 
 TEST(TerminalQueries, AltIsSwitchedOnlyWhereItWasOff) {
