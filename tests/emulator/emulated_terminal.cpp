@@ -110,6 +110,7 @@ void EmulatedTerminal::sendDueAnswers() {
     // Also after the end: what the shell would then get is what the test
     // looks for.
     writeAll(master_, delayed_.front().second);
+    ++delivered_;
     delayed_.erase(delayed_.begin());
   }
 }
@@ -117,6 +118,7 @@ void EmulatedTerminal::sendDueAnswers() {
 void EmulatedTerminal::pump(std::chrono::milliseconds timeout) {
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, static_cast<int>(timeout.count())) > 0) {
+    const std::size_t seen = received_.size();
     char buffer[65536];
     for (;;) {
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -124,6 +126,12 @@ void EmulatedTerminal::pump(std::chrono::milliseconds timeout) {
       received_.append(buffer, static_cast<std::size_t>(n));
       model_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
+    std::string own;
+    for (const auto& [question, reply] : ownAnswers_) {
+      const std::size_t from = seen >= question.size() ? seen - question.size() + 1 : 0;
+      if (received_.find(question, from) != std::string::npos) own += reply;
+    }
+    pendingAnswers_.insert(0, own);
     answer();
   }
   sendDueAnswers();

@@ -50,6 +50,13 @@ class EmulatedTerminal {
 
   // libvterm's answer `from` goes to the program as `to`.
   void replaceAnswer(std::string from, std::string to) { replacements_.emplace_back(std::move(from), std::move(to)); }
+  // A question libvterm does not answer gets `answer`, ahead of libvterm's
+  // own answers to what came with it.
+  void answerQuestion(std::string question, std::string answer) {
+    ownAnswers_.emplace_back(std::move(question), std::move(answer));
+  }
+  // How many answers have reached the program's side so far.
+  std::size_t answersDelivered() const { return delivered_; }
 
   void type(std::string_view bytes);
   // Runs the terminal until `done` holds or the time is up.
@@ -62,6 +69,7 @@ class EmulatedTerminal {
   // The glyphs of a row from `column` on, `length` cells.
   std::string text(int row, int column = 1, int length = 80) const;
   Cursor cursor() const;
+  pid_t pid() const { return pid_; }
   // Every byte the program wrote, and what went back as the terminal's answers.
   const std::string& received() const { return received_; }
   const std::string& answered() const { return answered_; }
@@ -86,6 +94,8 @@ class EmulatedTerminal {
   std::string pendingAnswers_;
   std::string answered_;
   std::vector<std::pair<std::string, std::string>> replacements_;
+  std::vector<std::pair<std::string, std::string>> ownAnswers_;
+  std::size_t delivered_ = 0;
   termios before_{};
 };
 
