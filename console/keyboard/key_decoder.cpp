@@ -171,8 +171,9 @@ bool parseParameters(std::string_view text, Parameters& out) {
 
 // st sends editing controls for some keys until keypad transmit mode is on:
 // "ESC [ P" Delete, "ESC [ 4 h" Insert, "ESC [ J" Ctrl+End, "ESC [ L"
-// Ctrl+Insert; with Shift "ESC [ 2 K", "ESC [ 4 l", "ESC [ K" (End) and
-// "ESC [ 2 J" (Home).
+// Ctrl+Insert; with Shift "ESC [ 2 K" (Delete), "ESC [ K" (End) and
+// "ESC [ 2 J" (Home). Its Ctrl+Delete, "ESC [ M", reads as the start of a
+// mouse report: the mode is on while the editor runs.
 struct Named {
   Extended key;
   unsigned mask;
@@ -183,7 +184,7 @@ std::optional<Named> stWithoutKeypadMode(unsigned char final, const Parameters& 
   const bool bare = parameters.count == 0;
   switch (final) {
     case 'P': if (bare) return Named{DELETE, 0}; break;
-    case 'h': case 'l': if (parameters.count == 1 && first == 4) return Named{INSERT, final == 'l' ? SHIFT : 0u}; break;
+    case 'h': if (parameters.count == 1 && first == 4) return Named{INSERT, 0}; break;
     case 'J':
       if (bare) return Named{END, CTRL};
       if (parameters.count == 1 && first == 2) return Named{HOME, SHIFT};

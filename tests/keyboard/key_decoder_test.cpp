@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         // st while keypad transmit mode is off.
         Case{"st delete", E + "[P", {ext(83)}}, Case{"st insert", E + "[4h", {ext(82)}},
         Case{"st ctrl end", E + "[J", {ext(117)}}, Case{"st ctrl insert", E + "[L", {ext(146)}},
-        Case{"st shift delete", E + "[2K", {ext(83)}}, Case{"st shift insert", E + "[4l", {ext(82)}},
+        Case{"st shift delete", E + "[2K", {ext(83)}},
         Case{"st shift end", E + "[K", {ext(79)}}, Case{"st shift home", E + "[2J", {ext(71)}},
-        Case{"other modes are no keys", E + "[?4h" + E + "[20h" + E + "[1J" + E + "[3K", {}}));
+        Case{"other modes are no keys", E + "[?4h" + E + "[20h" + E + "[4l" + E + "[1J" + E + "[3K", {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     FunctionKeys, Sequences,
