@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 
 #include "console/core/console.h"
+#include "editor/editor_state.h"
 #include "grid/display.h"
 #include "grid/grid.h"
 #include "levels/levels.h"
@@ -29,7 +30,6 @@ void quitEditor() {
 
 void runEditor() {
   fillCellMask();
-  setGridDefaults();
   createGrid();
   clearScreen();
   redrawScreen();
@@ -46,7 +46,7 @@ void runEditor() {
     key = pollKey();
     if (key.empty()) {
       // Nothing waiting: sleep until a key may have arrived.
-      waitForKeyPress();
+      waitForKey();
       continue;
     }
     unhighlightCursor();

@@ -1,6 +1,7 @@
 #include "grid/display.h"
 
 #include "console/core/console.h"
+#include "console/text/fixed_texts.h"
 #include "grid/grid.h"
 
 namespace {
@@ -50,7 +51,7 @@ void redrawScreen() {
   // The cursor variables are the loop counters; the cursor is reset below.
   for (cursorY = 0; cursorY <= GRID_HEIGHT - 1; ++cursorY) {
     for (cursorX = 0; cursorX <= GRID_WIDTH - 1; ++cursorX) drawCell();
-    printLine("   *");
+    printLine(console::ROW_EDGE);
   }
   setColour(MARK_COLOUR);
   for (const MarkCell& mark : REFERENCE_CELLS) {
@@ -59,7 +60,7 @@ void redrawScreen() {
     drawCell();
   }
   locate(24, 1);
-  printText(HELP_LINE);
+  printText(console::HELP_LINE);
   cursorX = 0;
   cursorY = 0;
 }

@@ -1,22 +1,23 @@
 #include "grid/grid.h"
 
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "console/core/program_end.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 
 Grid cells;
 std::array<std::int16_t, 16> cellMask{};
 std::vector<std::int16_t> packBuffer;
 int cursorX = 0;
 int cursorY = 0;
-std::string key;
 
 namespace {
 
-// The sixteen masks as the program has always held them, high byte's bits
-// first; the i-th constant goes into entry 15 - i.
+// The sixteen masks as two lines of constants, the high byte's bits first;
+// the i-th constant goes into entry 15 - i, so that entry k is the bit of
+// cell number k mod 16 in its little-endian bitmap word.
 constexpr std::string_view MASK_LINES[] = {
     "&h100,&h200,&h400,&h800,&h1000,&h2000,&h4000,&h8000",
     "&h1,&h2,&h4,&h8,&h10,&h20,&h40,&h80",
@@ -43,31 +44,19 @@ void fillCellMask() {
   }
 }
 
-void setGridDefaults() {
-  GRID_WIDTH = grid_defaults::WIDTH;
-  GRID_HEIGHT = grid_defaults::HEIGHT;
-  CURSOR_COLOUR = grid_defaults::CURSOR_COLOUR;
-  GRID_COLOUR = grid_defaults::GRID_COLOUR;
-  MARK_COLOUR = grid_defaults::MARK_COLOUR;
-}
-
 void createGrid() {
   try {
     cells.create(GRID_WIDTH, GRID_HEIGHT);
-    PACKED_WORDS = GRID_WIDTH * GRID_HEIGHT / 16;
     packBuffer.assign(static_cast<std::size_t>(PACKED_WORDS + 1), 0);
   } catch (const std::bad_alloc&) {
     errorStop(console::OUT_OF_MEMORY);
   }
 }
 
-void resetEditorState() {
+void resetGridState() {
   cells = Grid{};
   cellMask.fill(0);
-  packBuffer.clear();
-  setGridDefaults();
-  PACKED_WORDS = GRID_WIDTH * GRID_HEIGHT / 16;
+  packBuffer = std::vector<std::int16_t>();  // its memory too: start-up allocates it afresh
   cursorX = 0;
   cursorY = 0;
-  key.clear();
 }

@@ -10,6 +10,14 @@
 // number, ties to the even one; "Overflow" when it does not fit 32 bits.
 std::int32_t filePosition(float position, console::CallSite where = console::CallSite::current());
 
-// Cell number n's bit is cellBit(n) in bitmap word cellWord(n).
-int cellWord(int cell);
+// The first and the last word position of a record, for holding all of it
+// at once: rounded as filePosition does, but never an error stop. Beyond
+// the 32-bit range the first is 0, which holds nothing (the word's own
+// conversion ends the operation), and the last is the greatest position a
+// real converts to.
+std::int32_t firstHeldPosition(float position);
+std::int32_t lastHeldPosition(float position);
+
+// Cell number n's bit inside its bitmap word bitmapWordOf(n): the mask
+// table's entry for n mod 16.
 std::int16_t cellBit(int cell);

@@ -1,6 +1,7 @@
 #include "console/core/console.h"
 #include "console/datafile/datafile.h"
 #include "console/prompt/prompt.h"
+#include "console/text/fixed_texts.h"
 #include "grid/display.h"
 #include "grid/grid.h"
 #include "levels/record_words.h"
@@ -12,19 +13,22 @@ void saveLevel() {
     for (int x = 0; x <= GRID_WIDTH - 1; ++x) {
       const int n = cellNumber(x, y);
       if (cells(x, y) == 1) {
-        auto& word = packBuffer[static_cast<std::size_t>(cellWord(n))];
+        auto& word = packBuffer[static_cast<std::size_t>(bitmapWordOf(n))];
         word = static_cast<std::int16_t>(word | cellBit(n));
       }
     }
   }
 
   locate(1, 40);
-  level = inputNumber("Livello [1-9]:");
+  level = inputNumber(console::SAVE_LEVEL_PROMPT);
   recordPosition = recordPositionOf(level);
   locate(2, 40);
-  crossFlag = inputInteger("Croce [si'= &h03 no= altro]");
+  crossFlag = inputInteger(console::CROSS_FLAG_PROMPT);
 
   openData(DATA_FILE_NAME);
+  // Held whole for the save, with room for all of it on the disk.
+  lockForWriting(firstHeldPosition(flagPosition(recordPosition)),
+                 lastHeldPosition(saveWordPosition(recordPosition, PACKED_WORDS - 1)));
   // The flag as a whole word; the first bitmap word then overwrites its high
   // byte, leaving the flag's low byte in front of the bitmap.
   putWord(filePosition(flagPosition(recordPosition)), crossFlag);

@@ -1,7 +1,7 @@
 #include "console/core/console.h"
 
 #include "console/core/console_instance.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 #include "console/text/number_format.h"
 
 using console::screen;
@@ -60,7 +60,7 @@ Text pollKey() {
   return {};
 }
 
-void waitForKeyPress() { console::waitForInput(); }
+void waitForKey() { console::waitForKey(); }
 
 void beep() {
   console::flush();

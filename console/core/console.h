@@ -30,5 +30,5 @@ Text joinText(std::string_view a, std::string_view b,
 Text pollKey();
 // Sleeps until a key may be waiting (the screen is shown first), so that a
 // loop around pollKey never spins.
-void waitForKeyPress();
+void waitForKey();
 void beep();

@@ -29,16 +29,18 @@ void resetConsole() {
 
 void flush() { device().present(screen()); }
 
-void waitForInput() {
+void actOnSignals() { device().actOnSignals(); }
+
+void waitForKey() {
   flush();
-  device().waitForInput();
+  device().waitForKey();
 }
 
-KeyRead waitKey() {
+KeyRead nextKey() {
   for (;;) {
     KeyRead read = device().readKey();
     if (read.state != InputState::None) return read;
-    waitForInput();
+    waitForKey();
   }
 }
 

@@ -19,10 +19,13 @@ void resetConsole();
 // Show the model on the device.
 void flush();
 // Sleep until a key may be waiting; the screen is flushed first.
-void waitForInput();
+void waitForKey();
+// Act on the signals that arrived, as every wait for a key does; after a
+// wait elsewhere that a signal has cut short.
+void actOnSignals();
 // The next key, waiting for it: a key, the end of redirected input, or a
 // hung-up terminal. Never InputState::None.
-KeyRead waitKey();
+KeyRead nextKey();
 
 void showTextCursor(CursorShape shape);
 void hideTextCursor();

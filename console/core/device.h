@@ -34,7 +34,10 @@ class Device {
   // redirected input this reads the next byte, waiting for it.
   virtual KeyRead readKey() = 0;
   // Sleep until a key may be waiting (input, a signal or a pending deadline).
-  virtual void waitForInput() = 0;
+  virtual void waitForKey() = 0;
+  // Act now on the signals that arrived (end, stop, resize), for a wait of
+  // the program's own that a signal has cut short.
+  virtual void actOnSignals() {}
   // Throw away every key already typed.
   virtual void discardTypeahead() = 0;
   virtual void pause(std::chrono::milliseconds duration) = 0;

@@ -1,6 +1,8 @@
 #pragma once
-// An in-memory device: keys come from a script, output is recorded. Used by
-// the tests and the fuzz targets.
+// A device with no terminal behind it: keys come from a queue, the screen
+// stays in the model, and the bell, the reports and the hand-back are only
+// recorded. The console runs on one until a real device is installed; tests
+// and fuzz targets script it.
 #include <deque>
 #include <string>
 #include <vector>
@@ -31,7 +33,7 @@ class MemoryDevice : public Device {
   void present(const Screen&) override { ++presents; }
   void bell() override { ++bells; }
   KeyRead readKey() override;
-  void waitForInput() override {}
+  void waitForKey() override {}
   void discardTypeahead() override;
   void pause(std::chrono::milliseconds duration) override;
   bool inputIsConsole() const override { return inputConsole; }

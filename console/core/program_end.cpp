@@ -5,12 +5,11 @@
 
 #include "console/core/console_instance.h"
 #include "console/core/program_exit.h"
+#include "console/text/fixed_texts.h"
 
 namespace console {
 
 namespace {
-
-constexpr std::string_view PRESS_A_KEY = "Premere un tasto per tornare al sistema";
 
 std::array<StopHook, 4> stopHooks{};
 
@@ -93,7 +92,7 @@ void finishStop(int status) {
     dev.pause(std::chrono::milliseconds(500));
     dev.discardTypeahead();
     // Any key, the end of input or a hang-up all let the program go.
-    while (dev.readKey().state == InputState::None) waitForInput();
+    while (dev.readKey().state == InputState::None) waitForKey();
     reportLineEnd();
   }
   throw ProgramExit{status};
@@ -110,12 +109,12 @@ void errorStop(std::string_view message, console::CallSite where) {
   console::hideTextCursor();
   console::reportLineEnd();
   console::reportText(message);
-  console::reportText(" nel ");
-  console::reportText("modulo ");
+  console::reportText(console::REPORT_IN);
+  console::reportText(console::REPORT_MODULE);
   std::string name(console::MODULE_NAME);
   name.resize(8, ' ');
   console::reportText(name);
-  console::reportText(" all'indirizzo ");
+  console::reportText(console::REPORT_AT);
   console::reportText(console::callSite(where));
   console::reportLineEnd();
   console::finishStop(console::EXIT_FAILURE_STOP);

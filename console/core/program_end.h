@@ -17,8 +17,6 @@
 
 namespace console {
 
-inline constexpr std::string_view MODULE_NAME = "GRAVLIN";
-
 // Something to release at every end (the data file registers its quiet
 // close), run before the report's key wait. Registering a hook again does
 // nothing; at most a handful are kept.

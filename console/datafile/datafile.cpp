@@ -9,7 +9,12 @@
 #include <new>
 #include <string>
 
+#include "console/core/console_instance.h"
 #include "console/core/program_end.h"
+#include "files/file_open.h"
+#include "files/positioned_io.h"
+#include "files/range_lock.h"
+#include "files/room.h"
 
 namespace console {
 
@@ -24,6 +29,11 @@ struct DataFile {
   // Opened for reading only because the medium itself refused writing, so a
   // later write is reported as the medium's refusal, not as the file's mode.
   bool writeProtectedMedium = false;
+  // Where the file system could not reserve room for a save: the bytes it
+  // replaces, put back if the disk fills up halfway.
+  bool oldBytesKept = false;
+  files::OldBytes oldBytes;
+  std::size_t reservedLength = 0;
 };
 
 DataFile dataFile;
@@ -72,19 +82,9 @@ bool accessRefused(int error) { return error == EACCES || error == EPERM || erro
 
 // Non-blocking, so that a FIFO without a partner cannot hold the open (and
 // the whole editor) until some other program comes along.
-int openRetrying(const char* name, int flags, mode_t mode = 0) {
-  for (;;) {
-    const int descriptor = ::open(name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
-    if (descriptor >= 0 || errno != EINTR) return descriptor;
-  }
-}
+constexpr int OPEN_FLAGS = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-// Only an ordinary file holds levels: a FIFO, a socket or a device of that
-// name (also behind a symbolic link) is refused before any byte moves.
-bool ordinaryFile(int descriptor) {
-  struct stat info {};
-  return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
-}
+int openRetrying(const char* name, int flags) { return files::openRetrying(name, flags | OPEN_FLAGS); }
 
 // After a refused open: the name is there but is no ordinary file. Opening
 // a socket, or a FIFO for writing while nobody reads it, fails with ENXIO,
@@ -171,7 +171,7 @@ void openData(std::string_view name, console::CallSite where) {
   if (descriptor < 0 && errno == ENOENT) {
     // Missing: create it empty as an ordinary file, then open it as an
     // existing one. Someone else creating it in between is just as good.
-    const int created = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    const int created = files::createFile(path.c_str(), O_WRONLY | OPEN_FLAGS, 0666);
     if (created < 0) {
       const int error = errno;
       if (error != EEXIST) errorStop(dataFailureText(error, DataCall::Create), where);
@@ -185,7 +185,9 @@ void openData(std::string_view name, console::CallSite where) {
     if (foreignFileNamed(path.c_str())) errorStop(PATH_ACCESS_ERROR, where);
     errorStop(dataFailureText(error, DataCall::Open), where);
   }
-  if (!ordinaryFile(descriptor)) {
+  // Only an ordinary file holds levels: a FIFO, a socket or a device of that
+  // name (also behind a symbolic link) is refused before any byte moves.
+  if (!files::isRegularFile(descriptor)) {
     closeDescriptor(descriptor);
     errorStop(PATH_ACCESS_ERROR, where);
   }
@@ -205,25 +207,16 @@ void putWord(std::int32_t position, std::int16_t value, console::CallSite where)
   }
   const auto bits = static_cast<std::uint16_t>(value);
   const unsigned char bytes[2] = {static_cast<unsigned char>(bits & 0xFF), static_cast<unsigned char>(bits >> 8)};
-  const off_t offset = offsetOf(position);
-  std::size_t written = 0;
-  while (written < sizeof bytes) {
-    const ssize_t n = ::pwrite(dataFile.descriptor, bytes + written, sizeof bytes - written,
-                               offset + static_cast<off_t>(written));
-    if (n > 0) {
-      written += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    // A write that takes nothing has found no room.
-    const int error = n == 0 ? ENOSPC : errno;
-    if (diskFull(error)) {
-      // File 1 is free again before the report; a byte already written stays.
-      closeDataQuietly();
-      errorStop(DISK_FULL, where);
-    }
-    errorStop(dataFailureText(error, DataCall::Write), where);
+  const files::Transfer written = files::writeAt(dataFile.descriptor, bytes, sizeof bytes, offsetOf(position));
+  if (written.error == 0) return;
+  if (diskFull(written.error)) {
+    // Where no room could be reserved, the words of this save written so far
+    // go back out; file 1 is free again before the report.
+    if (dataFile.oldBytesKept) files::putBackOldBytes(dataFile.descriptor, dataFile.oldBytes, dataFile.reservedLength);
+    closeDataQuietly();
+    errorStop(DISK_FULL, where);
   }
+  errorStop(dataFailureText(written.error, DataCall::Write), where);
 }
 
 std::int16_t getWord(std::int32_t position, console::CallSite where) {
@@ -233,19 +226,60 @@ std::int16_t getWord(std::int32_t position, console::CallSite where) {
   if (dataFile.access == Access::WriteOnly) errorStop(PATH_ACCESS_ERROR, where);
   // Bytes at or past the end count as 0.
   unsigned char bytes[2] = {0, 0};
-  const off_t offset = offsetOf(position);
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = ::pread(dataFile.descriptor, bytes + got, sizeof bytes - got, offset + static_cast<off_t>(got));
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      errorStop(dataFailureText(errno, DataCall::Read), where);
-    }
-  }
+  const files::Transfer read = files::readAt(dataFile.descriptor, bytes, sizeof bytes, offsetOf(position));
+  if (read.error != 0) errorStop(dataFailureText(read.error, DataCall::Read), where);
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8));
+}
+
+namespace {
+
+// Locks the bytes of the words first..last of file 1 and gives them; false
+// when there is nothing to hold, because the transfers will report the
+// positions, the closed file or the access themselves.
+bool holdWords(std::int32_t first, std::int32_t last, files::LockKind kind, const console::CallSite& where,
+               off_t& offset, off_t& length) {
+  using namespace console;
+  const Access refused = kind == files::LockKind::Write ? Access::ReadOnly : Access::WriteOnly;
+  if (first < 1 || last < first || dataFile.descriptor < 0 || dataFile.access == refused) return false;
+  offset = offsetOf(first);
+  length = offsetOf(last) + 2 - offset;
+  if (const int error = files::lockRange(dataFile.descriptor, offset, length, kind, actOnSignals)) {
+    errorStop(dataFailureText(error, kind == files::LockKind::Write ? DataCall::Write : DataCall::Read), where);
+  }
+  return true;
+}
+
+}  // namespace
+
+void lockForWriting(std::int32_t first, std::int32_t last, console::CallSite where) {
+  using namespace console;
+  off_t offset = 0, length = 0;
+  if (!holdWords(first, last, files::LockKind::Write, where, offset, length)) return;
+  const int error = files::reserveRoom(dataFile.descriptor, offset, length);
+  if (error == 0) return;
+  if (files::cannotReserve(error)) {
+    if (dataFile.access == Access::WriteOnly) return;  // nothing to keep them with
+    try {
+      if (files::keepOldBytes(dataFile.descriptor, offset, static_cast<std::size_t>(length), dataFile.oldBytes) != 0) {
+        return;  // the transfers will meet it
+      }
+    } catch (const std::bad_alloc&) {
+      errorStop(OUT_OF_MEMORY, where);
+    }
+    dataFile.oldBytesKept = true;
+    dataFile.reservedLength = static_cast<std::size_t>(length);
+    return;
+  }
+  if (diskFull(error)) {
+    closeDataQuietly();
+    errorStop(DISK_FULL, where);
+  }
+  errorStop(dataFailureText(error, DataCall::Write), where);
+}
+
+void lockForReading(std::int32_t first, std::int32_t last, console::CallSite where) {
+  off_t offset = 0, length = 0;
+  holdWords(first, last, files::LockKind::Read, where, offset, length);
 }
 
 void closeData(console::CallSite where) {

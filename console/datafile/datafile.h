@@ -5,13 +5,24 @@
 #include <string_view>
 
 #include "console/core/call_site.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 
 void openData(std::string_view name, console::CallSite where = console::CallSite::current());
 void putWord(std::int32_t position, std::int16_t value,
              console::CallSite where = console::CallSite::current());
 std::int16_t getWord(std::int32_t position,
                      console::CallSite where = console::CallSite::current());
+// Hold the words at positions first to last of file 1 (two bytes each)
+// until closeData, so that no other program that locks them reads or writes
+// them meanwhile; a wait for another's hold gives way to signals. For
+// writing, room is made for every one of those bytes first: a full disk ends
+// in "Disco pieno" before any of them changes. A position below 1, a closed
+// file or an access that does not allow the transfer are left for the
+// transfers themselves to report.
+void lockForWriting(std::int32_t first, std::int32_t last,
+                    console::CallSite where = console::CallSite::current());
+void lockForReading(std::int32_t first, std::int32_t last,
+                    console::CallSite where = console::CallSite::current());
 void closeData(console::CallSite where = console::CallSite::current());
 
 namespace console {

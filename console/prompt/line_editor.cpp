@@ -3,10 +3,10 @@
 #include "console/core/console.h"
 #include "console/core/console_instance.h"
 #include "console/core/program_exit.h"
+#include "console/prompt/entry_key.h"
+#include "console/prompt/entry_layout.h"
 #include "console/prompt/line_entry.h"
-#include "console/prompt/line_keys.h"
-#include "console/prompt/line_layout.h"
-#include "console/text/failure_texts.h"
+#include "console/text/fixed_texts.h"
 
 namespace console {
 
@@ -22,15 +22,15 @@ namespace {
 }  // namespace
 
 std::string readEntry(console::CallSite where) {
-  Screen& shown = screen();
-  EntryLayout layout(shown);
+  Screen& screen = console::screen();
+  EntryLayout layout(screen);
   LineEntry entry;
 
   for (;;) {
     const EntryLayout::Place at = layout.place(entry.cursor);
-    shown.setPosition(at.row, at.column);
+    screen.setPosition(at.row, at.column);
     showTextCursor(entry.insert ? CursorShape::Block : CursorShape::Underline);
-    const KeyRead read = waitKey();
+    const KeyRead read = nextKey();
     hideTextCursor();
     // A keyboard that has gone away ends its input as redirected input does:
     // nothing typed so far may be taken as an entry.

@@ -10,8 +10,6 @@
 
 namespace console {
 
-inline constexpr std::string_view BREAK_TEXT = "*Interruzione*";
-
 // Edits an entry shown from the output position and returns it when Enter is
 // pressed, the output position then at the entry cursor's place. Ctrl+C ends
 // the program (status 0); redirected input that ends first, or a keyboard

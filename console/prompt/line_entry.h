@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console/prompt/line_keys.h"
+#include "console/prompt/entry_key.h"
 
 namespace console {
 

@@ -1,6 +1,7 @@
 #include "console/prompt/prompt.h"
 
 #include "console/core/console_instance.h"
+#include "console/text/fixed_texts.h"
 #include "console/text/number_scan.h"
 
 namespace {
@@ -10,25 +11,25 @@ using console::ScanFailure;
 using console::ScannedNumber;
 
 ScannedNumber promptFor(std::string_view prompt, NumberTarget target, console::CallSite where) {
-  console::Screen& shown = console::screen();
+  console::Screen& screen = console::screen();
   for (;;) {
     // Character by character: the prompt wraps where it meets the edge
     // rather than moving to a new row as a whole.
-    shown.writeChars(prompt);
-    shown.writeChars("? ");
+    screen.writeChars(prompt);
+    screen.writeChars(console::PROMPT_END);
     const std::string entry = console::readEntry(where);
-    shown.lineEnd();
+    screen.lineEnd();
     const ScannedNumber number = console::scanNumber(entry, target);
     if (number.failure != ScanFailure::None) {
-      shown.lineEnd();
-      shown.writeChars(console::failureText(number.failure));
+      screen.lineEnd();
+      screen.writeChars(console::failureText(number.failure));
     } else if (number.next == entry.size()) {
       return number;
     }
     // Refused: the prompt comes back at column 1, two rows further down.
-    shown.lineEnd();
-    shown.writeChars(console::START_AGAIN);
-    shown.lineEnd();
+    screen.lineEnd();
+    screen.writeChars(console::START_AGAIN);
+    screen.lineEnd();
   }
 }
 

@@ -12,7 +12,3 @@ float inputNumber(std::string_view prompt, console::CallSite where = console::Ca
 // A 16-bit signed integer.
 std::int16_t inputInteger(std::string_view prompt,
                           console::CallSite where = console::CallSite::current());
-
-namespace console {
-inline constexpr std::string_view START_AGAIN = "Ricominciare da capo";
-}  // namespace console

@@ -72,7 +72,7 @@ class DecodedKeys : public KeyInput {
     return KeyRead{InputState::None, {}};
   }
 
-  void wait(std::optional<KeyDecoder::Time> until) override {
+  void waitForKey(std::optional<KeyDecoder::Time> until) override {
     if (hungUp_) return;  // nothing to wait for
     std::optional<KeyDecoder::Time> deadline = decoder_.deadline();
     if (until && (!deadline || *until < *deadline)) deadline = until;
@@ -149,7 +149,7 @@ class ByteKeys : public KeyInput {
     return KeyRead{InputState::End, {}};
   }
 
-  void wait(std::optional<KeyDecoder::Time>) override {}  // read() waits for its byte
+  void waitForKey(std::optional<KeyDecoder::Time>) override {}  // read() waits for its byte
   void discard() override {}                              // typed-ahead keys are the script itself
 
  private:

@@ -29,7 +29,7 @@ class KeyInput {
   // Sleep until a key may be waiting, a signal arrives, a pending
   // sequence's time is up or `until` has come; returns at once where read()
   // itself waits.
-  virtual void wait(std::optional<std::chrono::steady_clock::time_point> until = std::nullopt) = 0;
+  virtual void waitForKey(std::optional<std::chrono::steady_clock::time_point> until = std::nullopt) = 0;
   // Throw away every key already typed.
   virtual void discard() = 0;
   // The terminal's answers that came in among the keys, oldest first.

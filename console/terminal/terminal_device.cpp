@@ -208,7 +208,7 @@ void TerminalDevice::awaitAnswers() {
     if (input_->read().state == InputState::HangUp) return;
     takeReplies();
     if (!queries_.waiting(Clock::now())) return;
-    input_->wait(queries_.deadline());
+    input_->waitForKey(queries_.deadline());
   }
 }
 
@@ -221,9 +221,9 @@ KeyRead TerminalDevice::readKey() {
   return read;
 }
 
-void TerminalDevice::waitForInput() {
+void TerminalDevice::waitForKey() {
   handleSignals();
-  input_->wait();
+  input_->waitForKey();
   handleSignals();
 }
 

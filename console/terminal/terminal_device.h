@@ -65,7 +65,8 @@ class TerminalDevice : public Device {
   void present(const Screen& screen) override;
   void bell() override;
   KeyRead readKey() override;
-  void waitForInput() override;
+  void waitForKey() override;
+  void actOnSignals() override { handleSignals(); }
   void discardTypeahead() override;
   void pause(std::chrono::milliseconds duration) override;
   bool inputIsConsole() const override { return setup_.inputIsTerminal; }

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/text/failure_texts.h"
+#include "console/text/digits.h"
+#include "console/text/fixed_texts.h"
 #include "console/text/number_format.h"
 
 namespace console {
@@ -34,11 +35,10 @@ bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool isDecimalBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isTrailingBlank(char c) { return c == ' ' || c == '\t'; }
 
-int digitValue(char c, int base) {
-  int value = -1;
-  if (isDigit(c)) value = c - '0';
-  else if (upper(c) >= 'A' && upper(c) <= 'F') value = upper(c) - 'A' + 10;
-  return value < base ? value : -1;
+// An optional "+" or "-" at `pos`, taken; true for "-".
+bool takeMinus(std::string_view entry, std::size_t& pos) {
+  if (pos >= entry.size() || (entry[pos] != '+' && entry[pos] != '-')) return false;
+  return entry[pos++] == '-';
 }
 
 // "&H", "&O" or "&": `pos` stands on the "&". No blanks anywhere inside.
@@ -52,11 +52,7 @@ Written readRadix(std::string_view entry, std::size_t pos) {
   } else if (pos < entry.size() && upper(entry[pos]) == 'O') {
     ++pos;
   }
-  bool negative = false;
-  if (pos < entry.size() && (entry[pos] == '+' || entry[pos] == '-')) {
-    negative = entry[pos] == '-';
-    ++pos;
-  }
+  const bool negative = takeMinus(entry, pos);
   std::uint64_t bits = 0;
   bool anyDigit = false;
   while (pos < entry.size()) {
@@ -93,12 +89,7 @@ Written readDecimal(std::string_view entry, std::size_t pos) {
   };
   auto takeSign = [&] {
     skipBlanks();
-    bool negative = false;
-    if (pos < entry.size() && (entry[pos] == '+' || entry[pos] == '-')) {
-      negative = entry[pos] == '-';
-      ++pos;
-    }
-    return negative;
+    return takeMinus(entry, pos);
   };
 
   Written number;

@@ -36,6 +36,8 @@ std::size_t bitmapByteOf(int cell) { return static_cast<std::size_t>(cell / 8); 
 
 std::uint8_t bitmapBitOf(int cell) { return static_cast<std::uint8_t>(0x80u >> (cell % 8)); }
 
+int bitmapWordOf(int cell) { return static_cast<int>(bitmapByteOf(cell) / 2); }
+
 bool LevelRecord::cell(int x, int y) const {
   const int n = cellNumber(x, y);
   return (bitmap[bitmapByteOf(n)] & bitmapBitOf(n)) != 0;

@@ -22,9 +22,11 @@ inline constexpr int RECORD_ROWS = 22;
 inline constexpr std::size_t BITMAP_BYTES = RECORD_COLUMNS * RECORD_ROWS / 8;  // 88
 inline constexpr std::size_t RECORD_BYTES = 1 + BITMAP_BYTES;                  // 89
 
-// Positions are single-precision reals, as the records have always been
-// addressed: each sum and product is rounded on its own, in the order
-// written, and only the caller rounds the result to a whole position.
+// Positions are single-precision reals, so that every reader and writer of
+// a level, fractional and huge level numbers included, reaches the same
+// bytes the editor's save and load do: each sum and product is rounded on
+// its own, in the order written, and only the caller rounds the result to a
+// whole position.
 
 // 0-based byte offset of a level's record: levelNumber * 92 + 7083.
 float recordPositionOf(float levelNumber);
@@ -40,6 +42,8 @@ float saveWordPosition(float record, int word);
 int cellNumber(int x, int y);
 std::size_t bitmapByteOf(int cell);
 std::uint8_t bitmapBitOf(int cell);
+// The little-endian 16-bit bitmap word holding the cell's byte.
+int bitmapWordOf(int cell);
 
 // The 89 bytes of one level.
 struct LevelRecord {

@@ -29,6 +29,7 @@
 #include "console/core/memory_device.h"
 #include "error_stop_report.h"
 #include "fixtures.h"
+#include "lock_probe.h"
 
 namespace {
 
@@ -234,17 +235,37 @@ TEST_F(DataFile, FifoSocketOrDeviceOfThatNameIsAnAccessError) {
   }
 }
 
-TEST_F(DataFile, SymbolicLinkToAnOrdinaryFileIsFollowed) {
-  writeFile("\x34\x12", "target");
-  ASSERT_EQ(::symlink("target", NAME), 0);
-  openData(NAME);
-  EXPECT_EQ(getWord(1), 0x1234);
-  putWord(3, 0x0605);
-  closeData();
-  EXPECT_EQ(readFile("target"), "\x34\x12\x05\x06");
-  struct stat info {};
-  ASSERT_EQ(::lstat(NAME, &info), 0);
-  EXPECT_TRUE(S_ISLNK(info.st_mode));
+TEST_F(DataFile, SymbolicLinkIsFollowedAndCreatesAMissingTarget) {
+  const struct {
+    const char* what;
+    std::optional<std::string> before;  // the target's bytes, if it exists
+    std::int16_t first;
+    std::string after;
+  } cases[] = {
+      {"to an ordinary file", "\x34\x12", 0x1234, "\x34\x12\x05\x06"},
+      {"to a file not there yet", std::nullopt, 0, "\x00\x00\x05\x06"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    ASSERT_EQ(::mkdir("levels", 0755), 0);
+    if (c.before) writeFile(*c.before, "levels/target");
+    ASSERT_EQ(::symlink("levels/target", NAME), 0);
+    openData(NAME);
+    EXPECT_EQ(getWord(1), c.first);
+    putWord(3, 0x0605);
+    closeData();
+    EXPECT_EQ(readFile("levels/target"), c.after);
+    struct stat info {};
+    ASSERT_EQ(::lstat(NAME, &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+  }
+
+  // A link into a folder that does not exist has nowhere to create it.
+  fresh();
+  ASSERT_EQ(::symlink("none/target", NAME), 0);
+  EXPECT_ERROR_STOP(*device, console::PATH_NOT_FOUND, openData(NAME));
+  EXPECT_FALSE(fs::exists("none"));
 }
 
 TEST_F(DataFile, MissingCurrentDirectoryIsPathNotFound) {
@@ -481,29 +502,81 @@ TEST_F(DataFileAccess, FifoTheUserMayOnlyReadOrOnlyWriteDoesNotHang) {
 // ---- a full disk ----
 
 // A file-size limit, set in a child process, fills the disk one byte past
-// the file's end.
-TEST_F(DataFile, FullDiskClosesTheFileBeforeTheReportAndKeepsAByteThatFitted) {
-  writeFile("\xAA\xBB");
-  const ChildRun run = runInChild(*device, Identity::Same, [this](std::string& notes) {
-    // One byte more than the file holds may still be written.
-    const rlimit limit{3, 3};
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-      notes = "cannot limit";
-      return;
-    }
-    openData(NAME);
-    notes += std::to_string(exitStatusOf([] { putWord(3, 0x0102); }).value_or(-1));
-    notes += device->openAtReport == false ? " closed at the report" : " open at the report";
-    // File 1 is free again: opening it works without "File già aperto".
-    openData(NAME);
-    notes += console::dataFileOpen() ? ", opened again" : "";
-    closeData();
-  });
-  if (run.notes == "cannot limit") GTEST_SKIP() << "no file-size limit here";
-  EXPECT_EQ(run.notes, "1 closed at the report, opened again");
-  EXPECT_EQ(messageOf(run.report), console::DISK_FULL);
-  EXPECT_EQ(readFile(), "\xAA\xBB\x02");
+// the file's end. A word written on its own keeps a byte that fitted; held
+// words have their room made first, so none of their bytes changes.
+TEST_F(DataFile, FullDiskClosesTheFileBeforeTheReport) {
+  const struct {
+    const char* what;
+    void (*transfer)();
+    std::string after;
+  } cases[] = {
+      {"a word", [] { putWord(3, 0x0102); }, "\xAA\xBB\x02"},
+      {"held words", [] { lockForWriting(3, 5); }, "\xAA\xBB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    writeFile("\xAA\xBB");
+    const ChildRun run = runInChild(*device, Identity::Same, [this, &c](std::string& notes) {
+      // One byte more than the file holds may still be written.
+      const rlimit limit{3, 3};
+      std::signal(SIGXFSZ, SIG_IGN);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        notes = "cannot limit";
+        return;
+      }
+      openData(NAME);
+      notes += std::to_string(exitStatusOf(c.transfer).value_or(-1));
+      notes += device->openAtReport == false ? " closed at the report" : " open at the report";
+      // File 1 is free again: opening it works without "File già aperto".
+      openData(NAME);
+      notes += console::dataFileOpen() ? ", opened again" : "";
+      closeData();
+    });
+    if (run.notes == "cannot limit") GTEST_SKIP() << "no file-size limit here";
+    EXPECT_EQ(run.notes, "1 closed at the report, opened again");
+    EXPECT_EQ(messageOf(run.report), console::DISK_FULL);
+    EXPECT_EQ(readFile(), c.after);
+  }
+}
+
+// ---- holding the words against other programs ----
+
+TEST_F(DataFile, HeldWordsAreLockedExactlyUntilTheClose) {
+  writeFile(std::string(20, 'x'));
+  openData(NAME);
+  lockForWriting(3, 7);  // the words at 3, 5 and 7: offsets 2 to 7
+  EXPECT_FALSE(heldAgainstOthers(NAME, 1, 1));
+  EXPECT_TRUE(heldAgainstOthers(NAME, 2, 1));
+  EXPECT_TRUE(heldAgainstOthers(NAME, 7, 1));
+  EXPECT_FALSE(heldAgainstOthers(NAME, 8, 1));
+  EXPECT_TRUE(heldAgainstOthers(NAME, 4, 1, F_RDLCK)) << "no reader while the words are written";
+  closeData();
+  EXPECT_FALSE(heldAgainstOthers(NAME, 0, 20));
+
+  openData(NAME);
+  lockForReading(1, 89);
+  EXPECT_TRUE(heldAgainstOthers(NAME, 0, 1));
+  EXPECT_TRUE(heldAgainstOthers(NAME, 89, 1));
+  EXPECT_FALSE(heldAgainstOthers(NAME, 90, 1));
+  EXPECT_FALSE(heldAgainstOthers(NAME, 0, 90, F_RDLCK)) << "readers share";
+  closeData();
+  EXPECT_FALSE(heldAgainstOthers(NAME, 0, 90));
+  EXPECT_EQ(readFile(), std::string(20, 'x'));
+}
+
+TEST_F(DataFile, HoldsThatTheTransfersWouldRefuseHoldNothingAndReportNothing) {
+  writeFile("\x10\x20");
+  // The transfers report these themselves, at their own call sites.
+  lockForWriting(1, 3);  // file 1 not open
+  openData(NAME);
+  lockForWriting(0, 89);
+  lockForReading(-5, 1);
+  lockForWriting(9, 3);
+  EXPECT_FALSE(heldAgainstOthers(NAME, 0, 100));
+  EXPECT_TRUE(device->standardOutput.empty());
+  closeData();
+  EXPECT_EQ(readFile(), "\x10\x20") << "no room was made for nothing";
 }
 
 // ---- a write-protected medium ----

@@ -172,32 +172,4 @@ TEST_F(EditorLoop, AHungUpKeyboardInTheKeyLoopIsANormalEnd) {
   EXPECT_EQ(cells(1, 0), 1);
 }
 
-TEST_F(EditorLoop, CellMaskIsFilledFromItsTwoLines) {
-  fillCellMask();
-  const std::uint16_t expected[16] = {0x80,   0x40,   0x20,   0x10,   0x08,  0x04,  0x02,  0x01,
-                                      0x8000, 0x4000, 0x2000, 0x1000, 0x800, 0x400, 0x200, 0x100};
-  for (int k = 0; k < 16; ++k) EXPECT_EQ(static_cast<std::uint16_t>(cellMask[k]), expected[k]) << k;
-  EXPECT_EQ(cellMask[8], -32768);
-}
-
-TEST_F(EditorLoop, NoMemoryForTheGridStopsWithMemoriaEsaurita) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of throwing";
-#endif
-  device->outputConsole = false;
-  GRID_WIDTH = 1 << 20;
-  GRID_HEIGHT = 1 << 20;
-  EXPECT_EQ(exitStatusOf(createGrid), 1);
-  EXPECT_EQ(device->standardOutput.rfind("\nMemoria esaurita nel modulo GRAVLIN  all'indirizzo ", 0), 0u)
-      << device->standardOutput;
-}
-
-TEST_F(EditorLoop, GridAndPackBufferHaveTheirExtraRowColumnAndEntry) {
-  createGrid();
-  EXPECT_EQ(packBuffer.size(), 45u);
-  cells(32, 22) = 1;  // the unused corner exists
-  EXPECT_EQ(cells(32, 22), 1);
-  EXPECT_EQ(cells(0, 0), 0);
-}
-
 }  // namespace

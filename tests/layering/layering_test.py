@@ -17,7 +17,7 @@ import re
 import subprocess
 import sys
 
-PRODUCT = ("app", "console", "editor", "grid", "levels", "tools")
+PRODUCT = ("app", "console", "editor", "files", "grid", "levels", "tools")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 NM_LINE = re.compile(r"^.*:([^:/]+\.o):\s*(.*)$")
 HERE = os.path.dirname(os.path.abspath(__file__))

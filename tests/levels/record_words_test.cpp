@@ -109,10 +109,10 @@ TEST_F(RecordLayout, HugeLevelsOverflowAtTheFlagPosition) {
 class CellBits : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetEditorState();
+    resetAllState();
     fillCellMask();
   }
-  void TearDown() override { resetEditorState(); }
+  void TearDown() override { resetAllState(); }
 
   // The 88 bitmap bytes holding one word, written little-endian as the data
   // file stores it.
@@ -139,9 +139,9 @@ TEST_F(CellBits, NamedCellsLandOnTheirBitmapBit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cell);
     EXPECT_EQ(cellNumber(c.x, c.y), c.cell);
-    EXPECT_EQ(cellWord(c.cell), c.word);
+    EXPECT_EQ(bitmapWordOf(c.cell), c.word);
     EXPECT_EQ(cellBit(c.cell), c.mask);
-    const auto bitmap = bitmapWith(cellWord(c.cell), cellBit(c.cell));
+    const auto bitmap = bitmapWith(bitmapWordOf(c.cell), cellBit(c.cell));
     for (std::size_t i = 0; i < bitmap.size(); ++i) {
       EXPECT_EQ(bitmap[i], i == static_cast<std::size_t>(c.byte) ? c.bit : 0) << "byte " << i;
     }
@@ -155,7 +155,7 @@ TEST_F(CellBits, EveryCellIsItsOwnBitOfAPlainPicture) {
     for (int x = 0; x < 32; ++x) {
       const int n = cellNumber(x, y);
       ASSERT_EQ(n, 32 * y + x);
-      const auto bitmap = bitmapWith(cellWord(n), cellBit(n));
+      const auto bitmap = bitmapWith(bitmapWordOf(n), cellBit(n));
       for (std::size_t i = 0; i < bitmap.size(); ++i) {
         const std::uint8_t expected = i == static_cast<std::size_t>(n / 8) ? 0x80 >> (n % 8) : 0;
         ASSERT_EQ(bitmap[i], expected) << "cell " << n << ", byte " << i;

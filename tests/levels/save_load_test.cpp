@@ -22,7 +22,9 @@
 #include "grid/grid.h"
 #include "levels/levels.h"
 #include "levels/record/record_layout.h"
+#include "file_size_limit.h"
 #include "fixtures.h"
+#include "lock_probe.h"
 
 namespace {
 
@@ -264,6 +266,55 @@ TEST_F(LevelFile, TheHighestLevelWritesBelowTwoGigabytesUntilItsWordsOverflow) {
   ::close(file);
   EXPECT_EQ(last[0], 0xFF) << "word 30 was the last one written";
   EXPECT_EQ(last[1], 0xFF);
+}
+
+// Notes at each beep whether another program could lock the bytes of level
+// 1's record, or the bytes just around it.
+class LockProbe : public console::MemoryDevice {
+ public:
+  std::vector<std::string> seen;
+  void bell() override {
+    MemoryDevice::bell();
+    seen.push_back(std::string(heldAgainstOthers("gravlin.bin", 7175, 1) ? "first " : "") +
+                   (heldAgainstOthers("gravlin.bin", 7263, 1) ? "last " : "") +
+                   (heldAgainstOthers("gravlin.bin", 7174, 1) || heldAgainstOthers("gravlin.bin", 7264, 1)
+                        ? "around"
+                        : "") +
+                   (heldAgainstOthers("gravlin.bin", 7175, 89, F_RDLCK) ? "no readers" : ""));
+  }
+};
+
+TEST_F(LevelFile, ALoadHoldsItsRecordAgainstWritersUntilItIsShown) {
+  writeFile(Bytes(8000, 0x5A));
+  auto& probe = installMemoryDevice<LockProbe>();
+  device = &probe;
+  answer({"1"});
+  EXPECT_EQ(runOperation(loadLevel), -1);
+  answer({"1", "3"});
+  EXPECT_EQ(runOperation(saveLevel), -1);
+  ASSERT_EQ(probe.seen.size(), 2u);
+  EXPECT_EQ(probe.seen[0], "first last ") << "the load beeps with its record still held";
+  EXPECT_EQ(probe.seen[1], "") << "the save beeps once the file is closed";
+}
+
+TEST_F(LevelFile, ASaveWithoutRoomForItsRecordChangesNoByte) {
+  Bytes before(7200);
+  for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<unsigned char>(i * 13 + 7);
+  writeFile(before);
+  device->outputConsole = false;
+  for (int x = 0; x < 32; ++x) cells(x, 0) = 1;
+  answer({"1", "3"});
+  int status = 0;
+  {
+    const FileSizeLimit limit(7230);  // room for the flag and a few words only
+    if (!limit.set()) GTEST_SKIP() << "no file-size limit here";
+    status = runOperation(saveLevel);
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(device->standardOutput.rfind("\nDisco pieno nel modulo GRAVLIN  all'indirizzo ", 0), 0u)
+      << device->standardOutput;
+  EXPECT_EQ(fileBytes(), before);
+  EXPECT_FALSE(console::dataFileOpen());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "fixtures.h"
 #include "tools/levels/levels_failure.h"
 
@@ -175,6 +176,56 @@ TEST_F(DataFileRules, ALinkToARegularFileIsFollowed) {
   EXPECT_EQ(real[7267], 0xA5);
   LevelFile data("gravlin.bin", LevelFile::Use::Read);
   EXPECT_EQ(data.read(2), sample());
+}
+
+TEST_F(DataFileRules, AWriteWithoutRoomChangesNoByteAndLeavesNoFileItCreated) {
+  Bytes before(7200);
+  for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<unsigned char>(i * 13 + 7);
+  const struct {
+    const char* what;
+    void (*prepare)(const Bytes&);
+    const char* target;  // the file written through the name, if it is kept
+  } cases[] = {
+      {"an existing file", [](const Bytes& bytes) { writeFile(bytes); }, "gravlin.bin"},
+      {"a missing file", [](const Bytes&) {}, nullptr},
+      {"a link to a missing file", [](const Bytes&) { (void)!::symlink("target.bin", "gravlin.bin"); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    c.prepare(before);
+    std::string failure;
+    {
+      const FileSizeLimit limit(7230);
+      if (!limit.set()) GTEST_SKIP() << "no file-size limit here";
+      failure = failureOf([] {
+        LevelFile data("gravlin.bin", LevelFile::Use::Write);
+        data.write(1, sample());
+      });
+    }
+    EXPECT_EQ(failure, "gravlin.bin: cannot write level 1: File too large (the record is unchanged)");
+    if (c.target != nullptr) {
+      EXPECT_EQ(fileBytes(c.target), before);
+    } else {
+      EXPECT_FALSE(fs::exists("target.bin"));
+      EXPECT_EQ(fs::is_symlink("gravlin.bin"), std::string(c.what).starts_with("a link")) << "a link stays";
+      EXPECT_FALSE(fs::exists("gravlin.bin"));
+    }
+  }
+}
+
+TEST_F(DataFileRules, AWriteThroughALinkToAMissingFileCreatesItsTarget) {
+  ASSERT_EQ(::symlink("target.bin", "gravlin.bin"), 0);
+  {
+    LevelFile data("gravlin.bin", LevelFile::Use::Write);
+    data.write(1, sample());
+    data.close();
+  }
+  EXPECT_TRUE(fs::is_symlink("gravlin.bin"));
+  const Bytes written = fileBytes("target.bin");
+  ASSERT_EQ(written.size(), 7175u + 89u);
+  const auto bytes = sample().bytes();
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), written.begin() + 7175));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "console/core/console_instance.h"
 #include "console/datafile/datafile.h"
 #include "console/core/program_end.h"
-#include "grid/grid.h"
+#include "editor/editor_state.h"
 #include "levels/levels.h"
 
 void resetAllState() {

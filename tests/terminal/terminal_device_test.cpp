@@ -191,7 +191,7 @@ class PtyDevice : public ::testing::Test {
       KeyRead read = device->readKey();
       if (read.state == InputState::Key) return read.key;
       if (read.state != InputState::None) return std::nullopt;
-      device->waitForInput();
+      device->waitForKey();
     }
     return std::nullopt;
   }
@@ -275,7 +275,7 @@ TEST_F(PtyDevice, HangUpEndsWithoutSpinning) {
   master = -1;
   KeyRead read = device->readKey();
   EXPECT_EQ(read.state, InputState::HangUp);
-  device->waitForInput();  // must not block: the test's time limit catches a hang
+  device->waitForKey();  // must not block: the test's time limit catches a hang
   EXPECT_EQ(device->readKey().state, InputState::HangUp);
   device->handBack(Screen{});
 }
@@ -358,7 +358,7 @@ class PtyChild : public ::testing::Test {
 void readyAndWait() {
   clearScreen();
   printText("READY");
-  console::waitKey();
+  console::nextKey();
 }
 
 TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
@@ -449,10 +449,10 @@ TEST_P(PtyAnswers, DecideWhatIsGivenBackAndNeverBecomeKeys) {
   start([] {
     clearScreen();
     printText("READY");
-    const console::KeyRead first = console::waitKey();
+    const console::KeyRead first = console::nextKey();
     printText(first.key == "a" ? "GOT-A" : "OTHER");
     console::showTextCursor(console::CursorShape::Underline);  // as a prompt does
-    console::waitKey();
+    console::nextKey();
     console::hideTextCursor();
     printText("END");
     console::flush();
@@ -500,7 +500,7 @@ TEST_F(PtyChild, CtrlCIsAKey) {
   start([] {
     clearScreen();
     printText("READY");
-    const console::KeyRead read = console::waitKey();
+    const console::KeyRead read = console::nextKey();
     printText(read.key == "\x03" ? "GOT-CTRL-C" : "OTHER");
     console::flush();
   });

@@ -5,8 +5,14 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <span>
 
+#include "files/file_open.h"
+#include "files/positioned_io.h"
+#include "files/range_lock.h"
+#include "files/room.h"
+#include "tools/levels/ending_signals.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/levels_failure.h"
 
@@ -14,16 +20,32 @@ namespace levels_tool {
 
 namespace {
 
-int openRetrying(const std::string& path, int flags) {
-  for (;;) {
-    const int descriptor = ::open(path.c_str(), flags, 0666);
-    if (descriptor >= 0 || errno != EINTR) return descriptor;
-  }
-}
+// Non-blocking, in case the name changed into a FIFO since the look.
+constexpr int OPEN_FLAGS = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 Failure notRegular(const std::string& path, mode_t mode) {
   return Failure(path + ": is " + fileKind(mode) + ", not a regular file");
 }
+
+// A level's record, held for the time of one transfer; let go on every way
+// out (closing the file would as well).
+class RecordHeld {
+ public:
+  RecordHeld(int descriptor, off_t offset, files::LockKind kind) : descriptor_(descriptor), offset_(offset) {
+    error_ = files::lockRange(descriptor, offset, RECORD_BYTES, kind);
+  }
+  ~RecordHeld() {
+    if (error_ == 0) files::unlockRange(descriptor_, offset_, RECORD_BYTES);
+  }
+  RecordHeld(const RecordHeld&) = delete;
+  RecordHeld& operator=(const RecordHeld&) = delete;
+  int error() const { return error_; }
+
+ private:
+  int descriptor_;
+  off_t offset_;
+  int error_ = 0;
+};
 
 }  // namespace
 
@@ -49,9 +71,11 @@ LevelFile::LevelFile(std::string path, Use use) : path_(std::move(path)) {
     throw Failure(path_ + ": cannot open: " + systemText(errno));
   }
 
-  // Non-blocking, in case the name changed into a FIFO since the look.
-  const int access = use == Use::Read ? O_RDONLY : O_RDWR | O_CREAT;
-  descriptor_ = openRetrying(path_, access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (use == Use::Write) {
+    openForWriting();
+  } else {
+    descriptor_ = files::openRetrying(path_.c_str(), O_RDONLY | OPEN_FLAGS);
+  }
   if (descriptor_ < 0) {
     const int error = errno;
     if (error == ENOENT && use == Use::Read) throw Failure(path_ + ": no such file");
@@ -73,39 +97,85 @@ LevelFile::LevelFile(std::string path, Use use) : path_(std::move(path)) {
   if (flags >= 0) ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK);
 }
 
+void LevelFile::openForWriting() {
+  for (;;) {
+    descriptor_ = files::openRetrying(path_.c_str(), O_RDWR | OPEN_FLAGS);
+    if (descriptor_ >= 0 || errno != ENOENT) return;
+    descriptor_ = files::createFile(path_.c_str(), O_RDWR | OPEN_FLAGS, 0666);
+    if (descriptor_ >= 0) {
+      // By its resolved name: behind a symbolic link, the target is what
+      // was created.
+      if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
+        created_ = resolved;
+        std::free(resolved);
+      }
+      return;
+    }
+    if (errno != EEXIST) return;
+    // Someone else created it meanwhile: open that one.
+  }
+}
+
+void LevelFile::removeIfCreated() {
+  if (created_.empty()) return;
+  const std::string name = std::move(created_);
+  created_.clear();
+  // Only while it is still this file and empty: another program may have
+  // written a record into it meanwhile.
+  struct stat now {}, named {};
+  if (::fstat(descriptor_, &now) == 0 && now.st_size == 0 && ::stat(name.c_str(), &named) == 0 &&
+      named.st_dev == now.st_dev && named.st_ino == now.st_ino) {
+    ::unlink(name.c_str());
+  }
+}
+
 LevelFile::~LevelFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 LevelRecord LevelFile::read(int level) const {
   std::array<std::uint8_t, RECORD_BYTES> bytes{};
-  std::size_t got = 0;
   const auto offset = static_cast<off_t>(recordOffset(level));
-  while (got < bytes.size()) {
-    const ssize_t n = ::pread(descriptor_, bytes.data() + got, bytes.size() - got, offset + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Failure(path_ + ": cannot read: " + systemText(errno));
-    if (n == 0) break;  // the end of the file: the rest counts as 0
-    got += static_cast<std::size_t>(n);
-  }
-  return LevelRecord::fromBytes(std::span(bytes).first(got));
+  const RecordHeld held(descriptor_, offset, files::LockKind::Read);
+  if (held.error() != 0) throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(held.error()));
+  const files::Transfer read = files::readAt(descriptor_, bytes.data(), bytes.size(), offset);
+  if (read.error != 0) throw Failure(path_ + ": cannot read: " + systemText(read.error));
+  // Bytes past the end of the file count as 0.
+  return LevelRecord::fromBytes(std::span(bytes).first(read.done));
+}
+
+void LevelFile::failWrite(int level, int error, bool inPart) {
+  removeIfCreated();
+  throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
+                (inPart ? " (the record is written in part)" : " (the record is unchanged)"));
 }
 
 void LevelFile::write(int level, const LevelRecord& record) {
   const auto bytes = record.bytes();
-  std::size_t put = 0;
   const auto offset = static_cast<off_t>(recordOffset(level));
-  while (put < bytes.size()) {
-    const ssize_t n = ::pwrite(descriptor_, bytes.data() + put, bytes.size() - put, offset + static_cast<off_t>(put));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // A write that takes nothing without an error has run out of room.
-      const int error = n < 0 ? errno : ENOSPC;
-      throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
-                    (put > 0 ? " (the record is written in part)" : ""));
-    }
-    put += static_cast<std::size_t>(n);
+  const RecordHeld held(descriptor_, offset, files::LockKind::Write);
+  if (held.error() != 0) throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(held.error()));
+
+  // Room for every byte first, so that a full disk changes none of them;
+  // where the file system cannot promise room, the old bytes are kept to be
+  // put back.
+  files::OldBytes old;
+  bool oldKept = false;
+  if (const int error = files::reserveRoom(descriptor_, offset, bytes.size()); error != 0) {
+    if (!files::cannotReserve(error)) failWrite(level, error, false);
+    const int keepError = files::keepOldBytes(descriptor_, offset, bytes.size(), old);
+    if (keepError != 0) throw Failure(path_ + ": cannot read: " + systemText(keepError));
+    oldKept = true;
   }
+
+  EndingSignalsHeld signalsHeld;
+  const files::Transfer written = files::writeAt(descriptor_, bytes.data(), bytes.size(), offset);
+  if (written.error != 0) {
+    const bool inPart = written.done > 0 && !(oldKept && files::putBackOldBytes(descriptor_, old, bytes.size()) == 0);
+    failWrite(level, written.error, inPart);
+  }
+  created_.clear();  // a whole record: the file stays
+  if (const int sig = signalsHeld.release()) throw EndedBySignal{sig};
 }
 
 void LevelFile::close() {

@@ -3,7 +3,11 @@
 // file (a symbolic link to one is followed): a directory, FIFO, socket or
 // device of that name is refused before a byte is read or written, and
 // opening never blocks. Reading never creates or changes the file; writing
-// creates a missing file and changes exactly the 89 bytes of a record.
+// creates a missing file and changes exactly the 89 bytes of a record, or,
+// when it fails, none of them (a file it created for it is removed again).
+// Each record read or written is locked for that time against the other
+// programs that lock (the editor too), and no ending signal cuts a write
+// short: one that arrives during it ends the program right after it.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -28,7 +32,8 @@ class LevelFile {
   // The record of a level; bytes at or beyond the end count as 0.
   LevelRecord read(int level) const;
   // The 89 record bytes at the level's offset; a shorter file grows to end
-  // at the record's last byte.
+  // at the record's last byte. Throws EndedBySignal after a whole write
+  // when an ending signal arrived during it.
   void write(int level, const LevelRecord& record);
   // Closes and reports a failed close (the last chance to hear of a
   // delayed write error).
@@ -38,8 +43,15 @@ class LevelFile {
   bool sameFileAs(const struct stat& other) const;
 
  private:
+  void openForWriting();
+  // A failed write leaves no file behind that this one created.
+  void removeIfCreated();
+  [[noreturn]] void failWrite(int level, int error, bool inPart);
+
   std::string path_;
   int descriptor_ = -1;
+  // The file this one created, by its resolved name, until a write took.
+  std::string created_;
   struct stat status_ {};
 };
 

@@ -299,6 +299,8 @@ int runLevelsTool(int argc, char** argv, std::string_view version) {
   } catch (const Failure& failure) {
     report(failure.what());
     return EXIT_FAILED;
+  } catch (const EndedBySignal& ended) {
+    return 128 + ended.signal;
   } catch (const std::exception& unexpected) {
     report(unexpected.what());
     return EXIT_FAILED;

@@ -12,6 +12,12 @@ struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An ending signal (INT, TERM, HUP, QUIT) that arrived while a record was
+// written: the program ends with 128 + its number once the write is whole.
+struct EndedBySignal {
+  int signal;
+};
+
 // The command line itself; `command` names the command whose help the hint
 // points to, empty for the program's.
 struct UsageError : std::runtime_error {

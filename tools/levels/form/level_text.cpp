@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/text/digits.h"
+
 namespace levels_tool {
 
 namespace {
@@ -92,14 +94,6 @@ bool isCell(std::string_view character) {
   return character == EMPTY_CELL || character == SET_CELL || character == FULL_BLOCK;
 }
 
-int digitValue(char c, bool hexadecimal) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (!hexadecimal) return -1;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::optional<TextFault> fault(int line, int column, std::string what) {
   return TextFault{line, column, std::move(what)};
 }
@@ -123,12 +117,13 @@ std::optional<TextFault> readFlag(const Line& line, int number, LevelRecord& rec
     rest.remove_prefix(2);
     column += 2;
   }
+  const int base = hexadecimal ? 16 : 10;
   unsigned value = 0;
   int digits = 0;
-  for (; !rest.empty() && digitValue(rest.front(), hexadecimal) >= 0; ++digits, ++column) {
+  for (; !rest.empty() && console::digitValue(rest.front(), base) >= 0; ++digits, ++column) {
     // Saturating: anything past 255 is too large however long it is.
-    value = std::min(value * (hexadecimal ? 16u : 10u) + static_cast<unsigned>(digitValue(rest.front(), hexadecimal)),
-                     256u);
+    const auto digit = static_cast<unsigned>(console::digitValue(rest.front(), base));
+    value = std::min(value * static_cast<unsigned>(base) + digit, 256u);
     rest.remove_prefix(1);
   }
   if (digits == 0) {

@@ -1,4 +1,4 @@
-#include "console/prompt/line_keys.h"
+#include "console/prompt/entry_key.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "console/prompt/line_layout.h"
+#include "console/prompt/entry_layout.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ EntryLayout::Place EntryLayout::place(std::size_t index) const {
   // the character in column 80 above it: the deferred wrap of character
   // output. Whether the next row was used before (by a longer entry since
   // shortened or emptied) makes no difference.
-  if (line > 0 && columnOf(index) == 1 && index >= shown_) return {rowOf(line - 1), SCREEN_COLUMNS + 1};
+  if (line > 0 && columnOf(index) == 1 && index >= drawnLength_) return {rowOf(line - 1), SCREEN_COLUMNS + 1};
   return {rowOf(line), columnOf(index)};
 }
 
@@ -56,8 +56,8 @@ void EntryLayout::draw(std::string_view entry, std::size_t from) {
     if (row >= 1) screen_.putCell(row, columnOf(index), static_cast<std::uint8_t>(code));
   };
   for (std::size_t i = from; i < entry.size(); ++i) put(i, entry[i]);
-  for (std::size_t i = std::max(from, entry.size()); i < shown_; ++i) put(i, ' ');
-  shown_ = entry.size();
+  for (std::size_t i = std::max(from, entry.size()); i < drawnLength_; ++i) put(i, ' ');
+  drawnLength_ = entry.size();
 }
 
 }  // namespace console

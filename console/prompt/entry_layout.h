@@ -37,7 +37,7 @@ class EntryLayout {
   Screen& screen_;
   int startColumn_;
   std::vector<int> lineRows_;  // screen row of each line the entry has used
-  std::size_t shown_ = 0;     // characters on the screen after the last draw
+  std::size_t drawnLength_ = 0;  // characters on the screen after the last draw
 };
 
 }  // namespace console

@@ -1,0 +1,36 @@
+#include "tools/levels/ending_signals.h"
+
+#include <cerrno>
+#include <ctime>
+#include <initializer_list>
+
+namespace levels_tool {
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  sigemptyset(&held_);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held_, sig);
+  holding_ = sigprocmask(SIG_BLOCK, &held_, &previous_) == 0;
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { release(); }
+
+int EndingSignalsHeld::release() {
+  if (!holding_) return 0;
+  holding_ = false;
+  // Taken while still held: once let go, a pending one would end the
+  // program at once by its default action.
+  int first = 0;
+  const timespec now{0, 0};
+  for (;;) {
+    const int sig = sigtimedwait(&held_, nullptr, &now);
+    if (sig > 0) {
+      if (first == 0) first = sig;
+    } else if (errno != EINTR) {
+      break;
+    }
+  }
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  return first;
+}
+
+}  // namespace levels_tool
