@@ -1,31 +1,27 @@
 #include "vterm_screen.h"
 
+#include <climits>
+#include <clocale>
+#include <cuchar>
+#include <cwchar>
 
+#include <locale.h>
 #include <vterm.h>
 
 namespace vterm_model {
 
 namespace {
 
-// UTF-8 of a code point, without the C library's locale.
+// UTF-8 of a code point by the C library, in a UTF-8 locale of its own
+// whatever the process's locale is: no code of the program's own.
 std::string utf8(std::uint32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
+  static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  const locale_t previous = uselocale(utf8Locale);
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t length = std::c32rtomb(bytes, static_cast<char32_t>(c), &state);
+  uselocale(previous);
+  return length == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, length);
 }
 
 int paletteIndex(const VTermColor& colour, bool foreground) {
