@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-
 namespace console {
 
 // ===========================================================================
@@ -40,11 +39,11 @@ Cell visual(const Cell& cell) {
 }
 
 int foregroundOf(const Cell& cell) { return cell.attribute & 0x0F; }
+int backgroundOf(const Cell& cell) { return (cell.attribute >> 4) & 0x07; }
 
 // A blank shows no text colour, but the blank under the text cursor, which
 // carries one (see Renderer::wanted).
 bool carriesForeground(const Cell& cell) { return !isBlank(cell.code) || foregroundOf(cell) != 0; }
-int backgroundOf(const Cell& cell) { return (cell.attribute >> 4) & 0x07; }
 
 // The console's colour numbers have blue in bit 0 and red in bit 2; ANSI's
 // the other way round: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
