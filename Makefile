@@ -36,9 +36,10 @@ asan:
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) -L unit
 
-# Costs measured in a pseudo-terminal; figures only, nothing asserted.
+# Costs measured in a pseudo-terminal, and gravlin-levels on a full data
+# file; figures only, nothing asserted.
 bench: build
-	./$(BUILD_DIR)/bench/gravlin-bench ./$(BUILD_DIR)/gravlin-editor
+	./$(BUILD_DIR)/bench/gravlin-bench ./$(BUILD_DIR)/gravlin-editor ./$(BUILD_DIR)/gravlin-levels
 
 # The fuzz targets, a short fixed number of runs each (part of `make test`).
 fuzz-build:

@@ -5,18 +5,30 @@
 // main: the normal end and the error stop (ProgramExit), a signal from
 // outside (ProgramExit with 128 + signal), and any other exception.
 // std::terminate, exit() and fatal signals are covered by the terminal
-// device's own restore.
+// device's own restore. Memory that runs out, at start too, ends in the
+// error stop.
+#include <fcntl.h>
 #include <getopt.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/core/console_instance.h"
+#include "console/core/memory_reserve.h"
+#include "console/core/program_end.h"
 #include "console/core/program_exit.h"
 #include "console/terminal/terminal_device.h"
+#include "console/text/fixed_texts.h"
 #include "editor/editor.h"
 
 namespace {
@@ -56,25 +68,82 @@ int answerCommandLine(int argc, char** argv) {
   return EXIT_USAGE;
 }
 
+// The error stop for memory with nothing set up and nothing to allocate
+// (not even the room kept for it at start): the report's bytes go straight
+// to standard output, or standard error when that fails.
+int outOfMemoryUnaided(console::CallSite where = console::CallSite::current()) {
+  std::array<char, 256> line{};
+  std::size_t length = 0;
+  const auto append = [&line, &length](std::string_view piece) {
+    const std::size_t n = std::min(piece.size(), line.size() - length);
+    std::copy_n(piece.data(), n, line.data() + length);
+    length += n;
+  };
+  append("\n");
+  console::reportPieces(console::OUT_OF_MEMORY, where, append);
+  append("\n");
+  const auto sent = [&line, length](int fd) {
+    for (std::size_t done = 0; done < length;) {
+      const ssize_t n = write(fd, line.data() + done, length - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (!(n < 0 && errno == EINTR)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!sent(STDOUT_FILENO)) sent(STDERR_FILENO);
+  return console::EXIT_FAILURE_STOP;
+}
+
+// The error stop for memory that could not be had, anywhere from the start
+// on. What failed has been unwound and given its memory back. Without the
+// terminal set up, the report goes out as text on standard output (or
+// standard error), as with redirected streams.
+int outOfMemory(bool terminalSetUp, bool standardOutputOpen) {
+  try {
+    if (!terminalSetUp) {
+      console::TerminalSetup plain;
+      plain.inputFd = STDIN_FILENO;
+      plain.standardOutputFd = standardOutputOpen ? STDOUT_FILENO : -1;
+      console::installDevice(std::make_unique<console::TerminalDevice>(plain));
+    }
+    errorStop(console::OUT_OF_MEMORY);
+  } catch (const console::ProgramExit& exit) {
+    return exit.status;
+  } catch (const std::bad_alloc&) {
+    return outOfMemoryUnaided();
+  }
+  return console::EXIT_FAILURE_STOP;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) return answerCommandLine(argc, argv);
+  if (!console::keepMemoryReserve()) return outOfMemoryUnaided();
   // A write past a file-size limit must come back as an error ("Disco
   // pieno"), not kill the program with the terminal still in raw mode.
   std::signal(SIGXFSZ, SIG_IGN);
   // A report into a closed pipe is a failed write, not a death that would
   // leave the keyboard terminal in raw mode.
   std::signal(SIGPIPE, SIG_IGN);
-  auto terminal = console::TerminalDevice::forProcess();
-  if (!terminal) return 1;  // a keyboard terminal that cannot show the screen: said on standard error
-  console::installDevice(std::move(terminal));
   int status = console::EXIT_NORMAL;
   std::string failure;  // a copy: the exception is gone after its handler
+  bool terminalSetUp = false;
+  // Known before the terminal device puts /dev/null in its place.
+  const bool standardOutputOpen = fcntl(STDOUT_FILENO, F_GETFD) != -1;
   try {
+    auto terminal = console::TerminalDevice::forProcess();
+    if (!terminal) return 1;  // a keyboard terminal that cannot show the screen: said on standard error
+    console::installDevice(std::move(terminal));
+    terminalSetUp = true;
     runEditor();
   } catch (const console::ProgramExit& exit) {
     status = exit.status;
+  } catch (const std::bad_alloc&) {
+    status = outOfMemory(terminalSetUp, standardOutputOpen);
   } catch (const std::exception& unexpected) {
     status = 1;
     failure = unexpected.what();

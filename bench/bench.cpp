@@ -115,6 +115,29 @@ Child start(const char* program, const std::string& folder, const char* term = "
   return child;
 }
 
+// The best of three runs of gravlin-levels with its output thrown away.
+Clock::duration timedLevelsTool(const std::string& program, const std::vector<std::string>& args) {
+  Clock::duration best = Clock::duration::max();
+  for (int run = 0; run < 3; ++run) {
+    const auto started = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) _exit(126);
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "gravlin-levels failed: %d\n", status);
+    best = std::min(best, Clock::now() - started);
+  }
+  return best;
+}
+
 void row(const char* figure, const std::string& value, const char* budget) {
   std::printf("| %-44s | %12s | %-10s |\n", figure, value.c_str(), budget);
 }
@@ -123,7 +146,7 @@ void row(const char* figure, const std::string& value, const char* budget) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s path/to/gravlin-editor\n", argv[0]);
+    std::fprintf(stderr, "usage: %s path/to/gravlin-editor [path/to/gravlin-levels]\n", argv[0]);
     return 2;
   }
   char folderTemplate[] = "/tmp/gravlin-bench-XXXXXX";
@@ -218,6 +241,20 @@ int main(int argc, char** argv) {
   row("peak resident memory", std::to_string(peak) + " KiB", "<= 4096 KiB");
   row("a save (Enter to the end of the redraw)", ms(saveTime), "");
   row("a load (Enter to the status lines)", ms(loadTime), "");
+  if (argc >= 3) {
+    // A data file that holds every level up to 99999, each record different.
+    const std::string full = folder + "/full.bin";
+    {
+      std::ofstream out(full, std::ios::binary);
+      std::string bytes(92 * 99999 + 7083 + 89, '\0');
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string levels = argv[2][0] == '/' ? argv[2] : std::string(::getcwd(nullptr, 0)) + "/" + argv[2];
+    row("list of all 99999 levels of a full file", ms(timedLevelsTool(levels, {"--file", full, "list"})), "< 1000 ms");
+    row("the same as JSON", ms(timedLevelsTool(levels, {"--file", full, "list", "--format=json"})), "< 1000 ms");
+    row("export of all 99999 levels", ms(timedLevelsTool(levels, {"--file", full, "export", "1..99999"})), "");
+  }
   std::string removeFolder = "rm -rf '" + folder + "'";
   return std::system(removeFolder.c_str()) == 0 ? 0 : 1;
 }

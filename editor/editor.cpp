@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 
 #include "console/core/console.h"
+#include "console/keyboard/keys.h"
 #include "editor/editor_state.h"
 #include "grid/display.h"
 #include "grid/grid.h"
@@ -36,10 +37,10 @@ void runEditor() {
   cursorX = 0;
   cursorY = 0;
 
-  const Text arrowUp = charText(0) + "H";
-  const Text arrowLeft = charText(0) + "K";
-  const Text arrowRight = charText(0) + "M";
-  const Text arrowDown = charText(0) + "P";
+  const Text arrowUp{console::keyText(console::ExtendedKey::Up)};
+  const Text arrowLeft{console::keyText(console::ExtendedKey::Left)};
+  const Text arrowRight{console::keyText(console::ExtendedKey::Right)};
+  const Text arrowDown{console::keyText(console::ExtendedKey::Down)};
   const Text escape = charText(27);
 
   for (;;) {

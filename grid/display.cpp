@@ -1,6 +1,7 @@
 #include "grid/display.h"
 
 #include "console/core/console.h"
+#include "console/text/cp437.h"
 #include "console/text/fixed_texts.h"
 #include "grid/grid.h"
 
@@ -14,8 +15,6 @@ struct MarkCell {
 // marks on the same row.
 constexpr MarkCell REFERENCE_CELLS[] = {{4, 10}, {14, 10}, {15, 9}, {15, 10}, {15, 11}, {16, 10}, {24, 10}};
 
-constexpr int FULL_BLOCK = 219;
-
 }  // namespace
 
 void drawCell() {
@@ -25,7 +24,7 @@ void drawCell() {
   }
   if (cells(cursorX, cursorY) == 1) {
     locate(cursorY + 1, cursorX + 1);
-    printText(charText(FULL_BLOCK));
+    printText(charText(console::cp437::FULL_BLOCK));
   }
 }
 

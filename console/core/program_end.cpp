@@ -108,14 +108,7 @@ void endProgram() {
 void errorStop(std::string_view message, console::CallSite where) {
   console::hideTextCursor();
   console::reportLineEnd();
-  console::reportText(message);
-  console::reportText(console::REPORT_IN);
-  console::reportText(console::REPORT_MODULE);
-  std::string name(console::MODULE_NAME);
-  name.resize(8, ' ');
-  console::reportText(name);
-  console::reportText(console::REPORT_AT);
-  console::reportText(console::callSite(where));
+  console::reportPieces(message, where, [](std::string_view piece) { console::reportText(piece); });
   console::reportLineEnd();
   console::finishStop(console::EXIT_FAILURE_STOP);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/core/call_site.h"
+#include "console/text/fixed_texts.h"
 
 // The normal end: stop hooks run (the data file closed), screen left as it
 // is, status 0.
@@ -27,6 +28,21 @@ void resetStopHooks();
 
 // The call site as "SSSS:OOOO": a hash of the source file's name and the line.
 std::string callSite(const CallSite& where);
+
+// The error stop's report line after its line end, piece by piece as the
+// screen takes them: the message, " nel ", "modulo ", the module's name in 8
+// columns, " all'indirizzo ", the call site. Nothing in it allocates.
+template <typename Write>
+void reportPieces(std::string_view message, const CallSite& where, Write write) {
+  write(message);
+  write(REPORT_IN);
+  write(REPORT_MODULE);
+  std::string name(MODULE_NAME);  // short enough to be kept in the string itself
+  name.resize(8, ' ');
+  write(std::string_view(name));
+  write(REPORT_AT);
+  write(std::string_view(callSite(where)));
+}
 
 // Where the error stop and the break write: the screen when standard output
 // is the console, else standard output itself, and standard error when

@@ -1,68 +1,32 @@
 #include "console/keyboard/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 
+#include "console/keyboard/keys.h"
 #include "console/text/cp437.h"
 
 namespace console {
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// The extended keys and their PC scan codes (the enhanced keyboard's set as
-// the BIOS reports it), by modifier. Shift leaves the navigation keys as they
-// are, as on the PC; when several modifiers are held Alt wins over Ctrl and
-// Ctrl over Shift.
-
-enum Extended : std::uint8_t {
-  UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-};
-
-struct ScanCodes {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr std::array<ScanCodes, 22> SCAN_CODES = {{
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {75, 75, 115, 155},    // Left
-    {77, 77, 116, 157},    // Right
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {73, 73, 132, 153},    // Page Up
-    {81, 81, 118, 161},    // Page Down
-    {82, 82, 146, 162},    // Insert
-    {83, 83, 147, 163},    // Delete
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
-}};
+// The extended keys by modifier come from the one table of keys.h.
+using enum ExtendedKey;
 
 // Modifier bits: xterm's modifier parameter minus 1.
 constexpr unsigned SHIFT = 1, ALT = 2, CTRL = 4, META = 8;
 
 unsigned modifierMask(unsigned parameter) { return parameter >= 2 ? (parameter - 1) & 0xF : 0; }
 
-std::string scanKey(std::uint8_t code) { return std::string{'\0', static_cast<char>(code)}; }
+std::string scanKey(std::uint8_t code) { return std::string(keyText(code)); }
 
-std::string extendedKey(Extended key, unsigned mask) {
-  const ScanCodes& codes = SCAN_CODES[key];
-  if (mask & (ALT | META)) return scanKey(codes.alt);
-  if (mask & CTRL) return scanKey(codes.ctrl);
-  if (mask & SHIFT) return scanKey(codes.shift);
-  return scanKey(codes.plain);
+std::string extendedKey(ExtendedKey key, unsigned mask) {
+  if (mask & (ALT | META)) return scanKey(scanCode(key, Modifier::Alt));
+  if (mask & CTRL) return scanKey(scanCode(key, Modifier::Ctrl));
+  if (mask & SHIFT) return scanKey(scanCode(key, Modifier::Shift));
+  return scanKey(scanCode(key));
 }
 
 // "ESC [ n ~" (and rxvt's "ESC [ n ^", "$", "@"): the number names the key.
@@ -71,13 +35,13 @@ std::string extendedKey(Extended key, unsigned mask) {
 // their Shift+F1 and Shift+F2 are F11 and F12 and cannot be told apart).
 struct TildeKey {
   std::uint8_t number;
-  Extended key;
+  ExtendedKey key;
   unsigned mask;
 };
 
 constexpr TildeKey TILDE_KEYS[] = {
-    {1, HOME, 0},      {2, INSERT, 0},    {3, DELETE, 0},    {4, END, 0},
-    {5, PAGE_UP, 0},   {6, PAGE_DOWN, 0}, {7, HOME, 0},      {8, END, 0},
+    {1, Home, 0},      {2, Insert, 0},    {3, Delete, 0},    {4, End, 0},
+    {5, PageUp, 0},    {6, PageDown, 0},  {7, Home, 0},      {8, End, 0},
     {11, F1, 0},       {12, F2, 0},       {13, F3, 0},       {14, F4, 0},
     {15, F5, 0},       {17, F6, 0},       {18, F7, 0},       {19, F8, 0},
     {20, F9, 0},       {21, F10, 0},      {23, F11, 0},      {24, F12, 0},
@@ -93,14 +57,14 @@ const TildeKey* tildeKey(unsigned number) {
 }
 
 // Final letters shared by CSI and SS3 ("ESC [ A", "ESC O A", "ESC [ 1 ; 5 A").
-bool letterKey(unsigned char final, Extended& key) {
+bool letterKey(unsigned char final, ExtendedKey& key) {
   switch (final) {
-    case 'A': key = UP; return true;
-    case 'B': key = DOWN; return true;
-    case 'C': key = RIGHT; return true;
-    case 'D': key = LEFT; return true;
-    case 'H': key = HOME; return true;
-    case 'F': key = END; return true;
+    case 'A': key = Up; return true;
+    case 'B': key = Down; return true;
+    case 'C': key = Right; return true;
+    case 'D': key = Left; return true;
+    case 'H': key = Home; return true;
+    case 'F': key = End; return true;
     case 'P': key = F1; return true;
     case 'Q': key = F2; return true;
     case 'R': key = F3; return true;
@@ -110,29 +74,14 @@ bool letterKey(unsigned char final, Extended& key) {
 }
 
 // rxvt's lower-case finals: "ESC [ a" Shift+Up, "ESC O a" Ctrl+Up.
-bool rxvtArrow(unsigned char final, Extended& key) {
+bool rxvtArrow(unsigned char final, ExtendedKey& key) {
   switch (final) {
-    case 'a': key = UP; return true;
-    case 'b': key = DOWN; return true;
-    case 'c': key = RIGHT; return true;
-    case 'd': key = LEFT; return true;
+    case 'a': key = Up; return true;
+    case 'b': key = Down; return true;
+    case 'c': key = Right; return true;
+    case 'd': key = Left; return true;
     default: return false;
   }
-}
-
-// Alt+key arrives as ESC and the key: the PC scan code of the key.
-std::uint8_t altScanCode(unsigned char c) {
-  static constexpr std::uint8_t LETTERS[26] = {
-      30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a-m
-      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n-z
-  };
-  if (c >= 'a' && c <= 'z') return LETTERS[c - 'a'];
-  if (c >= 'A' && c <= 'Z') return LETTERS[c - 'A'];
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
-  return 0;
 }
 
 bool inRange(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
@@ -175,7 +124,7 @@ bool parseParameters(std::string_view text, Parameters& out) {
 // "ESC [ 2 J" (Home). Its Ctrl+Delete, "ESC [ M", reads as the start of a
 // mouse report: the mode is on while the editor runs.
 struct Named {
-  Extended key;
+  ExtendedKey key;
   unsigned mask;
 };
 
@@ -183,17 +132,17 @@ std::optional<Named> stWithoutKeypadMode(unsigned char final, const Parameters& 
   const unsigned first = parameters.at(0);
   const bool bare = parameters.count == 0;
   switch (final) {
-    case 'P': if (bare) return Named{DELETE, 0}; break;
-    case 'h': if (parameters.count == 1 && first == 4) return Named{INSERT, 0}; break;
+    case 'P': if (bare) return Named{Delete, 0}; break;
+    case 'h': if (parameters.count == 1 && first == 4) return Named{Insert, 0}; break;
     case 'J':
-      if (bare) return Named{END, CTRL};
-      if (parameters.count == 1 && first == 2) return Named{HOME, SHIFT};
+      if (bare) return Named{End, CTRL};
+      if (parameters.count == 1 && first == 2) return Named{Home, SHIFT};
       break;
     case 'K':
-      if (bare) return Named{END, SHIFT};
-      if (parameters.count == 1 && first == 2) return Named{DELETE, SHIFT};
+      if (bare) return Named{End, SHIFT};
+      if (parameters.count == 1 && first == 2) return Named{Delete, SHIFT};
       break;
-    case 'L': if (bare) return Named{INSERT, CTRL}; break;
+    case 'L': if (bare) return Named{Insert, CTRL}; break;
     default: break;
   }
   return std::nullopt;
@@ -224,6 +173,18 @@ StringEnd stringEnd(std::string_view bytes, std::size_t from, bool bellEnds) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+std::chrono::milliseconds KeyDecoder::escapeTimeoutFrom(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return ESCAPE_TIMEOUT;
+  long long value = 0;
+  for (const char* p = setting; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return ESCAPE_TIMEOUT;
+    value = std::min<long long>(value * 10 + (*p - '0'), LONGEST_ESCAPE_TIMEOUT.count() + 1);
+  }
+  const std::chrono::milliseconds wait{value};
+  if (wait < SHORTEST_ESCAPE_TIMEOUT || wait > LONGEST_ESCAPE_TIMEOUT) return ESCAPE_TIMEOUT;
+  return wait;
+}
 
 std::size_t KeyDecoder::feed(std::string_view bytes, Time now) {
   if (head_ > 0) {
@@ -366,7 +327,7 @@ KeyDecoder::Parse KeyDecoder::parse(std::size_t at) const {
   const auto b = static_cast<unsigned char>(buffer_[at]);
   if (b == 0x1B) return parseEscape(at);
   if (b == 0x7F || b == 0x08) return key<Parse>("\x08", 1);  // Backspace
-  if (b == 0x00) return key<Parse>(scanKey(3), 1);            // Ctrl+@ (Ctrl+2)
+  if (b == 0x00) return key<Parse>(scanKey(CTRL_AT_SCAN), 1);            // Ctrl+@ (Ctrl+2)
   if (b < 0x80) return key<Parse>(std::string(1, static_cast<char>(b)), 1);
   if (isEightBit_) {
     const std::uint8_t code = eightBit_[b - 0x80];
@@ -386,7 +347,7 @@ KeyDecoder::Parse KeyDecoder::replyOrDrop(std::size_t at, std::size_t length) co
 }
 
 KeyDecoder::Parse KeyDecoder::parseEscape(std::size_t at) const {
-  if (at + 1 >= buffer_.size()) return incomplete<Parse>(ESCAPE_TIMEOUT, "\x1b", 1);
+  if (at + 1 >= buffer_.size()) return incomplete<Parse>(escapeTimeout_, "\x1b", 1);
   const auto c = static_cast<unsigned char>(buffer_[at + 1]);
   if (c == 0x1B) return key<Parse>("\x1b", 1);  // ESC ESC: the first is Escape at once
   if (c == '[') return parseControlSequence(at);
@@ -398,12 +359,12 @@ KeyDecoder::Parse KeyDecoder::parseEscape(std::size_t at) const {
     case 'P':
     case 'X':
       // Alt+Shift+P and Alt+Shift+X send just these two bytes.
-      if (at + 2 >= buffer_.size()) return incomplete<Parse>(SEQUENCE_TIMEOUT, scanKey(altScanCode(c)), 2);
+      if (at + 2 >= buffer_.size()) return incomplete<Parse>(SEQUENCE_TIMEOUT, scanKey(altScanCode(static_cast<char>(c))), 2);
       return parseString(at, c == 'P' ? StringKind::Dcs : StringKind::Sos);
     default:
       break;
   }
-  if (std::uint8_t scan = altScanCode(c)) return key<Parse>(scanKey(scan), 2);
+  if (std::uint8_t scan = altScanCode(static_cast<char>(c))) return key<Parse>(scanKey(scan), 2);
   if (c >= 0x80 && isEightBit_) return drop<Parse>(2);
   if (c >= 0x80) {
     // Alt with a non-ASCII character: no scan code; drop it whole.
@@ -430,7 +391,8 @@ KeyDecoder::Parse KeyDecoder::parseControlSequence(std::size_t at) const {
   if (buffer_[p] == '[') {
     if (p + 1 >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
     const auto f = static_cast<unsigned char>(buffer_[p + 1]);
-    if (f >= 'A' && f <= 'E') return key<Parse>(extendedKey(static_cast<Extended>(F1 + (f - 'A')), 0), 4);
+    static constexpr ExtendedKey LINUX_F[] = {F1, F2, F3, F4, F5};
+    if (f >= 'A' && f <= 'E') return key<Parse>(extendedKey(LINUX_F[f - 'A'], 0), 4);
     return drop<Parse>(inRange(f, 0x40, 0x7E) ? 4 : 3);
   }
 
@@ -458,7 +420,7 @@ KeyDecoder::Parse KeyDecoder::parseControlSequence(std::size_t at) const {
   const std::string_view text(buffer_.data() + parametersBegin, parametersEnd - parametersBegin);
   if (intermediates || !parseParameters(text, parameters)) return replyOrDrop(at, length);
 
-  Extended ext{};
+  ExtendedKey ext{};
   switch (final) {
     case '~':  // VT220 style: number ; modifier
     case '^':  // rxvt: Ctrl
@@ -472,7 +434,7 @@ KeyDecoder::Parse KeyDecoder::parseControlSequence(std::size_t at) const {
       return key<Parse>(extendedKey(entry->key, mask), length);
     }
     case 'Z':  // Shift+Tab (back tab)
-      return key<Parse>(scanKey(15), length);
+      return key<Parse>(scanKey(SHIFT_TAB_SCAN), length);
     default:
       break;
   }
@@ -505,7 +467,7 @@ KeyDecoder::Parse KeyDecoder::parseSs3(std::size_t at) const {
   // Old forms put the modifier alone ("ESC O 5 P"), newer ones second.
   const unsigned mask = parameters.count ? modifierMask(parameters.at(parameters.count - 1)) : 0;
 
-  Extended ext{};
+  ExtendedKey ext{};
   if (letterKey(final, ext)) return key<Parse>(extendedKey(ext, mask), length);
   if (rxvtArrow(final, ext)) return key<Parse>(extendedKey(ext, CTRL), length);  // rxvt Ctrl+arrows
   // The numeric keypad in application mode: the character it is labelled with.

@@ -7,9 +7,10 @@
 // The decoder is pure: it never reads or sleeps, and the time is passed in
 // by the caller, so tests inject it. A lone Escape is told from the start of
 // a sequence by time: an ESC that is the last byte received becomes Escape
-// 50 ms after it arrived; once "ESC [" or "ESC O" has arrived the sequence
-// has 1 s for its final byte. Bytes already received are always parsed
-// first and never waited for.
+// once its wait is up (100 ms unless the decoder is given another), so that
+// the rest of a key split on a slow link still joins it; once "ESC [" or
+// "ESC O" has arrived the sequence has 1 s for its final byte. Bytes already
+// received are always parsed first and never waited for.
 //
 // What no key sends is dropped whole, never read as keys: unknown control
 // sequences, X10 mouse reports ("ESC [ M" and three bytes), and the strings
@@ -50,8 +51,17 @@ class KeyDecoder {
   using Time = Clock::time_point;
 
   static constexpr std::size_t CAPACITY = 4096;  // bytes waiting to be decoded
-  static constexpr std::chrono::milliseconds ESCAPE_TIMEOUT{50};
+  static constexpr std::chrono::milliseconds ESCAPE_TIMEOUT{100};
+  static constexpr std::chrono::milliseconds SHORTEST_ESCAPE_TIMEOUT{10};
+  static constexpr std::chrono::milliseconds LONGEST_ESCAPE_TIMEOUT{1000};
   static constexpr std::chrono::milliseconds SEQUENCE_TIMEOUT{1000};
+
+  // How long a lone ESC waits, as ncurses programs take it from ESCDELAY:
+  // whole milliseconds from SHORTEST_ to LONGEST_ESCAPE_TIMEOUT; anything
+  // else (unset, empty, not a number, out of range) gives ESCAPE_TIMEOUT.
+  static std::chrono::milliseconds escapeTimeoutFrom(const char* setting);
+
+  explicit KeyDecoder(std::chrono::milliseconds escapeTimeout = ESCAPE_TIMEOUT) : escapeTimeout_(escapeTimeout) {}
 
   // Room left in the buffer; the caller reads no more than this, so a burst
   // (a paste) loses nothing: the rest waits in the terminal driver.
@@ -129,6 +139,7 @@ class KeyDecoder {
   void consume(std::size_t count);
   void emptyBuffer();
 
+  std::chrono::milliseconds escapeTimeout_;
   std::string buffer_;
   std::vector<Time> arrival_;  // one per byte of buffer_
   std::size_t head_ = 0;      // first byte not yet decoded

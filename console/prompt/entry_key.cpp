@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/keyboard/keys.h"
+
 namespace console {
 
 namespace {
@@ -45,29 +47,37 @@ constexpr std::array<EntryKey, 32> CONTROL = {
     K::Beep,          // 31
 };
 
+// F11 and F12 with Shift, Ctrl or Alt.
+bool modifiedF11OrF12(std::uint8_t scan) {
+  for (ExtendedKey key : {ExtendedKey::F11, ExtendedKey::F12}) {
+    for (Modifier held : {Modifier::Shift, Modifier::Ctrl, Modifier::Alt}) {
+      if (scanCode(key, held) == scan) return true;
+    }
+  }
+  return false;
+}
+
 EntryKey extendedKey(std::uint8_t scan) {
+  using enum ExtendedKey;
   switch (scan) {
-    case 75: return K::Left;
-    case 77: return K::Right;
-    case 71: return K::Home;
-    case 79: return K::End;
-    case 115: return K::WordLeft;    // Ctrl+Left
-    case 116: return K::WordRight;   // Ctrl+Right
-    case 117: return K::DeleteToEnd; // Ctrl+End
-    case 82: return K::ToggleInsert; // Ins
-    case 83: return K::Delete;
-    case 72:   // Up
-    case 80:   // Down
-    case 119:  // Ctrl+Home
-    case 118:  // Ctrl+PgDn
+    case scanCode(Left): return K::Left;
+    case scanCode(Right): return K::Right;
+    case scanCode(Home): return K::Home;
+    case scanCode(End): return K::End;
+    case scanCode(Left, Modifier::Ctrl): return K::WordLeft;
+    case scanCode(Right, Modifier::Ctrl): return K::WordRight;
+    case scanCode(End, Modifier::Ctrl): return K::DeleteToEnd;
+    case scanCode(Insert): return K::ToggleInsert;
+    case scanCode(Delete): return K::Delete;
+    case scanCode(Up):
+    case scanCode(Down):
+    case scanCode(Home, Modifier::Ctrl):
+    case scanCode(PageDown, Modifier::Ctrl):
       return K::Beep;
     default:
       break;
   }
-  const bool altLetter = (scan >= 16 && scan <= 25) || (scan >= 30 && scan <= 38) ||
-                         (scan >= 44 && scan <= 50);
-  const bool modifiedF11F12 = scan >= 135 && scan <= 140;
-  return altLetter || modifiedF11F12 ? K::Beep : K::Nothing;
+  return isAltLetterScan(scan) || modifiedF11OrF12(scan) ? K::Beep : K::Nothing;
 }
 
 }  // namespace
@@ -77,7 +87,7 @@ EntryKey entryKey(std::string_view key) {
     const auto code = static_cast<std::uint8_t>(key[0]);
     return code < CONTROL.size() ? CONTROL[code] : K::Character;
   }
-  if (key.size() == 2 && key[0] == '\0') return extendedKey(static_cast<std::uint8_t>(key[1]));
+  if (const auto scan = extendedScanCode(key)) return extendedKey(*scan);
   return K::Nothing;
 }
 

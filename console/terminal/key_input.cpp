@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "console/keyboard/key_decoder.h"
 #include "console/terminal/deadline.h"
+#include "console/terminal/signals.h"
 #include "console/terminal/terminal_restore.h"
 
 namespace console {
@@ -25,7 +28,9 @@ KeyDecoder::Time now() { return KeyDecoder::Clock::now(); }
 // arrived read at once into the decoder, keys out of it without waiting.
 class DecodedKeys : public KeyInput {
  public:
-  DecodedKeys(int fd, int wakeFd, const KeyDecoder::EightBitCodes* eightBit) : fd_(fd), wakeFd_(wakeFd) {
+  // A lone Escape waits as long as ESCDELAY says, as in ncurses programs.
+  DecodedKeys(int fd, int wakeFd, const KeyDecoder::EightBitCodes* eightBit)
+      : fd_(fd), wakeFd_(wakeFd), decoder_(KeyDecoder::escapeTimeoutFrom(std::getenv("ESCDELAY"))) {
     if (eightBit != nullptr) decoder_.readEightBit(*eightBit);
   }
 
@@ -49,6 +54,10 @@ class DecodedKeys : public KeyInput {
     raw.c_cc[VTIME] = 0;
     armSettings(fd_, saved_);
     while (tcsetattr(fd_, TCSANOW, &raw) != 0 && errno == EINTR) {
+      // A job in the background may not change its terminal: the kernel
+      // asks it to stop (SIGTTOU), and it does, until it is continued in
+      // the foreground.
+      if (inBackground()) stopAsByDefault(SIGTTOU);
     }
     rawMode_ = true;
   }
@@ -61,7 +70,14 @@ class DecodedKeys : public KeyInput {
     // A signal that interrupts the wait for the output is one to end on: the
     // settings go back at once.
     drain = drain && !hungUp_;
+    // Given back also from the background, where the kernel would stop the
+    // job instead: the settings are the shell's again either way.
+    sigset_t stops, previous;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &stops, &previous);
     while (tcsetattr(fd_, drain ? TCSADRAIN : TCSANOW, &saved_) != 0 && errno == EINTR) drain = false;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
   }
 
   KeyRead read() override {
@@ -109,11 +125,17 @@ class DecodedKeys : public KeyInput {
         decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), now());
         continue;
       }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno == EAGAIN) return;
+      // A signal goes first: the loop acts on it. A read in the background
+      // is one, the kernel's SIGTTIN, and reading again would only repeat it.
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
       hungUp_ = true;  // end of file or EIO: the terminal has gone
       return;
     }
+  }
+
+  bool inBackground() const {
+    const pid_t foreground = tcgetpgrp(fd_);
+    return foreground > 0 && foreground != getpgrp();
   }
 
   int fd_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "console/text/sgr_colour.h"
+
 namespace console {
 
 // ===========================================================================
@@ -45,10 +47,6 @@ int backgroundOf(const Cell& cell) { return (cell.attribute >> 4) & 0x07; }
 // carries one (see Renderer::wanted).
 bool carriesForeground(const Cell& cell) { return !isBlank(cell.code) || foregroundOf(cell) != 0; }
 
-// The console's colour numbers have blue in bit 0 and red in bit 2; ANSI's
-// the other way round: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
-// 6 brown, 7 light grey become SGR 30, 34, 32, 36, 31, 35, 33, 37.
-constexpr int ANSI_COLOUR[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 bool blinkOf(const Cell& cell) { return (cell.attribute & BLINK) != 0; }
 
 std::string number(int value) { return std::to_string(value); }
@@ -182,11 +180,11 @@ void Renderer::setPen(std::string& out, const Cell& cell) {
       const bool bright = foreground >= 8;
       if (pen_.foreground < 0 || bright != pen_.bold) add(bright ? "1" : "22");
       if (pen_.foreground < 0 || (pen_.foreground & 7) != (foreground & 7)) {
-        add(number(30 + ANSI_COLOUR[foreground & 7]));
+        add(number(sgr::foreground(foreground & 7)));
       }
       pen_.bold = bright;
     } else if (foreground != pen_.foreground) {
-      add(number((foreground < 8 ? 30 : 90) + ANSI_COLOUR[foreground & 7]));
+      add(number(sgr::foreground(foreground)));
     }
     pen_.foreground = foreground;
     if (blinkOf(cell) != pen_.blink) {
@@ -195,7 +193,7 @@ void Renderer::setPen(std::string& out, const Cell& cell) {
     }
   }
   if (backgroundOf(cell) != pen_.background) {
-    add(number(40 + ANSI_COLOUR[backgroundOf(cell)]));
+    add(number(sgr::background(backgroundOf(cell))));
     pen_.background = backgroundOf(cell);
   }
   if (!parameters.empty()) out += "\x1b[" + parameters + "m";

@@ -23,7 +23,10 @@ namespace {
 // action would (with a core where that is the default).
 constexpr int RECORDED_ENDINGS[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
                                     SIGPROF, SIGVTALRM, SIGPIPE, SIGIO,   SIGPWR,  SIGSTKFLT};
-constexpr int RECORDED_CONTROLS[] = {SIGTSTP, SIGCONT, SIGWINCH};
+// A stop from outside hands the terminal back first: SIGTSTP, and SIGTTIN and
+// SIGTTOU, which stop a job as SIGTSTP does.
+constexpr int STOPS[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int RECORDED_CONTROLS[] = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
 constexpr int FATAL[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 std::atomic<bool> pendingSignal[NSIG] = {};
@@ -93,7 +96,10 @@ void install(int sig) {
   if (sigaction(sig, nullptr, &current) != 0) return;
   // A signal the caller chose to ignore (nohup, a background job) stays
   // ignored: it does not end the process, so there is nothing to restore.
-  if (roles[sig] != Role::Control && current.sa_handler == SIG_IGN && !(current.sa_flags & SA_SIGINFO)) return;
+  // So do SIGTTIN and SIGTTOU: ignored, the terminal is the job's to use
+  // from the background too.
+  const bool keptIgnored = roles[sig] != Role::Control || sig == SIGTTIN || sig == SIGTTOU;
+  if (keptIgnored && current.sa_handler == SIG_IGN && !(current.sa_flags & SA_SIGINFO)) return;
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   if (roles[sig] == Role::Fatal) {
@@ -157,6 +163,26 @@ void drainWakePipe() {
   char buffer[64];
   while (read(wakeRead, buffer, sizeof buffer) > 0) {
   }
+}
+
+int takeStopSignal() {
+  int first = 0;
+  for (int sig : STOPS) {
+    if (takeSignal(sig) && first == 0) first = sig;
+  }
+  return first;
+}
+
+void stopAsByDefault(int sig) {
+  struct sigaction byDefault {}, ours {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(sig, &byDefault, &ours);
+  raise(sig);
+  sigaction(sig, &ours, nullptr);
+  // Recorded while it stopped: neither is a reason to stop again.
+  clearSignal(sig);
+  clearSignal(SIGCONT);
 }
 
 bool takeAnySignal() { return anySignal.exchange(false, std::memory_order_acquire); }

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include <sys/mman.h>
+
+#include "console/core/memory_reserve.h"
+
 // terminfo's own header defines every capability name as a macro: it comes
 // last and nothing below uses such a name.
 #include <term.h>
@@ -32,9 +36,24 @@ std::string rxvtCursorColourReset(const char* colourFgBg) {
   return "\x1b]12;" + std::string(first) + "\x1b\\";
 }
 
+// The terminfo library reads through the null pointer of an allocation that
+// fails. It is called only when there is room, with a generous margin, for
+// what it allocates to read an entry; else the failure is the program's own,
+// std::bad_alloc, which ends in the error stop.
+constexpr std::size_t TERMINFO_ROOM = 256 * 1024;
+
+void requireRoomForTerminfo() {
+  // Mapped and unmapped again at once, so that nothing is touched and
+  // nothing can optimise the check away.
+  void* room = mmap(nullptr, TERMINFO_ROOM, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) memoryExhausted();
+  munmap(room, TERMINFO_ROOM);
+}
+
 // What terminfo's entry for `term` tells, over the ANSI defaults; nothing
 // when it has no entry.
 void readTerminfo(const char* term, TerminalCapabilities& found) {
+  requireRoomForTerminfo();
   int status = 0;
   // No descriptor: only the entry is read, the terminal is not touched.
   if (setupterm(term, -1, &status) != 0 || status != 1) return;

@@ -32,14 +32,15 @@ bool terminalSize(int fd, int& rows, int& columns) {
 }
 
 // A standard stream that is closed gets /dev/null, so that no descriptor
-// the device opens later is taken for it.
-void ensureOpen(int fd, int flags) {
-  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+// the device opens later is taken for it. Whether it was closed.
+bool ensureOpen(int fd, int flags) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return false;
   const int opened = open("/dev/null", flags | O_CLOEXEC);
   if (opened >= 0 && opened != fd) {
     dup2(opened, fd);
     close(opened);
   }
+  return true;
 }
 
 // Whether two descriptors are the same terminal device.
@@ -65,13 +66,14 @@ void refuseTerminal(const char* term) {
 
 std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
   ensureOpen(STDIN_FILENO, O_RDONLY);
-  ensureOpen(STDOUT_FILENO, O_WRONLY);
+  const bool standardOutputClosed = ensureOpen(STDOUT_FILENO, O_WRONLY);
   ensureOpen(STDERR_FILENO, O_WRONLY);
   TerminalSetup setup;
   setup.inputFd = STDIN_FILENO;
   setup.inputIsTerminal = isatty(STDIN_FILENO) == 1;
   setup.outputIsConsole = isatty(STDOUT_FILENO) == 1;
-  setup.standardOutputFd = STDOUT_FILENO;
+  // Its /dev/null would take a report and lose it.
+  setup.standardOutputFd = standardOutputClosed ? -1 : STDOUT_FILENO;
   const char* term = std::getenv("TERM");
   setup.capabilities = capabilitiesOf(term, std::getenv("COLORFGBG"));
   setup.gnuScreen = isGnuScreen(term, std::getenv("STY"), std::getenv("TMUX"));
@@ -241,7 +243,7 @@ void TerminalDevice::pause(std::chrono::milliseconds duration) {
 }
 
 bool TerminalDevice::writeStandardOutput(std::string_view bytes) {
-  if (standardOutputFailed_) return false;
+  if (standardOutputFailed_ || setup_.standardOutputFd < 0) return false;
   // A signal to end on does not wait for a reader that has stopped reading.
   if (writeBytes(setup_.standardOutputFd, bytes, WhenFull::Stop, -1, [this] { return endOnSignal(); }) == WriteEnd::Done) {
     return true;
@@ -281,23 +283,17 @@ void TerminalDevice::handleSignals() {
     endingSignal_ = sig;
     throw ProgramExit{128 + sig};
   }
-  if (takeSignal(SIGTSTP)) suspend();
+  if (const int stop = takeStopSignal()) suspend(stop);
   if (takeSignal(SIGCONT)) resume();
   if (takeSignal(SIGWINCH)) resize();
 }
 
-void TerminalDevice::suspend() {
+void TerminalDevice::suspend(int stopSignal) {
   send(renderer_.suspend() + renderer_.changes().modesRestore());
   disarm(SCREEN);
   input_->giveBack(true);
   // Stop as the default action would, then carry on here when continued.
-  struct sigaction defaultAction {}, ours {};
-  defaultAction.sa_handler = SIG_DFL;
-  sigemptyset(&defaultAction.sa_mask);
-  sigaction(SIGTSTP, &defaultAction, &ours);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &ours, nullptr);
-  clearSignal(SIGCONT);
+  stopAsByDefault(stopSignal);
   resume();
 }
 

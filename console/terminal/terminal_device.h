@@ -29,7 +29,7 @@ struct TerminalSetup {
   bool inputIsTerminal = false;  // decoded keys and raw mode on inputFd; else one byte per key
   int outputFd = -1;             // the terminal the screen is drawn on; -1: nowhere
   bool outputIsConsole = false;  // standard output is that terminal
-  int standardOutputFd = 1;      // reports when standard output is not the console
+  int standardOutputFd = 1;      // reports when standard output is not the console; -1: closed at start
   int standardErrorFd = 2;       // reports that standard output would not take
   TerminalCapabilities capabilities;  // of the terminal drawn on
   // Ask the terminal at start for what is to be given back (the keyboard is
@@ -92,7 +92,8 @@ class TerminalDevice : public Device {
   // Answers still on their way would reach the shell as typed text.
   void awaitAnswers();
   void handleSignals();
-  void suspend();
+  // Hand the terminal back, stop on this signal, take it again.
+  void suspend(int stopSignal);
   void resume();
   void resize();
 

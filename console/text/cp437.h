@@ -11,6 +11,9 @@
 
 namespace console::cp437 {
 
+// The glyph of a set cell on the editor's screen.
+inline constexpr std::uint8_t FULL_BLOCK = 219;
+
 // The Unicode code point of a code's glyph; code 0 gives U+0000.
 char32_t toUnicode(std::uint8_t code);
 

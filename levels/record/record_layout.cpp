@@ -49,7 +49,7 @@ void LevelRecord::setCell(int x, int y, bool set) {
   byte = static_cast<std::uint8_t>(set ? byte | bitmapBitOf(n) : byte & ~bitmapBitOf(n));
 }
 
-int LevelRecord::setCells() const {
+int LevelRecord::setCellCount() const {
   int count = 0;
   for (std::uint8_t byte : bitmap) count += std::popcount(byte);
   return count;

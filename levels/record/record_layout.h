@@ -52,7 +52,7 @@ struct LevelRecord {
 
   bool cell(int x, int y) const;
   void setCell(int x, int y, bool set);
-  int setCells() const;
+  int setCellCount() const;
 
   std::array<std::uint8_t, RECORD_BYTES> bytes() const;
   // From the bytes of a record as far as they go: bytes past the end of the

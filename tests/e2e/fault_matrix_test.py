@@ -124,23 +124,68 @@ class FaultMatrix(unittest.TestCase):
         self.expect_report(p, "Input oltre la fine del file", key_wait=False)
         self.assertEqual(os.path.exists(self.path()), False, "nothing was opened")
 
-    def test_a_report_into_a_closed_pipe_goes_to_standard_error(self):
+    def test_a_report_that_standard_output_cannot_take_goes_to_standard_error(self):
         # No terminal at all: keys from a file, standard output a pipe whose
-        # reader has gone before the report.
+        # reader has gone before the report, or closed at start (its
+        # /dev/null would take the report and lose it).
         with open(self.path("keys"), "wb") as f:
             f.write(b"S-77\r3\r")
-        reader, writer = os.pipe()
-        os.close(reader)
-        try:
+        for how in ("closed pipe", "closed at start"):
+            with self.subTest(how):
+                if os.path.exists(self.path()):
+                    os.remove(self.path())
+                reader, writer = os.pipe()
+                os.close(reader)
+                command = [PROGRAM] if how == "closed pipe" else ["sh", "-c", 'exec "$0" >&-', PROGRAM]
+                try:
+                    with open(self.path("keys"), "rb") as keys:
+                        run = subprocess.run(command, cwd=self.folder, stdin=keys, stdout=writer,
+                                             stderr=subprocess.PIPE, start_new_session=True, timeout=10)
+                finally:
+                    os.close(writer)
+                self.assertEqual(run.returncode, 1)
+                self.assertTrue(run.stderr.startswith(b"\nNumero del record errato" + REPORT.encode()), run.stderr)
+                self.assertTrue(run.stderr.endswith(b"\n"))
+                self.assertEqual(len(run.stderr), len(b"\nNumero del record errato" + REPORT.encode()) + 10)
+                self.assertEqual(os.path.getsize(self.path()), 0, "nothing written")
+
+    def test_too_little_memory_at_start_ends_in_the_error_stop(self):
+        # Every limit on the address space at which the program loads at all,
+        # up to where it runs: a normal run or the error stop's report, never
+        # an abort or a crash. Where exactly each allocation fails depends on
+        # the build, so the limits are found, not fixed.
+        with open(self.path("keys"), "wb") as f:
+            f.write(b"\x1b")
+
+        def run(limit):
             with open(self.path("keys"), "rb") as keys:
-                run = subprocess.run([PROGRAM], cwd=self.folder, stdin=keys, stdout=writer,
-                                     stderr=subprocess.PIPE, start_new_session=True, timeout=10)
-        finally:
-            os.close(writer)
-        self.assertEqual(run.returncode, 1)
-        self.assertTrue(run.stderr.startswith(b"\nNumero del record errato" + REPORT.encode()), run.stderr)
-        self.assertTrue(run.stderr.endswith(b"\n"))
-        self.assertEqual(os.path.getsize(self.path()), 0, "nothing written")
+                return subprocess.run(["prlimit", f"--as={limit}", PROGRAM], cwd=self.folder, stdin=keys,
+                                      capture_output=True, start_new_session=True, timeout=10)
+
+        low, high = 1 << 20, 1 << 28  # the loader fails at low and succeeds at high
+        self.assertNotEqual(run(high).returncode, 127)
+        while high - low > 4096:
+            middle = (low + high) // 2
+            if run(middle).returncode == 127:  # the shared libraries do not fit
+                low = middle
+            else:
+                high = middle
+        report = b"\nMemoria esaurita" + REPORT.encode()
+        seen = set()
+        limit, normal_runs = high, 0
+        while normal_runs < 8:
+            self.assertLess(limit, high + (8 << 20), "never ran normally")
+            done = run(limit)
+            with self.subTest(limit=limit):
+                self.assertIn(done.returncode, (0, 1), done.stderr)
+                if done.returncode == 1:
+                    self.assertTrue(done.stdout.startswith(report), done.stdout)
+                    self.assertEqual(len(done.stdout), len(report) + 10, done.stdout)
+                    self.assertEqual(done.stderr, b"")
+            seen.add(done.returncode)
+            normal_runs = normal_runs + 1 if done.returncode == 0 else 0
+            limit += 16 << 10
+        self.assertEqual(seen, {0, 1}, "both the error stop and a normal run were reached")
 
     def test_signals_from_outside_restore_the_terminal(self):
         for sig, at_prompt in ((signal.SIGTERM, False), (signal.SIGTERM, True),

@@ -18,6 +18,7 @@ EDITOR = None
 LEVELS = os.environ.get("GRAVLIN_LEVELS")
 EMPTY_ROW = "." * 32
 GREEN, BLACK, GREY = (0, 170, 0), (0, 0, 0), (85, 85, 85)
+LIGHT_GREY, WHITE, RED = (170, 170, 170), (255, 255, 255), (170, 0, 0)
 
 
 def start(level):
@@ -209,16 +210,14 @@ class LevelsTool(unittest.TestCase):
         with open(os.path.join(self.folder, "bad.txt"), "w") as f:
             f.write("\n".join(bad_row))
         cases = [
-            (["import", "1"], "\n".join(bad_row).encode(),
-             "gravlin-levels: import: <stdin>:3:5: 'x' is not a cell ('.' or '#')"),
-            (["import", "1", "bad.txt"], None, "gravlin-levels: import: bad.txt:3:5: 'x' is not a cell ('.' or '#')"),
-            (["import", "1", "-"], good[:-1].encode(),
-             "gravlin-levels: import: <stdin>:23:33: the row has no line feed at its end"),
-            (["import", "1"], b"", "gravlin-levels: import: <stdin>:1:1: the text is empty"),
-            (["import", "1"], good.replace("&h3", "256").encode(),
-             "gravlin-levels: import: <stdin>:1:6: the flag is more than 255 (&hFF)"),
-            (["import", "1"], (good + "\n\n").encode(),
-             "gravlin-levels: import: <stdin>:25:1: a second empty line follows the last row"),
+            (["import", "1"], "\n".join(bad_row).encode(), "<stdin>:3:5: 'x' is not a cell ('.' or '#')"),
+            (["import", "1", "bad.txt"], None, "bad.txt:3:5: 'x' is not a cell ('.' or '#')"),
+            (["import", "--check", "1", "bad.txt"], None, "bad.txt:3:5: 'x' is not a cell ('.' or '#')"),
+            (["import", "1", "-"], good[:-1].replace("#", "x", 1).encode(), "<stdin>:2:1: 'x' is not a cell ('.' or '#')"),
+            (["import", "1"], b"", "<stdin>:1:1: the text is empty"),
+            (["import", "1"], good.replace("&h3", "256").encode(), "<stdin>:1:6: the flag is more than 255 (&hFF)"),
+            (["import", "1"], (good + "\n\n").encode(), "<stdin>:25:1: a second empty line follows the last row"),
+            (["import", "-"], good.encode(), "<stdin>:1:1: a block of the document starts with a line 'level N'"),
             (["import", "1", "missing.txt"], None,
              "gravlin-levels: import: missing.txt: cannot open: No such file or directory"),
             (["import", "1"], b"." * 70000,
@@ -269,10 +268,10 @@ class LevelsTool(unittest.TestCase):
         shapes = {1: random_cells(11), 2: random_cells(12), 3: {(0, 0), (31, 21)}}
         for level, cells in shapes.items():
             self.ok("import", str(level), input=grid_text(0, cells).encode())
-        order = [2, 1, 3, 2, 9]  # level 9 is absent: all black
+        order = [2, 1, 3, 2, 9]  # level 9 is absent: hatched
         shapes[9] = set()
         scale = 3
-        self.ok("render", *map(str, order), "-o", "sheet.png", "--scale", str(scale))
+        self.ok("render", *map(str, order), "-o", "sheet.png", "--scale", str(scale), "--no-labels")
         with open(os.path.join(self.folder, "sheet.png"), "rb") as f:
             width, height, rows = decode_png(f.read())
         self.assertEqual((width, height), (3 * 32 * scale + 2 * scale, 2 * 22 * scale + scale))
@@ -281,9 +280,14 @@ class LevelsTool(unittest.TestCase):
             left, top = slot % 3 * 33 * scale, slot // 3 * 23 * scale
             for y in range(22):
                 for x in range(32):
-                    colour = GREEN if (x, y) in shapes[level] else BLACK
                     for dy in range(scale):
-                        expected[top + y * scale + dy][left + x * scale:left + (x + 1) * scale] = [colour] * scale
+                        for dx in range(scale):
+                            px, py = x * scale + dx, y * scale + dy
+                            if level == 9:
+                                colour = RED if (px + py) % 4 == 0 else BLACK
+                            else:
+                                colour = GREEN if (x, y) in shapes[level] else BLACK
+                            expected[top + py][left + px] = colour
         wrong = [(x, y) for y in range(height) for x in range(width) if rows[y][x] != expected[y][x]]
         self.assertEqual(wrong[:5], [])
 
@@ -354,8 +358,9 @@ class LevelsTool(unittest.TestCase):
 
     def test_render_refuses_to_overwrite_the_data_file(self):
         self.write_data(bytes(range(256)) * 40)
-        self.failed(["render", "1", "-o", "gravlin.bin"],
-                    "gravlin-levels: render: gravlin.bin: is the data file; the picture would overwrite it")
+        os.symlink("gravlin.bin", os.path.join(self.folder, "data.png"))
+        self.failed(["render", "1", "-o", "data.png"],
+                    "gravlin-levels: render: data.png: is the data file; the picture would overwrite it")
         self.assertEqual(self.read_data(), bytes(range(256)) * 40)
 
     # -- the command line ---------------------------------------------------------
@@ -364,13 +369,29 @@ class LevelsTool(unittest.TestCase):
         cases = [
             ([], "no command given; try 'gravlin-levels --help'"),
             (["bogus"], "unknown command 'bogus'; try 'gravlin-levels --help'"),
+            (["lst"], "unknown command 'lst' (did you mean 'list'?); try 'gravlin-levels --help'"),
+            (["help", "exprot"], "help: unknown command 'exprot' (did you mean 'export'?); try 'gravlin-levels --help'"),
             (["--bogus", "list"], "unknown option '--bogus'; try 'gravlin-levels --help'"),
             (["-x", "list"], "unknown option '-x'; try 'gravlin-levels --help'"),
             (["--file"], "option '--file' needs a value; try 'gravlin-levels --help'"),
             (["list", "--bogus"], "list: unknown option '--bogus'; try 'gravlin-levels list --help'"),
-            (["list", "3"], "list: unexpected argument '3'; try 'gravlin-levels list --help'"),
+            (["list", "3..1"], "list: '3..1' is not a range of levels (A..B, from -76 to 99999, A not above B); "
+                               "try 'gravlin-levels list --help'"),
+            (["list", "12x"], "list: '12x' is not a level (a whole number from -76 to 99999); "
+                              "try 'gravlin-levels list --help'"),
+            (["list", "--format=xml"], "list: option '--format' takes table, tsv or json, not 'xml'; "
+                                       "try 'gravlin-levels list --help'"),
             (["export"], "export: no level given; try 'gravlin-levels export --help'"),
-            (["export", "1", "2"], "export: unexpected argument '2'; try 'gravlin-levels export --help'"),
+            (["export", "1", "2..1x"], "export: '2..1x' is not a range of levels (A..B, from -76 to 99999, "
+                                       "A not above B); try 'gravlin-levels export --help'"),
+            (["export", "1", "--check"], "export: option '--check' belongs to import; "
+                                         "try 'gravlin-levels export --help'"),
+            (["list", "--allow-absent"], "list: option '--allow-absent' belongs to copy, export and show; "
+                                         "try 'gravlin-levels list --help'"),
+            (["show", "1", "--color=sometimes"], "show: option '--color' takes auto, always or never, not "
+                                                 "'sometimes'; try 'gravlin-levels show --help'"),
+            (["import"], "import: no level or document given; try 'gravlin-levels import --help'"),
+            (["clear"], "clear: no level given; try 'gravlin-levels clear --help'"),
             (["export", "100000"], "export: '100000' is not a level (a whole number from -76 to 99999); "
                                    "try 'gravlin-levels export --help'"),
             (["show", "-77"], "show: '-77' is not a level (a whole number from -76 to 99999); "
@@ -388,6 +409,17 @@ class LevelsTool(unittest.TestCase):
              "render: the scale must be a whole number from 1 to 64, not '65'; try 'gravlin-levels render --help'"),
             (["render", "1", "-o", "x.png", "-s", "0"],
              "render: the scale must be a whole number from 1 to 64, not '0'; try 'gravlin-levels render --help'"),
+            (["render", "1", "-o", "x.png", "--columns", "0"],
+             "render: the columns must be a whole number from 1 to 100, not '0'; try 'gravlin-levels render --help'"),
+            (["render", "1", "-o", "x.png", "--grid", "-s", "3"],
+             "render: --grid needs a scale of 4 or more, not 3; try 'gravlin-levels render --help'"),
+            (["render", "1", "-o", "x.jpg"],
+             "render: 'x.jpg' does not end in .png; the picture is a PNG; try 'gravlin-levels render --help'"),
+            (["render", "1", "-o", "png"],
+             "render: 'png' does not end in .png; the picture is a PNG; try 'gravlin-levels render --help'"),
+            (["render", "1..16303", "-o", "x.png", "--no-labels"],
+             "render: the sheet would be 784 x 1000032 pixels; the largest written is 1000000 either way; "
+             "try 'gravlin-levels render --help'"),
             (["export", "1", "--scale", "2"],
              "export: option '--scale' belongs to render; try 'gravlin-levels export --help'"),
             (["export", "--help=1"], "export: option '--help' takes no value; try 'gravlin-levels export --help'"),
@@ -410,7 +442,7 @@ class LevelsTool(unittest.TestCase):
         self.assertTrue(general.startswith(b"Usage: gravlin-levels [--file PATH] COMMAND"), general)
         self.assertEqual(self.ok("help"), general)
         self.assertEqual(self.ok("-h"), general)
-        for command in ("list", "export", "import", "copy", "show", "render"):
+        for command in ("list", "export", "import", "copy", "clear", "show", "render"):
             with self.subTest(command=command):
                 self.assertIn(b"\n  " + command.encode(), general)
                 own = self.ok(command, "--help")

@@ -1,24 +1,46 @@
 // Arbitrary texts for import, raw and as edits of a valid level's text (a
-// whole text is longer than the runs' inputs): a refused text names a place
-// inside it, and an accepted one exports to a text that reads back as the
-// same record.
+// whole text is longer than the runs' inputs), alone and as a block of a
+// document: a refused text names a place inside it, and an accepted one
+// exports to a text that reads back as the same records.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_text.h"
 
 namespace {
 
+void checkPlace(std::string_view text, const levels_tool::TextFault& fault) {
+  std::size_t lines = 1;
+  for (char c : text) lines += c == '\n';
+  if (fault.line < 1 || static_cast<std::size_t>(fault.line) > lines) std::abort();
+  if (fault.column < 1 || fault.what.empty()) std::abort();
+}
+
+void checkDocument(std::string_view text) {
+  const levels_tool::DocumentReading reading = levels_tool::readLevelDocument(text);
+  for (const auto& fault : reading.faults) checkPlace(text, fault);
+  if (!reading.faults.empty()) return;
+  std::string again;
+  for (const auto& block : reading.blocks) again += levels_tool::levelBlock(block.level, block.record) + "\n";
+  const levels_tool::DocumentReading back = levels_tool::readLevelDocument(again);
+  if (!back.faults.empty() || back.blocks.size() != reading.blocks.size()) std::abort();
+  for (std::size_t i = 0; i < back.blocks.size(); ++i) {
+    if (back.blocks[i].level != reading.blocks[i].level || !(back.blocks[i].record == reading.blocks[i].record)) {
+      std::abort();
+    }
+  }
+}
+
 void check(std::string_view text) {
+  checkDocument(text);
+  checkDocument("level 7\n" + std::string(text));
   const levels_tool::LevelReading reading = levels_tool::readLevelText(text);
   if (reading.fault) {
-    std::size_t lines = 1;
-    for (char c : text) lines += c == '\n';
-    if (reading.fault->line < 1 || static_cast<std::size_t>(reading.fault->line) > lines) std::abort();
-    if (reading.fault->column < 1 || reading.fault->what.empty()) std::abort();
+    checkPlace(text, *reading.fault);
     return;
   }
   const levels_tool::LevelReading again = levels_tool::readLevelText(levels_tool::levelText(reading.record));

@@ -274,16 +274,71 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"truncated then ASCII", "\xe2\x96" "a", {"a"}},
         Case{"truncated then ESC", "\xc3" + E + "[A", {ext(72)}}));
 
-TEST(KeyDecoder, LoneEscapeWaits50Milliseconds) {
-  KeyDecoder decoder;
-  decoder.feed("\x1b", T0);
-  EXPECT_EQ(decoder.next(T0), std::nullopt);
-  EXPECT_EQ(decoder.next(T0 + 49ms), std::nullopt);
-  ASSERT_TRUE(decoder.deadline().has_value());
-  EXPECT_EQ(*decoder.deadline(), T0 + 50ms);
-  EXPECT_EQ(decoder.next(T0 + 50ms), ch(27));
-  EXPECT_TRUE(decoder.empty());
-  EXPECT_EQ(decoder.deadline(), std::nullopt);
+TEST(KeyDecoder, LoneEscapeWaitsItsTimeout) {
+  for (const auto wait : {KeyDecoder::ESCAPE_TIMEOUT, 10ms, 250ms, 1000ms}) {
+    SCOPED_TRACE(wait.count());
+    KeyDecoder decoder(wait);
+    decoder.feed("\x1b", T0);
+    EXPECT_EQ(decoder.next(T0), std::nullopt);
+    EXPECT_EQ(decoder.next(T0 + wait - 1ms), std::nullopt);
+    ASSERT_TRUE(decoder.deadline().has_value());
+    EXPECT_EQ(*decoder.deadline(), T0 + wait);
+    EXPECT_EQ(decoder.next(T0 + wait), ch(27));
+    EXPECT_TRUE(decoder.empty());
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+  }
+  EXPECT_EQ(KeyDecoder::ESCAPE_TIMEOUT, 100ms);
+}
+
+// A key whose bytes come apart on a slow link: the rest of it within the
+// escape wait joins the ESC, and the sequence then has its second.
+TEST(KeyDecoder, KeySplitWithinTheEscapeWaitIsTheKey) {
+  struct Case {
+    std::chrono::milliseconds wait, gap;
+    std::string rest;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {KeyDecoder::ESCAPE_TIMEOUT, 60ms, "[A", {ext(72)}},
+      {KeyDecoder::ESCAPE_TIMEOUT, 99ms, "OB", {ext(80)}},
+      {KeyDecoder::ESCAPE_TIMEOUT, 100ms, "[A", {ch(27), "[", "A"}},
+      {300ms, 250ms, "[D", {ext(75)}},
+      {10ms, 9ms, "[C", {ext(77)}},
+      {10ms, 60ms, "[C", {ch(27), "[", "C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.wait.count() << " ms wait, " << c.gap.count() << " ms apart, " << c.rest);
+    KeyDecoder decoder(c.wait);
+    decoder.feed("\x1b", T0);
+    std::vector<std::string> keys;
+    // As the terminal device asks: at every deadline before the rest comes.
+    while (auto due = decoder.deadline()) {
+      if (*due > T0 + c.gap) break;
+      if (auto key = decoder.next(*due)) keys.push_back(*key);
+    }
+    decoder.feed(c.rest.substr(0, 1), T0 + c.gap);
+    if (auto key = decoder.next(T0 + c.gap)) keys.push_back(*key);
+    // The final byte late in its second still ends the sequence.
+    decoder.feed(c.rest.substr(1), T0 + c.gap + 700ms);
+    while (auto key = decoder.next(T0 + c.gap + 700ms)) keys.push_back(*key);
+    EXPECT_EQ(keys, c.keys);
+  }
+}
+
+TEST(KeyDecoder, EscapeWaitComesFromItsSetting) {
+  struct Case {
+    const char* setting;
+    std::chrono::milliseconds wait;
+  };
+  const Case cases[] = {
+      {nullptr, 100ms}, {"", 100ms},      {"10", 10ms},      {"1000", 1000ms}, {"250", 250ms},  {"0250", 250ms},
+      {"9", 100ms},     {"0", 100ms},     {"1001", 100ms},   {"-50", 100ms},   {"+50", 100ms},  {"50ms", 100ms},
+      {" 50", 100ms},   {"50 ", 100ms},   {"2.5", 100ms},    {"abc", 100ms},
+      {"99999999999999999999999", 100ms},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyDecoder::escapeTimeoutFrom(c.setting), c.wait) << (c.setting ? c.setting : "(unset)");
+  }
 }
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsIsJoined) {
@@ -303,10 +358,10 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsJoined) {
 TEST(KeyDecoder, EscapeFollowedTooLateIsEscapeThenTheKey) {
   KeyDecoder decoder;
   decoder.feed("\x1b", T0);
-  EXPECT_EQ(decoder.next(T0 + 50ms), ch(27));
-  decoder.feed("[A", T0 + 60ms);
-  EXPECT_EQ(decoder.next(T0 + 60ms), "[");
-  EXPECT_EQ(decoder.next(T0 + 60ms), "A");
+  EXPECT_EQ(decoder.next(T0 + 100ms), ch(27));
+  decoder.feed("[A", T0 + 110ms);
+  EXPECT_EQ(decoder.next(T0 + 110ms), "[");
+  EXPECT_EQ(decoder.next(T0 + 110ms), "A");
 }
 
 TEST(KeyDecoder, BytesAlreadyReadAreNeverWaitedFor) {
@@ -317,7 +372,7 @@ TEST(KeyDecoder, BytesAlreadyReadAreNeverWaitedFor) {
   EXPECT_EQ(decoder.next(T0), ext(45));
   EXPECT_EQ(decoder.next(T0), ch(27));
   EXPECT_EQ(decoder.next(T0), std::nullopt);  // the last ESC may start a sequence
-  EXPECT_EQ(decoder.next(T0 + 50ms), ch(27));
+  EXPECT_EQ(decoder.next(T0 + 100ms), ch(27));
 }
 
 TEST(KeyDecoder, UnfinishedSequenceIsDroppedAfterASecond) {
@@ -414,7 +469,7 @@ TEST(KeyDecoder, CompleteKeysAreDueAtOnce) {
   decoder.feed("a\x1b", T0);
   EXPECT_EQ(*decoder.deadline(), T0);
   EXPECT_EQ(decoder.next(T0), "a");
-  EXPECT_EQ(*decoder.deadline(), T0 + 50ms);
+  EXPECT_EQ(*decoder.deadline(), T0 + 100ms);
 }
 
 TEST(KeyDecoder, BufferIsBoundedAndLosesNothingThatFits) {

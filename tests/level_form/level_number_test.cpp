@@ -24,6 +24,22 @@ TEST(LevelNumber, WholeNumbersFromMinus76To99999) {
   for (const auto& c : cases) EXPECT_EQ(parseLevelNumber(c.text), c.level) << '"' << c.text << '"';
 }
 
+TEST(LevelRange, ALevelOrTwoLevelsJoinedByTwoDots) {
+  using levels_tool::LevelRange;
+  const struct {
+    const char* text;
+    std::optional<LevelRange> range;
+  } cases[] = {
+      {"12", LevelRange{12, 12}},       {"1..99", LevelRange{1, 99}},     {"-76..0", LevelRange{-76, 0}},
+      {"5..5", LevelRange{5, 5}},       {"-76..99999", LevelRange{-76, 99999}}, {"+1..+2", LevelRange{1, 2}},
+      {"9..1", {}},                     {"1..", {}},                      {"..9", {}},
+      {"..", {}},                       {"1...9", {}},                    {"1..100000", {}},
+      {"-77..1", {}},                   {"1..2..3", {}},                  {"1 ..2", {}},
+      {"a..b", {}},                     {"1.5", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(levels_tool::parseLevelRange(c.text), c.range) << '"' << c.text << '"';
+}
+
 TEST(LevelNumber, RecordOffsetsAreTheEditors) {
   EXPECT_EQ(recordOffset(1), 7175);
   EXPECT_EQ(recordOffset(9), 7911);

@@ -72,7 +72,7 @@ TEST(LevelText, WhatExportWritesReadsBackUnchanged) {
   }
 }
 
-TEST(LevelText, ImportTakesTheEditorsGlyphCrlfDecimalFlagsNoFlagLineAndOneEmptyLine) {
+TEST(LevelText, ImportTakesWhatEditorsAndPeopleWrite) {
   std::vector<std::string> mixed = sampleRows();
   for (std::size_t i = 0; i < mixed.size(); i += 2) mixed[i] += "\r";
   const struct {
@@ -93,6 +93,17 @@ TEST(LevelText, ImportTakesTheEditorsGlyphCrlfDecimalFlagsNoFlagLineAndOneEmptyL
       {"one empty line after", withFlag("flag &h3", sampleRows()) + "\n", 3},
       {"one empty CRLF line after", withFlag("flag &h3", sampleRows()) + "\r\n", 3},
       {"blocks and hashes mixed", joined(sampleRows(BLOCK)).replace(0, BLOCK.size(), "#"), 0},
+      {"no line feed at the end", withFlag("flag &h3", sampleRows()).substr(0, 9 + 22 * 33 - 1), 3},
+      {"no CRLF at the end", (joined({"flag &h3"}, "\r\n") + joined(sampleRows(), "\r\n")).substr(0, 10 + 22 * 34 - 1), 3},
+      {"a byte order mark", "\xEF\xBB\xBF" + withFlag("flag &h3", sampleRows()), 3},
+      {"a byte order mark, no flag line", "\xEF\xBB\xBF" + joined(sampleRows()), 0},
+      {"blanks and tabs at line ends", joined({"flag &h3 \t"}) + joined(sampleRows(), " \t \r\n"), 3},
+      {"a tab after flag", withFlag("flag\t&h3", sampleRows()), 3},
+      {"blanks and tabs after flag", withFlag("flag \t 3", sampleRows()), 3},
+      {"comments before, between and after",
+       "# level one\n#\n" + withFlag("flag &h3", sampleRows()).insert(9 + 33, "#\tthe second row\n") + "# end\n", 3},
+      {"a comment after the empty line", withFlag("flag &h3", sampleRows()) + "\n# end\n\n", 3},
+      {"a blank-only line after the last row", withFlag("flag &h3", sampleRows()) + "   \n", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,7 +124,6 @@ TEST(LevelText, EverythingElseIsRefusedAtItsLineAndColumn) {
   std::vector<std::string> shortRows = sampleRows();
   shortRows.pop_back();
   const std::string whole = withFlag("flag &h3", sampleRows());
-  const std::string noLastLineFeed = whole.substr(0, whole.size() - 1);
   const struct {
     std::string text;
     const char* message;
@@ -128,8 +138,9 @@ TEST(LevelText, EverythingElseIsRefusedAtItsLineAndColumn) {
       {withFlag("flag &h3", rowsWith(0, BLOCK + BLOCK + BLOCK + "o" + EMPTY_ROW.substr(4))),
        "<stdin>:2:4: 'o' is not a cell ('.' or '#')"},
       {withFlag("flag &h3", rowsWith(4, "\t" + EMPTY_ROW.substr(1))), "<stdin>:6:1: a tab is not a cell ('.' or '#')"},
-      {withFlag("flag &h3", rowsWith(4, EMPTY_ROW.substr(1) + " ")),
-       "<stdin>:6:32: a blank is not a cell ('.' or '#')"},
+      {withFlag("flag &h3", rowsWith(4, EMPTY_ROW.substr(1) + " ")), "<stdin>:6:32: the row has 31 cells, not 32"},
+      {withFlag("flag &h3", rowsWith(4, EMPTY_ROW.substr(2) + " ..")), "<stdin>:6:31: a blank is not a cell ('.' or '#')"},
+      {withFlag("flag &h3", rowsWith(4, "# " + EMPTY_ROW.substr(2))), "<stdin>:24:1: the text ends after 21 rows, not 22"},
       {withFlag("flag &h3", rowsWith(4, "\xC3\xA9" + EMPTY_ROW.substr(1))),
        "<stdin>:6:1: '\xC3\xA9' is not a cell ('.' or '#')"},
       {withFlag("flag &h3", rowsWith(4, "\xFF" + EMPTY_ROW.substr(1))), "<stdin>:6:1: byte 0xFF is not a cell ('.' or '#')"},
@@ -142,16 +153,17 @@ TEST(LevelText, EverythingElseIsRefusedAtItsLineAndColumn) {
       {withFlag("flag &h3", rowsWith(3, "")), "<stdin>:5:1: the row is empty; a row has 32 cells"},
       {withFlag("flag &h3", rowsWith(0, EMPTY_ROW + ".")), "<stdin>:2:33: the row has more than 32 cells"},
       {withFlag("flag &h3", rowsWith(0, EMPTY_ROW + BLOCK)), "<stdin>:2:33: the row has more than 32 cells"},
-      {noLastLineFeed, "<stdin>:23:33: the row has no line feed at its end"},
-      {noLastLineFeed + "\r", "<stdin>:23:33: the row has no line feed at its end"},
       {whole + "\n\n", "<stdin>:25:1: a second empty line follows the last row"},
-      {whole + "#\n", "<stdin>:24:1: text follows the last row"},
-      {whole + "   \n", "<stdin>:24:1: text follows the last row"},
-      {whole + "\r", "<stdin>:24:1: text follows the last row"},
+      {whole + "#x\n", "<stdin>:24:1: text follows the last row"},
+      {whole + " \n\t\n", "<stdin>:25:1: a second empty line follows the last row"},
+      {whole + "\n# between\n\n\n", "<stdin>:27:1: a second empty line follows the last row"},
+      {"level 4\n" + whole, "<stdin>:1:1: a 'level' line starts a document of levels; import it without a level"},
+      {"# a comment\n", "<stdin>:2:1: the text ends after 0 rows, not 22"},
       {whole + "\nflag &h3\n", "<stdin>:25:1: text follows the last row"},
-      {withFlag("flag", sampleRows()), "<stdin>:1:5: a blank and a value belong after 'flag', as in 'flag &h3'"},
+      {withFlag("flag", sampleRows()), "<stdin>:1:5: the flag line has no value"},
       {withFlag("flags 3", sampleRows()), "<stdin>:1:5: a blank and a value belong after 'flag', as in 'flag &h3'"},
-      {withFlag("flag ", sampleRows()), "<stdin>:1:6: the flag line has no value"},
+      {withFlag("flag ", sampleRows()), "<stdin>:1:5: the flag line has no value"},
+      {withFlag("flag\t", sampleRows()), "<stdin>:1:5: the flag line has no value"},
       {withFlag("flag &h", sampleRows()), "<stdin>:1:8: no hexadecimal digit after '&h'"},
       {withFlag("flag x", sampleRows()), "<stdin>:1:6: the flag is not a number such as &h3 or 3"},
       {withFlag("flag -1", sampleRows()), "<stdin>:1:6: the flag is not a number such as &h3 or 3"},
@@ -159,13 +171,14 @@ TEST(LevelText, EverythingElseIsRefusedAtItsLineAndColumn) {
       {withFlag("flag 256", sampleRows()), "<stdin>:1:6: the flag is more than 255 (&hFF)"},
       {withFlag("flag &h100", sampleRows()), "<stdin>:1:6: the flag is more than 255 (&hFF)"},
       {withFlag("flag 99999999999999999999999", sampleRows()), "<stdin>:1:6: the flag is more than 255 (&hFF)"},
-      {withFlag("flag 3 ", sampleRows()), "<stdin>:1:7: a blank follows the flag"},
+      {withFlag("flag 3 4", sampleRows()), "<stdin>:1:7: a blank follows the flag"},
       {withFlag("flag 3x", sampleRows()), "<stdin>:1:7: 'x' follows the flag"},
       {withFlag("flag &h3G", sampleRows()), "<stdin>:1:9: 'G' follows the flag"},
       {withFlag("flag 3.5", sampleRows()), "<stdin>:1:7: '.' follows the flag"},
-      {"flag 3", "<stdin>:1:7: the flag line has no line feed at its end"},
+      {"flag 3", "<stdin>:1:7: the text ends after 0 rows, not 22"},
+      {"flag 3\n" + EMPTY_ROW + "  ", "<stdin>:2:33: the text ends after 1 row, not 22"},
       {withFlag("FLAG 3", sampleRows()), "<stdin>:1:1: the first line is neither 'flag &hXX' nor a row of cells"},
-      {withFlag("\xEF\xBB\xBF" "flag 3", sampleRows()),
+      {withFlag("\xEF\xBB\xBF\xEF\xBB\xBF" "flag 3", sampleRows()),
        "<stdin>:1:1: the first line is neither 'flag &hXX' nor a row of cells"},
       {"\n" + joined(sampleRows()), "<stdin>:1:1: the first line is neither 'flag &hXX' nor a row of cells"},
   };

@@ -1,5 +1,6 @@
 // The PNG of a sheet of levels, decoded again with libpng: its size and the
-// colour of every pixel, against a picture painted cell by cell here.
+// colour of every pixel, against a picture painted cell by cell here, the
+// labels from the font's glyphs.
 #include "tools/levels/sheet_png.h"
 
 #include <fcntl.h>
@@ -8,20 +9,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
+#include "tools/levels/form/label_font.h"
 #include "tools/levels/form/level_sheet.h"
 
 namespace {
 
+using levels_tool::FileLevel;
 using levels_tool::Rgb;
+using levels_tool::SheetOptions;
 using levels_tool::writeSheetPng;
 
 constexpr Rgb GREEN{0, 170, 0};
 constexpr Rgb BLACK{0, 0, 0};
 constexpr Rgb GREY{85, 85, 85};
+constexpr Rgb LIGHT_GREY{170, 170, 170};
+constexpr Rgb WHITE{255, 255, 255};
+constexpr Rgb RED{170, 0, 0};
 
 struct Picture {
   png_uint_32 width = 0;
@@ -30,35 +39,68 @@ struct Picture {
   Rgb at(std::size_t x, std::size_t y) const { return pixels[y * width + x]; }
 };
 
-// A different picture for every level, so that a level in the wrong place shows.
-std::vector<LevelRecord> levelsWithPatterns(int count) {
-  std::vector<LevelRecord> levels(static_cast<std::size_t>(count));
+// A different picture for every level, so that a level in the wrong place
+// shows; every third one cut short by the end of the file or absent.
+std::vector<FileLevel> levelsWithPatterns(int count) {
+  std::vector<FileLevel> levels(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
-    LevelRecord& record = levels[static_cast<std::size_t>(k)];
+    FileLevel& level = levels[static_cast<std::size_t>(k)];
+    level.level = k == 0 ? -76 : 99990 + k;
+    LevelRecord& record = level.record;
     for (int y = 0; y < RECORD_ROWS; ++y) {
       for (int x = 0; x < RECORD_COLUMNS; ++x) record.setCell(x, y, (x * 7 + y * 3 + k) % (k + 2) == 0);
     }
     record.setCell(31, 21, true);  // the last cell of every level, next to the gaps
     record.setCell(0, 0, k % 2 == 0);
+    record.flag = static_cast<std::uint8_t>(k % 2 == 0 ? 0 : 0xA0 + k);
+    if (k % 3 == 2) level.bytesInFile = k % 2 == 0 ? 0 : 40;
   }
   return levels;
 }
 
-// The sheet as it should be: all grey, each level's cells painted into
-// their slot, three slots a row, a gap of `scale` pixels after each.
-Picture expectedSheet(const std::vector<LevelRecord>& levels, int scale, png_uint_32 width, png_uint_32 height) {
+// The sheet as it should be, painted the plain way: all dark grey, each
+// tile's frame, cell lines, cells (hatched past the file's end) and label
+// into its slot, `columns` slots a row, `scale` pixels apart.
+Picture expectedSheet(const std::vector<FileLevel>& levels, const SheetOptions& o, png_uint_32 width,
+                      png_uint_32 height) {
   Picture picture{width, height, std::vector<Rgb>(std::size_t{width} * height, GREY)};
+  const int s = o.scale;
+  const int frame = o.border ? s : 0;
+  const int line = o.grid ? 1 : 0;
+  const int unit = std::max(1, s / 4);
+  const int band = o.labels && levels.size() > 1 ? 9 * unit : 0;
+  const int tileW = 32 * s + line + 2 * frame;
+  const int tileH = 22 * s + line + 2 * frame;
+  const auto paint = [&picture](std::size_t x, std::size_t y, Rgb colour) { picture.pixels.at(y * picture.width + x) = colour; };
   for (std::size_t slot = 0; slot < levels.size(); ++slot) {
-    const std::size_t left = slot % 3 * 33 * static_cast<std::size_t>(scale);
-    const std::size_t top = slot / 3 * 23 * static_cast<std::size_t>(scale);
-    for (int y = 0; y < RECORD_ROWS; ++y) {
-      for (int x = 0; x < RECORD_COLUMNS; ++x) {
-        const Rgb colour = levels[slot].cell(x, y) ? GREEN : BLACK;
-        for (int dy = 0; dy < scale; ++dy) {
-          for (int dx = 0; dx < scale; ++dx) {
-            const std::size_t px = left + static_cast<std::size_t>(x * scale + dx);
-            const std::size_t py = top + static_cast<std::size_t>(y * scale + dy);
-            picture.pixels.at(py * width + px) = colour;
+    const FileLevel& level = levels[slot];
+    const std::size_t left = slot % static_cast<std::size_t>(o.columns) * static_cast<std::size_t>(tileW + s);
+    const std::size_t top = slot / static_cast<std::size_t>(o.columns) * static_cast<std::size_t>(tileH + band + s);
+    for (int y = 0; y < tileH; ++y) {
+      for (int x = 0; x < tileW; ++x) paint(left + x, top + y, frame > 0 ? LIGHT_GREY : BLACK);
+    }
+    for (int py = 0; py < 22 * s + line; ++py) {
+      for (int px = 0; px < 32 * s + line; ++px) {
+        Rgb colour = GREY;  // a cell line
+        if (!o.grid || (px % s != 0 && py % s != 0)) {
+          const int x = px / s, y = py / s;
+          const bool inFile = 1 + (32 * y + x) / 8 < level.bytesInFile;
+          colour = !inFile ? ((px + py) % 4 == 0 ? RED : BLACK) : level.record.cell(x, y) ? GREEN : BLACK;
+        }
+        paint(left + frame + px, top + frame + py, colour);
+      }
+    }
+    if (band == 0) continue;
+    const std::string label = levels_tool::tileLabel(level);
+    for (std::size_t i = 0; i < label.size(); ++i) {
+      const levels_tool::LabelGlyph* glyph = levels_tool::labelGlyph(label[i]);
+      for (int gy = 0; glyph != nullptr && gy < 7; ++gy) {
+        for (int gx = 0; gx < 5; ++gx) {
+          if (((*glyph)[gy] >> (4 - gx) & 1) == 0) continue;
+          for (int d = 0; d < unit * unit; ++d) {
+            const std::size_t x = left + static_cast<std::size_t>((1 + 6 * static_cast<int>(i) + gx) * unit + d % unit);
+            if (x >= left + tileW) continue;  // labels are cut at the tile's edge
+            paint(x, top + tileH + static_cast<std::size_t>((1 + gy) * unit + d / unit), WHITE);
           }
         }
       }
@@ -82,21 +124,42 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-TEST(SheetPng, EveryPixelOfEveryCellAndGapInItsColour) {
+TEST(SheetPng, EveryPixelOfEveryCellGapFrameLineAndLabelInItsColour) {
+  const auto options = [](int scale, int columns = 3, bool labels = true, bool border = false, bool grid = false) {
+    return SheetOptions{scale, columns, labels, border, grid};
+  };
   const struct {
-    int levels, scale;
+    int levels;
+    SheetOptions options;
     png_uint_32 width, height;
-  } cases[] = {{1, 1, 32, 22}, {1, 3, 96, 66}, {2, 2, 130, 44}, {3, 1, 98, 22}, {4, 2, 196, 90}, {7, 1, 98, 68}};
+  } cases[] = {
+      {1, options(1), 32, 22},  // one level: no label band
+      {1, options(3), 96, 66},
+      {3, options(1, 3, false), 98, 22},
+      {7, options(1, 3, false), 98, 68},
+      {2, options(2), 130, 44 + 9},
+      {4, options(2), 196, 2 * (44 + 9) + 2},
+      {5, options(8, 2), 520, 3 * (176 + 18) + 16},
+      {6, options(4, 4), 4 * 128 + 12, 2 * (88 + 9) + 4},
+      {1, options(4, 3, true, true), 136, 96},
+      {1, options(4, 3, true, false, true), 129, 89},
+      {3, options(5, 1, true, true, true), 171, 3 * (121 + 9) + 10},
+      {4, options(16, 3, false, true, true), 3 * 545 + 32, 2 * 385 + 16},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.levels << " levels at scale " << c.scale);
+    SCOPED_TRACE(testing::Message() << c.levels << " levels at scale " << c.options.scale << ", " << c.options.columns
+                                    << " columns, labels " << c.options.labels << ", border " << c.options.border
+                                    << ", grid " << c.options.grid);
     const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
     ASSERT_TRUE(file);
-    const std::vector<LevelRecord> levels = levelsWithPatterns(c.levels);
-    ASSERT_EQ(writeSheetPng(fileno(file.get()), levels, c.scale), "");
+    const std::vector<FileLevel> levels = levelsWithPatterns(c.levels);
+    ASSERT_EQ(writeSheetPng(fileno(file.get()), levels, c.options), "");
     const Picture decoded = decode(file.get());
     ASSERT_EQ(decoded.width, c.width);
     ASSERT_EQ(decoded.height, c.height);
-    const Picture expected = expectedSheet(levels, c.scale, c.width, c.height);
+    EXPECT_EQ(levels_tool::sheetSize(levels.size(), c.options),
+              (levels_tool::SheetSize{decoded.width, decoded.height}));
+    const Picture expected = expectedSheet(levels, c.options, c.width, c.height);
     int wrong = 0;
     for (std::size_t y = 0; y < c.height; ++y) {
       for (std::size_t x = 0; x < c.width; ++x) {
@@ -111,7 +174,7 @@ TEST(SheetPng, EveryPixelOfEveryCellAndGapInItsColour) {
 TEST(SheetPng, AFailedWriteComesBackAsTheSystemsReason) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
-  EXPECT_EQ(writeSheetPng(full, levelsWithPatterns(2), 8), "No space left on device");
+  EXPECT_EQ(writeSheetPng(full, levelsWithPatterns(2), SheetOptions{}), "No space left on device");
   ::close(full);
 }
 

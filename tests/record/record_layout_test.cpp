@@ -48,7 +48,7 @@ TEST(LevelRecordBytes, CellsLandOnTheirBitsAndComeBack) {
     const auto bytes = record.bytes();
     for (std::size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], i == c.byte ? c.bit : 0) << "byte " << i;
     EXPECT_TRUE(record.cell(c.x, c.y));
-    EXPECT_EQ(record.setCells(), 1);
+    EXPECT_EQ(record.setCellCount(), 1);
     record.setCell(c.x, c.y, false);
     EXPECT_EQ(record, LevelRecord{});
   }

@@ -171,6 +171,13 @@ class PtyDevice : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     before = settingsOf(slave);
+    // The escape wait of the user running the tests is not the one tested.
+    if (const char* setting = std::getenv("ESCDELAY")) userEscapeDelay = setting;
+    unsetenv("ESCDELAY");
+    openDevice();
+  }
+  void openDevice() {
+    device.reset();
     TerminalSetup setup;
     setup.inputFd = slave;
     setup.inputIsTerminal = true;
@@ -179,6 +186,11 @@ class PtyDevice : public ::testing::Test {
     device.emplace(setup);
   }
   void TearDown() override {
+    if (userEscapeDelay) {
+      setenv("ESCDELAY", userEscapeDelay->c_str(), 1);
+    } else {
+      unsetenv("ESCDELAY");
+    }
     device.reset();
     if (master >= 0) close(master);
     close(slave);
@@ -200,6 +212,7 @@ class PtyDevice : public ::testing::Test {
   int slave = -1;
   termios before{};
   std::optional<TerminalDevice> device;
+  std::optional<std::string> userEscapeDelay;
 };
 
 TEST_F(PtyDevice, RawModeWhileRunningRestoredAtHandBack) {
@@ -251,7 +264,16 @@ TEST_F(PtyDevice, LoneEscapeAfterItsTimeout) {
   writeAll(master, "\x1b");
   const auto start = Clock::now();
   EXPECT_EQ(nextKey(), "\x1b");
-  EXPECT_GE(Clock::now() - start, 50ms) << "never before its timeout";
+  EXPECT_GE(Clock::now() - start, 100ms) << "never before its timeout";
+}
+
+TEST_F(PtyDevice, EscapeWaitsAsLongAsEscdelaySays) {
+  setenv("ESCDELAY", "400", 1);
+  openDevice();
+  writeAll(master, "\x1b");
+  const auto start = Clock::now();
+  EXPECT_EQ(nextKey(), "\x1b");
+  EXPECT_GE(Clock::now() - start, 400ms) << "never before the wait ESCDELAY sets";
 }
 
 TEST_F(PtyDevice, DiscardTypeaheadThrowsKeysAway) {
@@ -297,35 +319,62 @@ class PtyChild : public ::testing::Test {
   // Runs `scenario` on the console over a TerminalDevice for the process's
   // own streams, which are the pseudo-terminal.
   void start(std::function<void()> scenario, std::function<void()> prepare = {}) {
+    openTerminal();
+    std::fflush(nullptr);
+    pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      leadSessionOnTerminal();
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      if (prepare) prepare();
+      runOnConsole(scenario);
+    }
+  }
+
+  // A key ends the scenario's wait: a normal end, the terminal as it was.
+  void expectAKeyEndsItNormally() {
+    writeAll(master, "x");
+    auto status = waitExit();
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  }
+
+  // An 80 x 25 pseudo-terminal, its settings before anything runs on it.
+  void openTerminal() {
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     ioctl(master, TIOCSWINSZ, &size);
     before = settingsOf(slave);
-    std::fflush(nullptr);
-    pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(master);
-      setsid();
-      ioctl(slave, TIOCSCTTY, 0);
-      dup2(slave, 0);
-      dup2(slave, 1);
-      dup2(slave, 2);
-      if (slave > 2) close(slave);
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      for (const char* name : {"LC_ALL", "LC_CTYPE", "STY", "TMUX"}) unsetenv(name);
-      rlimit noCore{0, 0};
-      setrlimit(RLIMIT_CORE, &noCore);
-      if (prepare) prepare();
-      console::resetConsole();
-      console::installDevice(TerminalDevice::forProcess());
-      const int status = exitStatusOf(scenario).value_or(0);
-      console::handBack();
-      _exit(status);
-    }
+  }
+
+  // In the child: a session of its own whose controlling terminal, and
+  // standard streams, the pseudo-terminal is.
+  void leadSessionOnTerminal() {
+    close(master);
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "STY", "TMUX"}) unsetenv(name);
+  }
+
+  // In the child: `scenario` on the console over a TerminalDevice for the
+  // process's own streams, then the end with its status.
+  [[noreturn]] static void runOnConsole(const std::function<void()>& scenario) {
+    console::resetConsole();
+    console::installDevice(TerminalDevice::forProcess());
+    const int status = exitStatusOf(scenario).value_or(0);
+    console::handBack();
+    _exit(status);
   }
 
   bool waitForOutput(std::string_view text, std::chrono::milliseconds timeout = 5s) {
@@ -371,12 +420,7 @@ TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
   ASSERT_TRUE(waitForOutput("READY"));
   EXPECT_TRUE(isRaw(settingsOf(slave)));
   const std::size_t mark = output.size();
-  writeAll(master, "x");
-  auto status = waitExit();
-  ASSERT_TRUE(status.has_value());
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  expectAKeyEndsItNormally();
   EXPECT_NE(output.find("\x1b[?25l"), std::string::npos);
   // The blank screen reset, then erased in the terminal's own colours, the
   // cursor at the top-left: nothing erased in black first.
@@ -769,6 +813,13 @@ TEST_F(PtyChild, WindowChangeRepaints) {
 }
 
 
+// As a shell with job control starts its jobs: a runner such as timeout(1)
+// may have left the terminal's stops ignored.
+void defaultStops() {
+  signal(SIGTTIN, SIG_DFL);
+  signal(SIGTTOU, SIG_DFL);
+}
+
 // A stop from outside needs job control: the program runs as a job (its own
 // process group, in the foreground) under a session leader that waits for
 // it, so that its group is not orphaned and SIGTSTP really stops it.
@@ -807,7 +858,7 @@ class PtyJob : public PtyChild {
       while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
       }
       _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 99);
-    });
+    }, defaultStops);
     close(pidPipe[1]);
     pollfd p{pidPipe[0], POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 5000), 1);
@@ -839,11 +890,14 @@ class PtyJob : public PtyChild {
   pid_t job = -1;
 };
 
-TEST_F(PtyJob, StopRestoresAndContinueRepaints) {
+// Each signal that stops a job, sent from outside.
+class PtyStop : public PtyJob, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PtyStop, RestoresAndContinueRepaints) {
   startJob(readyAndWait);
   ASSERT_TRUE(waitForOutput("READY"));
   ASSERT_TRUE(isRaw(settingsOf(slave)));
-  kill(job, SIGTSTP);
+  kill(job, GetParam());
   ASSERT_TRUE(waitForState('T')) << "the job did not stop";
   {
     const termios now = settingsOf(slave);
@@ -859,12 +913,72 @@ TEST_F(PtyJob, StopRestoresAndContinueRepaints) {
   const auto deadline = Clock::now() + 5s;
   while (!isRaw(settingsOf(slave)) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(isRaw(settingsOf(slave))) << "raw mode again after SIGCONT";
-  writeAll(master, "x");
-  auto status = waitExit();
-  ASSERT_TRUE(status.has_value()) << "job state " << jobState();
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  expectAKeyEndsItNormally();
 }
+
+// A job started in the background may not take its terminal: it stops, as
+// the kernel asks (SIGTTOU), instead of asking again and again, and takes
+// the terminal once it is continued in the foreground.
+TEST_F(PtyJob, StartedInTheBackgroundStopsUntilInTheForeground) {
+  openTerminal();
+  int report[2], resume[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(resume), 0);
+  for (int& fd : {std::ref(report[0]), std::ref(report[1]), std::ref(resume[0]), std::ref(resume[1])}) {
+    const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ASSERT_GE(high, 10);
+    close(fd);
+    fd = high;
+  }
+  std::fflush(nullptr);
+  pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The session leader, in the foreground, with no device of its own.
+    close(report[0]);
+    close(resume[1]);
+    leadSessionOnTerminal();
+    signal(SIGTTOU, SIG_IGN);
+    const pid_t background = fork();
+    if (background == 0) {
+      setpgid(0, 0);
+      defaultStops();
+      runOnConsole(readyAndWait);
+    }
+    setpgid(background, background);
+    int status = 0;
+    while (waitpid(background, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    const int stoppedBy = WIFSTOPPED(status) ? WSTOPSIG(status) : 0;
+    (void)!write(report[1], &stoppedBy, sizeof stoppedBy);
+    char go = 0;
+    if (stoppedBy == 0 || read(resume[0], &go, 1) != 1) _exit(98);
+    tcsetpgrp(0, background);
+    kill(background, SIGCONT);
+    while (waitpid(background, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 99);
+  }
+  close(report[1]);
+  close(resume[0]);
+  pollfd p{report[0], POLLIN, 0};
+  int stoppedBy = -1;
+  ASSERT_EQ(poll(&p, 1, 5000), 1) << "the job neither stopped nor ended";
+  ASSERT_EQ(read(report[0], &stoppedBy, sizeof stoppedBy), static_cast<ssize_t>(sizeof stoppedBy));
+  close(report[0]);
+  EXPECT_EQ(stoppedBy, SIGTTOU);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before)) << "nothing changed from the background";
+  EXPECT_EQ(output.find("READY"), std::string::npos) << "nothing drawn from the background";
+  writeAll(resume[1], "g");  // to the foreground, and continued
+  close(resume[1]);
+  ASSERT_TRUE(waitForOutput("READY"));
+  const auto deadline = Clock::now() + 5s;
+  while (!isRaw(settingsOf(slave)) && Clock::now() < deadline) readUntil(master, output, "", 10ms);
+  EXPECT_TRUE(isRaw(settingsOf(slave))) << "raw mode once in the foreground";
+  expectAKeyEndsItNormally();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, PtyStop, ::testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -38,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{FLT_MAX, " 3.402823E+38 "}, NumberCase{-0.0f, " 0 "}, NumberCase{1000000.0f, " 1000000 "},
         NumberCase{1e-7f * 1.5f, " 1.5E-07 "}, NumberCase{123.456f, " 123.456 "},
         NumberCase{0.000012f, " .000012 "}, NumberCase{0.001234567f, " 1.234567E-03 "},
-        NumberCase{1.5e-45f, " 1.401298E-45 "}, NumberCase{-7083.0f, "-7083 "}));
+        NumberCase{1.5e-45f, " 1.401298E-45 "}, NumberCase{-7083.0f, "-7083 "},
+        // An eighth digit of exactly 5 rounds up, whatever the seventh (9999999.5
+        // above is no float: it is stored as 10000000).
+        NumberCase{1234567.5f, " 1234568 "}, NumberCase{1234568.5f, " 1234569 "},
+        NumberCase{-1234567.5f, "-1234568 "}, NumberCase{16777215.0f, " 1.677722E+07 "},
+        NumberCase{1677721.5f, " 1677722 "}));
 
 TEST(Rounding, HalfToEvenAndRange) {
   const struct {

@@ -1,164 +1,158 @@
 #include "tools/levels/level_commands.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <string_view>
 
-#include "levels/record/record_layout.h"
+#include "tools/levels/batch_write.h"
+#include "tools/levels/file_levels.h"
+#include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
+#include "tools/levels/picture_output.h"
 #include "tools/levels/sheet_png.h"
 #include "tools/levels/standard_output.h"
+#include "tools/levels/text_source.h"
 
 namespace levels_tool {
 
 namespace {
 
 constexpr int LISTED_FIRST = 1;
-constexpr int LISTED_LAST = 9;
-// A level's text is under 3 KiB; more than this is no level's text.
-constexpr std::size_t SOURCE_LIMIT = 64 * 1024;
-constexpr std::string_view STANDARD_INPUT_NAME = "<stdin>";
-// The editor's grid colour (green) on its black background, as SGR.
-constexpr std::string_view GRID_SGR = "\x1b[32;40m";
-constexpr std::string_view RESET_SGR = "\x1b[0m";
+constexpr int LISTED_ALWAYS = 9;
+// Export's output goes out in pieces of about this size.
+constexpr std::size_t OUTPUT_PIECE = 256 * 1024;
 
-std::string_view recordState(std::int64_t offset, std::int64_t size) {
-  if (offset >= size) return "absent";
-  if (offset + static_cast<std::int64_t>(RECORD_BYTES) <= size) return "present";
-  return "partial";
+// The levels a bare `list` shows.
+std::vector<int> listedByDefault(std::int64_t fileSize) {
+  std::vector<int> levels;
+  for (int level = LISTED_FIRST; level <= HIGHEST_LEVEL; ++level) {
+    if (level > LISTED_ALWAYS && recordOffset(level) >= fileSize) break;
+    levels.push_back(level);
+  }
+  return levels;
 }
 
-// The whole source as bytes, refused once it is longer than any level's text.
-std::string readSource(const std::string& source, const std::string& name) {
-  const bool standardInput = source == "-";
-  int descriptor = STDIN_FILENO;
-  if (!standardInput) {
-    do {
-      descriptor = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) throw Failure("import: " + name + ": cannot open: " + systemText(errno));
+// A source level that the file does not hold whole, unless it may be read as empty.
+void refuseMissing(const std::string& command, const FileLevel& level, bool allowAbsent) {
+  if (allowAbsent || level.state() == RecordState::Present) return;
+  const std::string name = "level " + std::to_string(level.level);
+  if (level.state() == RecordState::Absent) {
+    throw Failure(command + ": " + name + " is not in the file (it starts past its end)");
   }
-  std::string text;
-  char buffer[8192];
-  int error = 0;
-  while (text.size() <= SOURCE_LIMIT) {
-    const ssize_t n = ::read(descriptor, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (!standardInput) ::close(descriptor);
-  if (error != 0) throw Failure("import: " + name + ": cannot read: " + systemText(error));
-  if (text.size() > SOURCE_LIMIT) {
-    throw Failure("import: " + name + ": longer than any level's text (more than " + std::to_string(SOURCE_LIMIT) +
-                  " bytes)");
-  }
-  return text;
+  throw Failure(command + ": " + name + " is only in part in the file (the file ends inside its record)");
 }
 
-// The text form with the rows in the editor's glyphs and colours; each row
-// resets at its end, so nothing coloured spills into the next line.
-std::string terminalPicture(const std::string& text) {
-  std::string picture;
-  std::size_t start = 0;
-  for (int line = 0; start < text.size(); ++line) {
-    const std::size_t end = text.find('\n', start);
-    const std::string_view content = std::string_view(text).substr(start, end - start);
-    start = end + 1;
-    if (line == 0) {  // the flag line, as it is
-      picture.append(content).append("\n");
-      continue;
-    }
-    picture.append(GRID_SGR);
-    for (char cell : content) {
-      if (cell == '#') {
-        picture.append(FULL_BLOCK);
-      } else {
-        picture += cell;
-      }
-    }
-    picture.append(RESET_SGR).append("\n");
-  }
-  return picture;
+FileLevel readOne(const std::string& file, int level) {
+  LevelFile data(file, LevelFile::Use::Read);
+  FileLevel found = readLevels(data, std::span(&level, 1)).front();
+  data.close();
+  return found;
 }
 
 }  // namespace
 
-void listLevels(const std::string& file) {
+void listLevels(const std::string& file, const std::optional<std::vector<int>>& levels, ListFormat format) {
   LevelFile data(file, LevelFile::Use::Read);
-  std::string out = "level offset state   flag cells\n";
-  for (int level = LISTED_FIRST; level <= LISTED_LAST; ++level) {
-    const std::int64_t offset = recordOffset(level);
-    const LevelRecord record = data.read(level);
-    char line[80];
-    std::snprintf(line, sizeof line, "%-5d %-6lld %-7s %-4s %d\n", level, static_cast<long long>(offset),
-                  std::string(recordState(offset, data.size())).c_str(), flagText(record.flag).c_str(),
-                  record.setCells());
-    out += line;
-  }
+  const std::vector<FileLevel> found = readLevels(data, levels ? *levels : listedByDefault(data.size()));
   data.close();
+  std::vector<ListedLevel> listed;
+  listed.reserve(found.size());
+  for (const FileLevel& each : found) {
+    listed.push_back({each.level, recordOffset(each.level), each.state(), each.record.flag, each.record.setCellCount()});
+  }
+  writeStandardOutput(levelList(listed, format));
+}
+
+void exportLevels(const std::string& file, const std::vector<int>& levels, bool document, bool allowAbsent) {
+  LevelFile data(file, LevelFile::Use::Read);
+  const std::vector<FileLevel> found = readLevels(data, levels);
+  data.close();
+  // Every level is checked before a byte goes out.
+  for (const FileLevel& each : found) refuseMissing("export", each, allowAbsent);
+  if (!document) {
+    writeStandardOutput(levelText(found.front().record));
+    return;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (i > 0) out += BLOCK_SEPARATOR;
+    out += levelBlock(found[i].level, found[i].record);
+    if (out.size() >= OUTPUT_PIECE) {
+      writeStandardOutput(out);
+      out.clear();
+    }
+  }
   writeStandardOutput(out);
 }
 
-void exportLevel(const std::string& file, int level) {
-  LevelFile data(file, LevelFile::Use::Read);
-  const LevelRecord record = data.read(level);
-  data.close();
-  writeStandardOutput(levelText(record));
-}
-
-void importLevel(const std::string& file, int level, const std::string& source) {
-  const std::string name = source == "-" ? std::string(STANDARD_INPUT_NAME) : source;
-  const LevelReading reading = readLevelText(readSource(source, name));
+void importLevel(const std::string& file, int level, const std::string& source, bool check) {
+  const LevelReading reading = readLevelText(readTextSource("import", source, LEVEL_TEXT_LIMIT));
   // Refused before the data file is even opened: nothing is created or written.
-  if (reading.fault) throw Failure("import: " + faultText(name, *reading.fault));
+  if (reading.fault) throw TextRefused({faultText(sourceName(source), *reading.fault)});
+  if (check) return;
   LevelFile data(file, LevelFile::Use::Write);
   data.write(level, reading.record);
   data.close();
 }
 
-void copyLevel(const std::string& file, int from, int to) {
+void importDocument(const std::string& file, const std::string& source, bool check) {
+  const DocumentReading reading = readLevelDocument(readTextSource("import", source, DOCUMENT_LIMIT));
+  if (!reading.faults.empty()) {
+    std::vector<std::string> messages;
+    for (const TextFault& fault : reading.faults) messages.push_back(faultText(sourceName(source), fault));
+    throw TextRefused(std::move(messages));
+  }
+  if (check) return;
+  std::vector<LevelWrite> writes;
+  writes.reserve(reading.blocks.size());
+  for (const DocumentBlock& block : reading.blocks) writes.push_back({block.level, block.record});
   LevelFile data(file, LevelFile::Use::Write);
-  const LevelRecord record = data.read(from);
-  data.write(to, record);
+  writeLevels(data, writes);
   data.close();
 }
 
-void showLevel(const std::string& file, int level) {
-  LevelFile data(file, LevelFile::Use::Read);
-  const LevelRecord record = data.read(level);
+void copyLevel(const std::string& file, int from, int to, bool allowAbsent) {
+  LevelFile data(file, LevelFile::Use::Write);
+  const FileLevel source = readLevels(data, std::span(&from, 1)).front();
+  refuseMissing("copy", source, allowAbsent);
+  data.write(to, source.record);
   data.close();
-  const std::string text = levelText(record);
-  writeStandardOutput(::isatty(STDOUT_FILENO) == 1 ? terminalPicture(text) : text);
 }
 
-void renderLevels(const std::string& file, const std::vector<int>& levels, const std::string& out, int scale) {
+void clearLevels(const std::string& file, const std::vector<int>& levels) {
+  std::vector<LevelWrite> writes;
+  writes.reserve(levels.size());
+  for (int level : levels) writes.push_back({level, LevelRecord{}});
+  LevelFile data(file, LevelFile::Use::Write);
+  writeLevels(data, writes);
+  data.close();
+}
+
+void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent) {
+  const FileLevel found = readOne(file, level);
+  refuseMissing("show", found, allowAbsent);
+  const std::string text = levelText(found.record);
+  writeStandardOutput(colourWanted(colour) ? terminalPicture(text) : text);
+}
+
+void renderLevels(const std::string& file, const std::vector<int>& levels, const std::string& out,
+                  const SheetOptions& options) {
   LevelFile data(file, LevelFile::Use::Read);
-  std::vector<LevelRecord> records;
-  records.reserve(levels.size());
-  for (int level : levels) records.push_back(data.read(level));
+  const std::vector<FileLevel> tiles = readLevels(data, levels);
   struct stat existing {};
-  if (::stat(out.c_str(), &existing) == 0 && data.sameFileAs(existing)) {
+  if (out != "-" && ::stat(out.c_str(), &existing) == 0 && data.sameFileAs(existing)) {
     throw Failure("render: " + out + ": is the data file; the picture would overwrite it");
   }
   data.close();
-
-  int descriptor;
-  do {
-    descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) throw Failure("render: " + out + ": cannot create: " + systemText(errno));
-  std::string complaint = writeSheetPng(descriptor, records, scale);
-  if (::close(descriptor) != 0 && errno != EINTR && complaint.empty()) complaint = systemText(errno);
-  if (!complaint.empty()) throw Failure("render: " + out + ": cannot write the picture: " + complaint);
+  const PictureWriter write = [&tiles, &options](int descriptor) { return writeSheetPng(descriptor, tiles, options); };
+  if (out == "-") {
+    writePictureToStandardOutput(write);
+  } else {
+    replacePicture(out, write);
+  }
 }
 
 }  // namespace levels_tool

@@ -144,6 +144,20 @@ LevelRecord LevelFile::read(int level) const {
   return LevelRecord::fromBytes(std::span(bytes).first(read.done));
 }
 
+std::vector<std::uint8_t> LevelFile::readBytes(std::int64_t from, std::size_t length) const {
+  std::vector<std::uint8_t> bytes(length);
+  const auto offset = static_cast<off_t>(from);
+  // The whole run at once, so that no record in it is seen half written.
+  if (const int error = files::lockRange(descriptor_, offset, static_cast<off_t>(length), files::LockKind::Read)) {
+    throw Failure(path_ + ": cannot lock: " + systemText(error));
+  }
+  const files::Transfer read = files::readAt(descriptor_, bytes.data(), bytes.size(), offset);
+  files::unlockRange(descriptor_, offset, static_cast<off_t>(length));
+  if (read.error != 0) throw Failure(path_ + ": cannot read: " + systemText(read.error));
+  bytes.resize(read.done);  // the end of the file
+  return bytes;
+}
+
 void LevelFile::failWrite(int level, int error, bool inPart) {
   removeIfCreated();
   throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
@@ -176,6 +190,14 @@ void LevelFile::write(int level, const LevelRecord& record) {
   }
   created_.clear();  // a whole record: the file stays
   if (const int sig = signalsHeld.release()) throw EndedBySignal{sig};
+}
+
+void LevelFile::shrinkTo(std::int64_t length) {
+  int result;
+  do {
+    result = ::ftruncate(descriptor_, static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) throw Failure(path_ + ": cannot cut back to " + std::to_string(length) + " bytes: " + systemText(errno));
 }
 
 void LevelFile::close() {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "levels/record/record_layout.h"
 
@@ -31,10 +32,14 @@ class LevelFile {
   std::int64_t size() const { return static_cast<std::int64_t>(status_.st_size); }
   // The record of a level; bytes at or beyond the end count as 0.
   LevelRecord read(int level) const;
+  // Up to `length` bytes from `offset`, fewer where the file ends.
+  std::vector<std::uint8_t> readBytes(std::int64_t offset, std::size_t length) const;
   // The 89 record bytes at the level's offset; a shorter file grows to end
   // at the record's last byte. Throws EndedBySignal after a whole write
   // when an ending signal arrived during it.
   void write(int level, const LevelRecord& record);
+  // Cuts the file back to `length` bytes, undoing a write that made it longer.
+  void shrinkTo(std::int64_t length);
   // Closes and reports a failed close (the last chance to hear of a
   // delayed write error).
   void close();

@@ -1,15 +1,23 @@
 #pragma once
-// How a command ends when it cannot do its work: a failure (exit status 1)
-// or a usage error (exit status 2). Either carries its message without the
-// program's name; the command line adds it and the hint.
+// How a command ends when it cannot do its work: a failure (exit status 1),
+// a refused text (1) or a usage error (exit status 2). Each carries its
+// message without the program's name; the command line adds it and the hint.
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace levels_tool {
 
 // A file or its data: "PATH: cannot open: Permission denied".
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// A text that import refuses: one "SOURCE:LINE:COLUMN: what" message for
+// each fault, written as compilers write them, without the program's name.
+struct TextRefused : Failure {
+  explicit TextRefused(std::vector<std::string> faults) : Failure(faults.front()), faults(std::move(faults)) {}
+  std::vector<std::string> faults;
 };
 
 // An ending signal (INT, TERM, HUP, QUIT) that arrived while a record was

@@ -7,7 +7,6 @@
 #include <csetjmp>
 #include <vector>
 
-#include "tools/levels/form/level_sheet.h"
 #include "tools/levels/levels_failure.h"
 
 namespace levels_tool {
@@ -46,7 +45,7 @@ void onFlush(png_structp) {}
 
 // The sink and the row buffer belong to the caller's frame, so both stay
 // well defined across the longjmp.
-void encode(Sink& sink, std::span<const LevelRecord> levels, int scale, std::vector<Shade>& row) {
+void encode(Sink& sink, const LevelSheet& sheet, std::vector<Shade>& row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
   if (info == nullptr) {
@@ -58,7 +57,7 @@ void encode(Sink& sink, std::span<const LevelRecord> levels, int scale, std::vec
     png_destroy_write_struct(&png, &info);
     return;
   }
-  const SheetSize size = sheetSize(levels.size(), scale);
+  const SheetSize size = sheet.size();
   png_set_write_fn(png, &sink, onWrite, onFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -69,7 +68,7 @@ void encode(Sink& sink, std::span<const LevelRecord> levels, int scale, std::vec
   png_set_PLTE(png, info, palette, static_cast<int>(std::size(palette)));
   png_write_info(png, info);
   for (std::int64_t y = 0; y < size.height; ++y) {
-    sheetRow(levels, scale, y, row);
+    sheet.row(y, row);
     png_write_row(png, reinterpret_cast<png_const_bytep>(row.data()));
   }
   png_write_end(png, nullptr);
@@ -78,10 +77,11 @@ void encode(Sink& sink, std::span<const LevelRecord> levels, int scale, std::vec
 
 }  // namespace
 
-std::string writeSheetPng(int descriptor, std::span<const LevelRecord> levels, int scale) {
-  std::vector<Shade> row(static_cast<std::size_t>(sheetSize(levels.size(), scale).width));
+std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options) {
+  const LevelSheet sheet(tiles, options);
+  std::vector<Shade> row(static_cast<std::size_t>(sheet.size().width));
   Sink sink{descriptor, {}};
-  encode(sink, levels, scale, row);
+  encode(sink, sheet, row);
   return sink.complaint;
 }
 

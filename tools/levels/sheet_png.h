@@ -4,13 +4,13 @@
 #include <span>
 #include <string>
 
-#include "levels/record/record_layout.h"
+#include "tools/levels/form/level_sheet.h"
 
 namespace levels_tool {
 
 // Writes the PNG to an open descriptor. Gives what went wrong (the
 // system's reason for a failed write, or the encoder's complaint), empty
 // when the whole picture was written.
-std::string writeSheetPng(int descriptor, std::span<const LevelRecord> levels, int scale);
+std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options);
 
 }  // namespace levels_tool

@@ -22,6 +22,19 @@ std::optional<int> parseLevelNumber(std::string_view text) {
   return static_cast<int>(value);
 }
 
+std::optional<LevelRange> parseLevelRange(std::string_view text) {
+  const std::size_t dots = text.find("..");
+  if (dots == std::string_view::npos) {
+    const std::optional<int> level = parseLevelNumber(text);
+    if (!level) return std::nullopt;
+    return LevelRange{*level, *level};
+  }
+  const std::optional<int> first = parseLevelNumber(text.substr(0, dots));
+  const std::optional<int> last = parseLevelNumber(text.substr(dots + 2));
+  if (!first || !last || *first > *last) return std::nullopt;
+  return LevelRange{*first, *last};
+}
+
 std::int64_t recordOffset(int level) {
   return static_cast<std::int64_t>(recordPositionOf(static_cast<float>(level)));
 }

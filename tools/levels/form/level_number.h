@@ -16,6 +16,17 @@ inline constexpr int HIGHEST_LEVEL = 99999;
 // when the text is anything else or the number lies outside the range.
 std::optional<int> parseLevelNumber(std::string_view text);
 
+// Levels first to last, both included; first is never above last.
+struct LevelRange {
+  int first = 0;
+  int last = 0;
+  friend bool operator==(const LevelRange&, const LevelRange&) = default;
+};
+
+// A level ("12") or a range of them ("1..99", "-76..0"); nothing when
+// either end is no level or the range runs backwards.
+std::optional<LevelRange> parseLevelRange(std::string_view text);
+
 // The 0-based byte offset of the level's record, the editor's own.
 std::int64_t recordOffset(int level);
 

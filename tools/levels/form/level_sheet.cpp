@@ -2,37 +2,106 @@
 
 #include <algorithm>
 
+#include "tools/levels/form/label_font.h"
+#include "tools/levels/form/level_text.h"
+
 namespace levels_tool {
 
 namespace {
 
-// One level's picture and the gap after it, in pixels.
-std::int64_t levelPitchX(int scale) { return std::int64_t{RECORD_COLUMNS + 1} * scale; }
-std::int64_t levelPitchY(int scale) { return std::int64_t{RECORD_ROWS + 1} * scale; }
+// Between the band's edges and the text, in font pixels.
+constexpr int LABEL_PADDING = 1;
+// Hatch lines run diagonally, one pixel in this many.
+constexpr int HATCH_PERIOD = 4;
+
+struct TileGeometry {
+  int frame = 0;
+  int labelUnit = 1;
+  int labelBand = 0;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+
+TileGeometry tileGeometry(std::size_t levels, const SheetOptions& options) {
+  TileGeometry tile;
+  tile.frame = options.border ? options.scale : 0;
+  tile.labelUnit = std::max(1, options.scale / 4);
+  if (options.labels && levels > 1) tile.labelBand = (LABEL_GLYPH_HEIGHT + 2 * LABEL_PADDING) * tile.labelUnit;
+  const int line = options.grid ? 1 : 0;
+  tile.width = std::int64_t{RECORD_COLUMNS} * options.scale + line + 2 * tile.frame;
+  tile.height = std::int64_t{RECORD_ROWS} * options.scale + line + 2 * tile.frame;
+  return tile;
+}
 
 }  // namespace
 
-SheetSize sheetSize(std::size_t levels, int scale) {
+SheetSize sheetSize(std::size_t levels, const SheetOptions& options) {
   if (levels == 0) return {};
-  const auto columns = static_cast<std::int64_t>(std::min<std::size_t>(levels, SHEET_COLUMNS));
-  const auto rows = static_cast<std::int64_t>((levels + SHEET_COLUMNS - 1) / SHEET_COLUMNS);
-  return {columns * levelPitchX(scale) - scale, rows * levelPitchY(scale) - scale};
+  const TileGeometry tile = tileGeometry(levels, options);
+  const auto columns = static_cast<std::int64_t>(std::min<std::size_t>(levels, static_cast<std::size_t>(options.columns)));
+  const auto rows = static_cast<std::int64_t>((levels + options.columns - 1) / options.columns);
+  return {columns * (tile.width + options.scale) - options.scale,
+          rows * (tile.height + tile.labelBand + options.scale) - options.scale};
 }
 
-void sheetRow(std::span<const LevelRecord> levels, int scale, std::int64_t y, std::span<Shade> row) {
-  const std::int64_t sheetRowIndex = y / levelPitchY(scale);
-  const std::int64_t inLevel = y % levelPitchY(scale);
-  const bool gapRow = inLevel >= std::int64_t{RECORD_ROWS} * scale;
-  const int cellY = static_cast<int>(inLevel / scale);
-  for (std::size_t x = 0; x < row.size(); ++x) {
+std::string tileLabel(const FileLevel& tile) {
+  std::string label = std::to_string(tile.level);
+  if (tile.record.flag != 0) label += " " + flagText(tile.record.flag);
+  if (tile.state() == RecordState::Absent) label += " ABSENT";
+  if (tile.state() == RecordState::Partial) label += " PARTIAL";
+  return label;
+}
+
+LevelSheet::LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& options)
+    : tiles_(tiles), options_(options), size_(sheetSize(tiles.size(), options)) {
+  const TileGeometry tile = tileGeometry(tiles.size(), options);
+  frame_ = tile.frame;
+  labelUnit_ = tile.labelUnit;
+  labelBand_ = tile.labelBand;
+  tileWidth_ = tile.width;
+  tileHeight_ = tile.height;
+  if (labelBand_ > 0) {
+    labels_.reserve(tiles.size());
+    for (const FileLevel& each : tiles) labels_.push_back(tileLabel(each));
+  }
+}
+
+Shade LevelSheet::tilePixel(const FileLevel& tile, const std::string& label, std::int64_t x, std::int64_t y) const {
+  if (y >= tileHeight_) {
+    const auto fontX = static_cast<int>(x / labelUnit_) - LABEL_PADDING;
+    const auto fontY = static_cast<int>((y - tileHeight_) / labelUnit_) - LABEL_PADDING;
+    return labelPixel(label, fontX, fontY) ? Shade::Label : Shade::Gap;
+  }
+  if (x < frame_ || y < frame_ || x >= tileWidth_ - frame_ || y >= tileHeight_ - frame_) return Shade::Frame;
+  const std::int64_t px = x - frame_;
+  const std::int64_t py = y - frame_;
+  const int scale = options_.scale;
+  if (options_.grid && (px % scale == 0 || py % scale == 0)) return Shade::Gap;
+  const auto cellX = static_cast<int>(px / scale);
+  const auto cellY = static_cast<int>(py / scale);
+  const int cell = cellNumber(cellX, cellY);
+  if (1 + static_cast<int>(bitmapByteOf(cell)) >= tile.bytesInFile) {
+    return (px + py) % HATCH_PERIOD == 0 ? Shade::Hatch : Shade::Empty;
+  }
+  return tile.record.cell(cellX, cellY) ? Shade::Set : Shade::Empty;
+}
+
+void LevelSheet::row(std::int64_t y, std::span<Shade> out) const {
+  const int scale = options_.scale;
+  const std::int64_t pitchX = tileWidth_ + scale;
+  const std::int64_t pitchY = tileHeight_ + labelBand_ + scale;
+  const std::int64_t sheetRow = y / pitchY;
+  const std::int64_t inTileY = y % pitchY;
+  static const std::string NO_LABEL;
+  for (std::size_t x = 0; x < out.size(); ++x) {
     const auto px = static_cast<std::int64_t>(x);
-    const std::int64_t inLevelX = px % levelPitchX(scale);
-    const auto slot = static_cast<std::size_t>(sheetRowIndex * SHEET_COLUMNS + px / levelPitchX(scale));
-    if (gapRow || inLevelX >= std::int64_t{RECORD_COLUMNS} * scale || slot >= levels.size()) {
-      row[x] = Shade::Gap;
+    const std::int64_t inTileX = px % pitchX;
+    const auto slot = static_cast<std::size_t>(sheetRow * options_.columns + px / pitchX);
+    if (inTileY >= tileHeight_ + labelBand_ || inTileX >= tileWidth_ || slot >= tiles_.size()) {
+      out[x] = Shade::Gap;
       continue;
     }
-    row[x] = levels[slot].cell(static_cast<int>(inLevelX / scale), cellY) ? Shade::Set : Shade::Empty;
+    out[x] = tilePixel(tiles_[slot], labels_.empty() ? NO_LABEL : labels_[slot], inTileX, inTileY);
   }
 }
 

@@ -1,19 +1,44 @@
 #pragma once
 // The picture of one level or a sheet of several: each cell a square of
-// `scale` pixels, the levels in rows of up to three in the order given,
+// `scale` pixels, the levels in rows of `columns` in the order given,
 // `scale` pixels of gap between them. A set cell is green, an empty one
-// black, the gaps (and the places of a last row that has no level) grey.
+// black, the gaps (and the places of a last row that has no level) dark
+// grey. Cells whose byte lies past the end of the data file (all of an
+// absent level, the end of a partial one) are hatched in red on black.
+//
+// On a sheet of two or more levels each tile has a label band under it: the
+// level, its flag where it is not 0, and ABSENT or PARTIAL, in white on dark
+// grey. A border is a one-cell light grey frame around each tile; a grid
+// draws one-pixel dark grey lines between the cells, one more pixel each way.
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "levels/record/record_layout.h"
+#include "tools/levels/form/record_state.h"
 
 namespace levels_tool {
 
-inline constexpr int SHEET_COLUMNS = 3;
+inline constexpr int DEFAULT_COLUMNS = 3;
+inline constexpr int LOWEST_COLUMNS = 1;
+inline constexpr int HIGHEST_COLUMNS = 100;
 inline constexpr int LOWEST_SCALE = 1;
 inline constexpr int HIGHEST_SCALE = 64;
 inline constexpr int DEFAULT_SCALE = 8;
+// Cell lines need room inside the cells.
+inline constexpr int LOWEST_GRID_SCALE = 4;
+// The largest picture written, each way: what libpng and the viewers built
+// on it read without being told otherwise.
+inline constexpr std::int64_t LARGEST_SHEET_SIDE = 1000000;
+
+struct SheetOptions {
+  int scale = DEFAULT_SCALE;
+  int columns = DEFAULT_COLUMNS;
+  bool labels = true;  // on sheets of two or more levels
+  bool border = false;
+  bool grid = false;
+};
 
 struct SheetSize {
   std::int64_t width = 0;
@@ -21,22 +46,52 @@ struct SheetSize {
   friend bool operator==(const SheetSize&, const SheetSize&) = default;
 };
 
-// c * 32 * scale + (c - 1) * scale by r * 22 * scale + (r - 1) * scale, with
-// c = min(levels, 3) and r = ceil(levels / 3).
-SheetSize sheetSize(std::size_t levels, int scale);
+// c tiles wide and r high, scale pixels apart, with c = min(levels, columns)
+// and r = ceil(levels / columns); a tile 32 * scale by 22 * scale, plus a
+// pixel each way with the grid, 2 * scale each way with the border, and the
+// label band under it.
+SheetSize sheetSize(std::size_t levels, const SheetOptions& options);
 
-enum class Shade : std::uint8_t { Empty = 0, Set = 1, Gap = 2 };
+enum class Shade : std::uint8_t { Empty = 0, Set = 1, Gap = 2, Frame = 3, Label = 4, Hatch = 5 };
 
 struct Rgb {
   std::uint8_t red, green, blue;
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// By Shade: black as the editor's background, the editor's green
-// (console colour 2), dark grey (console colour 8).
-inline constexpr Rgb SHADE_COLOURS[] = {{0, 0, 0}, {0, 170, 0}, {85, 85, 85}};
+// By Shade: black as the editor's background, the editor's green (console
+// colour 2), dark grey (8), light grey (7), white (15), red (4).
+inline constexpr Rgb SHADE_COLOURS[] = {{0, 0, 0},       {0, 170, 0},     {85, 85, 85},
+                                        {170, 170, 170}, {255, 255, 255}, {170, 0, 0}};
 
-// Pixel row y of the sheet, one shade per pixel; row holds the sheet's width.
-void sheetRow(std::span<const LevelRecord> levels, int scale, std::int64_t y, std::span<Shade> row);
+// The label of a tile: "12", "12 &h3", "40 ABSENT", "41 &h3 PARTIAL".
+std::string tileLabel(const FileLevel& tile);
+
+// The pixels of a sheet, row by row.
+class LevelSheet {
+ public:
+  LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& options);
+
+  SheetSize size() const { return size_; }
+  // The height of a tile's label band, 0 without labels.
+  int labelBand() const { return labelBand_; }
+  // Pixels a font pixel of a label.
+  int labelUnit() const { return labelUnit_; }
+  // Pixel row y, one shade per pixel; row holds the sheet's width.
+  void row(std::int64_t y, std::span<Shade> out) const;
+
+ private:
+  Shade tilePixel(const FileLevel& tile, const std::string& label, std::int64_t x, std::int64_t y) const;
+
+  std::span<const FileLevel> tiles_;
+  SheetOptions options_;
+  std::vector<std::string> labels_;
+  SheetSize size_;
+  int frame_ = 0;
+  int labelUnit_ = 1;
+  int labelBand_ = 0;
+  std::int64_t tileWidth_ = 0;
+  std::int64_t tileHeight_ = 0;
+};
 
 }  // namespace levels_tool

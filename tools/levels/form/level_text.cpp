@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/text/cp437.h"
 #include "console/text/digits.h"
+#include "tools/levels/form/utf8_sequence.h"
 
 namespace levels_tool {
 
@@ -13,64 +15,14 @@ constexpr std::string_view FLAG_WORD = "flag";
 constexpr std::string_view EMPTY_CELL = ".";
 constexpr std::string_view SET_CELL = "#";
 
-// One line of the text without its line end.
-struct Line {
-  std::string_view content;
-  bool lineFeed = false;  // ended by a line feed, alone or after a carriage return
-};
-
-// The lines of a text in order, numbered from 1.
-class LineReader {
- public:
-  explicit LineReader(std::string_view text) : text_(text) {}
-
-  bool atEnd() const { return next_ >= text_.size(); }
-  int number() const { return number_; }  // of the line last read
-
-  Line read() {
-    ++number_;
-    Line line;
-    const std::size_t end = text_.find('\n', next_);
-    if (end == std::string_view::npos) {
-      line.content = text_.substr(next_);
-      next_ = text_.size();
-    } else {
-      line.content = text_.substr(next_, end - next_);
-      line.lineFeed = true;
-      next_ = end + 1;
-    }
-    // A carriage return before the line feed is the other half of a CRLF;
-    // at the very end it is the half of one whose line feed is missing.
-    if (!line.content.empty() && line.content.back() == '\r') line.content.remove_suffix(1);
-    return line;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t next_ = 0;
-  int number_ = 0;
-};
-
-bool continuation(std::string_view s, std::size_t i) {
-  return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
-}
+// How the editor's screen shows a set cell, in UTF-8.
+std::string_view fullBlock() { return console::cp437::glyph(console::cp437::FULL_BLOCK); }
 
 // The bytes of the character at s[i]: a whole UTF-8 sequence, or one byte
 // when there is none, so that every byte belongs to some column.
 std::size_t characterLength(std::string_view s, std::size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(s[i]);
-  std::size_t length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (!continuation(s, i + k)) return 1;
-  }
-  return length;
+  const std::size_t length = utf8SequenceLength(s, i);
+  return length == 0 ? 1 : length;
 }
 
 // A character as a message names it.
@@ -91,26 +43,26 @@ std::string counted(int n, std::string_view thing) {
 }
 
 bool isCell(std::string_view character) {
-  return character == EMPTY_CELL || character == SET_CELL || character == FULL_BLOCK;
+  return character == EMPTY_CELL || character == SET_CELL || character == fullBlock();
 }
 
 std::optional<TextFault> fault(int line, int column, std::string what) {
   return TextFault{line, column, std::move(what)};
 }
 
-// `flag`, blanks, then &hXX (hexadecimal, any case, leading zeros allowed)
-// or a decimal number, up to 255.
-std::optional<TextFault> readFlag(const Line& line, int number, LevelRecord& record) {
+// `flag`, blanks or tabs, then &hXX (hexadecimal, any case, leading zeros
+// allowed) or a decimal number, up to 255.
+std::optional<TextFault> readFlag(const TextLine& line, LevelRecord& record) {
   std::string_view rest = line.content.substr(FLAG_WORD.size());
   int column = static_cast<int>(FLAG_WORD.size()) + 1;
-  if (rest.empty() || rest.front() != ' ') {
-    return fault(number, column, "a blank and a value belong after 'flag', as in 'flag &h3'");
+  if (!rest.empty() && !isBlank(rest.front())) {
+    return fault(line.number, column, "a blank and a value belong after 'flag', as in 'flag &h3'");
   }
-  while (!rest.empty() && rest.front() == ' ') {
+  while (!rest.empty() && isBlank(rest.front())) {
     rest.remove_prefix(1);
     ++column;
   }
-  if (rest.empty()) return fault(number, column, "the flag line has no value");
+  if (rest.empty()) return fault(line.number, column, "the flag line has no value");
   const int valueColumn = column;
   const bool hexadecimal = rest.starts_with("&h") || rest.starts_with("&H");
   if (hexadecimal) {
@@ -127,30 +79,47 @@ std::optional<TextFault> readFlag(const Line& line, int number, LevelRecord& rec
     rest.remove_prefix(1);
   }
   if (digits == 0) {
-    return fault(number, column,
+    return fault(line.number, column,
                  hexadecimal ? "no hexadecimal digit after '&h'" : "the flag is not a number such as &h3 or 3");
   }
-  if (!rest.empty()) return fault(number, column, describe(rest.substr(0, characterLength(rest, 0))) + " follows the flag");
-  if (value > 255) return fault(number, valueColumn, "the flag is more than 255 (&hFF)");
-  if (!line.lineFeed) return fault(number, column, "the flag line has no line feed at its end");
+  if (!rest.empty()) {
+    return fault(line.number, column, describe(rest.substr(0, characterLength(rest, 0))) + " follows the flag");
+  }
+  if (value > 255) return fault(line.number, valueColumn, "the flag is more than 255 (&hFF)");
   record.flag = static_cast<std::uint8_t>(value);
   return std::nullopt;
 }
 
-std::optional<TextFault> readRow(const Line& line, int number, int y, LevelRecord& record) {
+std::optional<TextFault> readRow(const TextLine& line, int y, LevelRecord& record) {
   const std::string_view content = line.content;
   int x = 0;
   for (std::size_t i = 0; i < content.size(); ++x) {
     const std::string_view character = content.substr(i, characterLength(content, i));
-    if (x == RECORD_COLUMNS) return fault(number, x + 1, "the row has more than 32 cells");
-    if (!isCell(character)) return fault(number, x + 1, describe(character) + " is not a cell ('.' or '#')");
+    if (x == RECORD_COLUMNS) return fault(line.number, x + 1, "the row has more than 32 cells");
+    if (!isCell(character)) return fault(line.number, x + 1, describe(character) + " is not a cell ('.' or '#')");
     record.setCell(x, y, character != EMPTY_CELL);
     i += character.size();
   }
-  if (x == 0) return fault(number, 1, "the row is empty; a row has 32 cells");
-  if (x < RECORD_COLUMNS) return fault(number, x + 1, "the row has " + counted(x, "cell") + ", not 32");
-  if (!line.lineFeed) return fault(number, x + 1, "the row has no line feed at its end");
+  if (x == 0) return fault(line.number, 1, "the row is empty; a row has 32 cells");
+  if (x < RECORD_COLUMNS) return fault(line.number, x + 1, "the row has " + counted(x, "cell") + ", not 32");
   return std::nullopt;
+}
+
+// The next line that is not a comment, from lines[next]; `next` moves past it.
+const TextLine* nextContent(std::span<const TextLine> lines, std::size_t& next) {
+  while (next < lines.size() && isComment(lines[next])) ++next;
+  return next < lines.size() ? &lines[next++] : nullptr;
+}
+
+// Where a text that ends too soon ends: after its last line feed, or after
+// the last character of a last line without one.
+std::optional<TextFault> endFault(std::span<const TextLine> lines, std::string what) {
+  if (lines.empty()) return fault(1, 1, std::move(what));
+  const TextLine& last = lines.back();
+  if (last.lineFeed) return fault(last.number + 1, 1, std::move(what));
+  int columns = 0;
+  for (std::size_t i = 0; i < last.content.size(); i += characterLength(last.content, i)) ++columns;
+  return fault(last.number, columns + 1, std::move(what));
 }
 
 }  // namespace
@@ -170,41 +139,61 @@ std::string levelText(const LevelRecord& record) {
   return text;
 }
 
-LevelReading readLevelText(std::string_view text) {
-  LevelReading reading;
-  const auto refuse = [&reading](std::optional<TextFault> found) {
-    reading.fault = std::move(found);
-    return reading;
-  };
-  if (text.empty()) return refuse(fault(1, 1, "the text is empty"));
-
-  LineReader lines(text);
+std::optional<TextFault> readLevelBlock(std::span<const TextLine> lines, std::size_t& next, LevelRecord& record) {
+  record = LevelRecord{};
   int y = 0;
-  const Line first = lines.read();
-  if (first.content.starts_with(FLAG_WORD)) {
-    if (auto found = readFlag(first, 1, reading.record)) return refuse(found);
+  const TextLine* first = nextContent(lines, next);
+  if (first == nullptr) return endFault(lines, "the text ends after 0 rows, not 22");
+  if (first->content.starts_with(FLAG_WORD)) {
+    if (auto found = readFlag(*first, record)) return found;
   } else {
-    // Without a flag line the text starts with the first row.
-    if (first.content.empty() || !isCell(first.content.substr(0, characterLength(first.content, 0)))) {
-      return refuse(fault(1, 1, "the first line is neither 'flag &hXX' nor a row of cells"));
+    // Without a flag line the level starts with its first row.
+    if (first->content.empty() || !isCell(first->content.substr(0, characterLength(first->content, 0)))) {
+      return fault(first->number, 1, "the first line is neither 'flag &hXX' nor a row of cells");
     }
-    if (auto found = readRow(first, 1, y++, reading.record)) return refuse(found);
+    if (auto found = readRow(*first, y++, record)) return found;
   }
   for (; y < RECORD_ROWS; ++y) {
-    if (lines.atEnd()) {
-      return refuse(fault(lines.number() + 1, 1, "the text ends after " + counted(y, "row") + ", not 22"));
-    }
-    const Line line = lines.read();
-    if (auto found = readRow(line, lines.number(), y, reading.record)) return refuse(found);
+    const TextLine* line = nextContent(lines, next);
+    if (line == nullptr) return endFault(lines, "the text ends after " + counted(y, "row") + ", not 22");
+    if (auto found = readRow(*line, y, record)) return found;
   }
-  // One empty line may follow the last row, nothing else.
-  if (lines.atEnd()) return reading;
-  const Line extra = lines.read();
-  if (!extra.content.empty() || !extra.lineFeed) return refuse(fault(lines.number(), 1, "text follows the last row"));
-  if (lines.atEnd()) return reading;
-  const Line more = lines.read();
-  return refuse(fault(lines.number(), 1,
-                      more.content.empty() ? "a second empty line follows the last row" : "text follows the last row"));
+  return std::nullopt;
+}
+
+std::optional<TextFault> passOverGap(std::span<const TextLine> lines, std::size_t& next) {
+  bool empty = false;
+  for (; next < lines.size(); ++next) {
+    const TextLine& line = lines[next];
+    if (isComment(line)) {
+      empty = false;
+    } else if (line.content.empty()) {
+      if (empty) return fault(line.number, 1, "a second empty line follows the last row");
+      empty = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+LevelReading readLevelText(std::string_view text) {
+  LevelReading reading;
+  if (text.empty()) {
+    reading.fault = fault(1, 1, "the text is empty");
+    return reading;
+  }
+  const std::vector<TextLine> lines = textLines(text);
+  std::size_t next = 0;
+  if (const TextLine* first = nextContent(lines, next); first != nullptr && isLevelLine(*first)) {
+    reading.fault = fault(first->number, 1, "a 'level' line starts a document of levels; import it without a level");
+    return reading;
+  }
+  next = 0;
+  reading.fault = readLevelBlock(lines, next, reading.record);
+  if (!reading.fault) reading.fault = passOverGap(lines, next);
+  if (!reading.fault && next < lines.size()) reading.fault = fault(lines[next].number, 1, "text follows the last row");
+  return reading;
 }
 
 std::string faultText(std::string_view source, const TextFault& fault) {

@@ -3,21 +3,23 @@
 // `flag &hXX`, then the 22 rows of the picture, 32 characters each, `.` for
 // an empty cell and `#` for a set one, every line ended by a line feed.
 //
-// Reading is a little wider than writing: a set cell may also be the full
-// block the editor shows (U+2588), lines may end in CRLF, the flag may be
-// decimal, the flag line may be left out (flag 0), and one empty line may
-// follow the last row. Anything else is a fault at a line and column.
+// Reading is wider than writing: a set cell may also be the full block the
+// editor shows (U+2588), lines may end in CRLF or the last one in nothing,
+// a byte order mark may come first, blanks and tabs may end any line and
+// stand between `flag` and its value, the flag may be decimal, the flag line
+// may be left out (flag 0), comment lines ('#' and a blank) may stand
+// anywhere, and one empty line may follow the last row. Anything else is a
+// fault at a line and column.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "levels/record/record_layout.h"
+#include "tools/levels/form/text_lines.h"
 
 namespace levels_tool {
-
-// U+2588 in UTF-8: how the editor's screen shows a set cell.
-inline constexpr std::string_view FULL_BLOCK = "\xE2\x96\x88";
 
 // The flag as the editor shows it: "&h" and upper-case hexadecimal digits
 // without leading zeros (&h0, &h3, &hFF).
@@ -40,6 +42,14 @@ struct LevelReading {
 };
 
 LevelReading readLevelText(std::string_view text);
+
+// The flag line (if any) and the 22 rows starting at lines[next], comments
+// passed over; `next` ends after the last row.
+std::optional<TextFault> readLevelBlock(std::span<const TextLine> lines, std::size_t& next, LevelRecord& record);
+
+// What may follow a level's last row: comments and at most one empty line
+// in a row. Passes over them from lines[next]; a fault for a second empty line.
+std::optional<TextFault> passOverGap(std::span<const TextLine> lines, std::size_t& next);
 
 // "SOURCE:LINE:COLUMN: what is wrong".
 std::string faultText(std::string_view source, const TextFault& fault);

@@ -1,0 +1,62 @@
+"""The bash completion of gravlin-levels, driven as bash drives it: the
+script sourced, COMP_WORDS and COMP_CWORD set, the function called, and
+COMPREPLY read back."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "completion", "gravlin-levels.bash")
+DRIVER = r'''
+source "$1"; shift
+COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+_gravlin_levels
+printf '%s\n' "${COMPREPLY[@]}"
+'''
+
+
+class BashCompletion(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="gravlin-completion-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.folder]))
+        for name, size in (("gravlin.bin", 92 * 40 + 7083 + 1), ("other.bin", 8000), ("a.png", 0), ("b.txt", 0)):
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(bytes(size))
+
+    def complete(self, line):
+        """The words bash offers for the last word of `line` (split on
+        blanks and around '=', as COMP_WORDBREAKS has it)."""
+        words = line.replace("=", " = ").split(" ")
+        done = subprocess.run(["bash", "--norc", "-c", DRIVER, "bash", SCRIPT, *words],
+                              capture_output=True, text=True, cwd=self.folder, timeout=30)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return sorted(filter(None, done.stdout.split("\n")))
+
+    def test_commands_options_values_and_levels(self):
+        cases = [
+            ("gravlin-levels ", ["clear", "copy", "export", "help", "import", "list", "render", "show"]),
+            ("gravlin-levels l", ["list"]),
+            ("gravlin-levels --", ["--file", "--help", "--version"]),
+            ("gravlin-levels help re", ["render"]),
+            ("gravlin-levels show --c", ["--color="]),
+            ("gravlin-levels show --color=a", ["always", "auto"]),
+            ("gravlin-levels list --format=", ["json", "table", "tsv"]),
+            ("gravlin-levels render 1 --n", ["--no-labels"]),
+            ("gravlin-levels render 1 -o ", ["a.png"]),
+            ("gravlin-levels --file ot", ["other.bin"]),
+            # Levels 1 to 9, and 1..40 for a file whose last record start is level 40's.
+            ("gravlin-levels export ", ["1", "1..40", "2", "3", "4", "5", "6", "7", "8", "9"]),
+            ("gravlin-levels export 1", ["1", "1..40"]),
+            ("gravlin-levels --file other.bin list ", [str(n) for n in range(1, 10)]),
+            ("gravlin-levels --file=other.bin copy 3 ", [str(n) for n in range(1, 10)]),
+            ("gravlin-levels import b", ["b.txt"]),
+        ]
+        for line, offered in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.complete(line), offered)
+
+
+if __name__ == "__main__":
+    sys.argv.pop(1)  # the editor's path: not needed here
+    unittest.main()

@@ -1,0 +1,42 @@
+// What list writes, in its three forms.
+#include "tools/levels/form/level_list.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace {
+
+using levels_tool::levelList;
+using levels_tool::ListedLevel;
+using levels_tool::ListFormat;
+using levels_tool::RecordState;
+
+const std::vector<ListedLevel> LEVELS = {
+    {1, 7175, RecordState::Present, 0xFF, 2},
+    {2, 7267, RecordState::Partial, 3, 4},
+    {99999, 9206991, RecordState::Absent, 0, 0},
+};
+
+TEST(LevelList, TableTsvAndJsonHoldTheSameFacts) {
+  EXPECT_EQ(levelList(LEVELS, ListFormat::Table),
+            "level offset state   flag cells\n"
+            "1     7175   present &hFF 2\n"
+            "2     7267   partial &h3  4\n"
+            "99999 9206991 absent  &h0  0\n");
+  EXPECT_EQ(levelList(LEVELS, ListFormat::Tsv),
+            "1\t7175\tpresent\t255\t2\n"
+            "2\t7267\tpartial\t3\t4\n"
+            "99999\t9206991\tabsent\t0\t0\n");
+  const auto json = nlohmann::json::parse(levelList(LEVELS, ListFormat::Json));
+  ASSERT_TRUE(json.is_array());
+  ASSERT_EQ(json.size(), 3u);
+  EXPECT_EQ(json[0], nlohmann::json({{"level", 1}, {"offset", 7175}, {"state", "present"}, {"flag", 255}, {"cells", 2}}));
+  EXPECT_EQ(json[2]["offset"], 9206991);
+  EXPECT_EQ(json[1]["state"], "partial");
+  EXPECT_EQ(levelList({}, ListFormat::Json), "[]\n");
+  EXPECT_EQ(levelList({}, ListFormat::Tsv), "");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "tools/levels/batch_write.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tools/levels/ending_signals.h"
+#include "tools/levels/file_levels.h"
+#include "tools/levels/levels_failure.h"
+
+namespace levels_tool {
+
+namespace {
+
+// The file as it was before writes[0..last] were made: its old length first,
+// which frees what the writes added, then the records that lay in it, in
+// reverse order, so that a level written twice ends as it was. A signal
+// that comes meanwhile waits: the file is put back first.
+void putBack(LevelFile& file, std::span<const FileLevel> before, std::size_t last) {
+  file.shrinkTo(file.size());
+  for (std::size_t i = last + 1; i-- > 0;) {
+    if (before[i].state() == RecordState::Absent) continue;
+    try {
+      file.write(before[i].level, before[i].record);
+    } catch (const EndedBySignal&) {
+      // Written whole; the first signal already ends the program.
+    }
+  }
+  file.shrinkTo(file.size());
+}
+
+}  // namespace
+
+void writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
+  std::vector<int> levels;
+  levels.reserve(writes.size());
+  for (const LevelWrite& write : writes) levels.push_back(write.level);
+  const std::vector<FileLevel> before = readLevels(file, levels);
+  // Held over all the writes, not only over each: a signal between two
+  // records would otherwise end the program with only some of them written.
+  EndingSignalsHeld held;
+  std::size_t done = 0;
+  try {
+    for (; done < writes.size(); ++done) file.write(writes[done].level, writes[done].record);
+    if (const int sig = held.release()) throw EndedBySignal{sig};
+  } catch (const Failure& failure) {
+    try {
+      putBack(file, before, done);
+    } catch (const Failure& undo) {
+      throw Failure(std::string(failure.what()) + "; putting the file back failed too: " + undo.what());
+    }
+    throw Failure(std::string(failure.what()) + "; every level is put back as it was");
+  } catch (const EndedBySignal&) {
+    // Every record up to `done` is written whole; all of them go back.
+    putBack(file, before, std::min(done, writes.size() - 1));
+    throw;
+  }
+}
+
+}  // namespace levels_tool

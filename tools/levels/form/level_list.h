@@ -1,0 +1,28 @@
+#pragma once
+// What `list` writes for each level: its number, its record's offset, its
+// state, its flag and its number of set cells, in one of three forms.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "tools/levels/form/record_state.h"
+
+namespace levels_tool {
+
+struct ListedLevel {
+  int level = 0;
+  std::int64_t offset = 0;
+  RecordState state = RecordState::Absent;
+  std::uint8_t flag = 0;
+  int cells = 0;
+};
+
+// Table: a header line, then blank-separated columns, the flag as the
+// editor shows it. Tsv: no header, tab-separated, the flag in decimal.
+// Json: an array of objects with the keys level, offset, state, flag
+// (decimal) and cells.
+enum class ListFormat { Table, Tsv, Json };
+
+std::string levelList(std::span<const ListedLevel> levels, ListFormat format);
+
+}  // namespace levels_tool

@@ -1,0 +1,36 @@
+#include "tools/levels/form/record_state.h"
+
+#include <algorithm>
+
+#include "levels/record/record_layout.h"
+#include "tools/levels/form/level_number.h"
+
+namespace levels_tool {
+
+int recordBytesInFile(int level, std::int64_t fileSize) {
+  const std::int64_t inside = fileSize - recordOffset(level);
+  return static_cast<int>(std::clamp<std::int64_t>(inside, 0, static_cast<std::int64_t>(RECORD_BYTES)));
+}
+
+RecordState recordState(int level, std::int64_t fileSize) {
+  return FileLevel{level, {}, recordBytesInFile(level, fileSize)}.state();
+}
+
+RecordState FileLevel::state() const {
+  if (bytesInFile == 0) return RecordState::Absent;
+  return bytesInFile == static_cast<int>(RECORD_BYTES) ? RecordState::Present : RecordState::Partial;
+}
+
+std::string_view stateName(RecordState state) {
+  switch (state) {
+    case RecordState::Present:
+      return "present";
+    case RecordState::Partial:
+      return "partial";
+    case RecordState::Absent:
+      break;
+  }
+  return "absent";
+}
+
+}  // namespace levels_tool

@@ -1,0 +1,33 @@
+#include "tools/levels/form/text_lines.h"
+
+namespace levels_tool {
+
+namespace {
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::vector<TextLine> textLines(std::string_view text) {
+  if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
+  std::vector<TextLine> lines;
+  std::size_t next = 0;
+  while (next < text.size()) {
+    const std::size_t end = text.find('\n', next);
+    std::string_view content = text.substr(next, end == std::string_view::npos ? std::string_view::npos : end - next);
+    next = end == std::string_view::npos ? text.size() : end + 1;
+    while (!content.empty() && (isBlank(content.back()) || content.back() == '\r')) content.remove_suffix(1);
+    lines.push_back({content, static_cast<int>(lines.size()) + 1, end != std::string_view::npos});
+  }
+  return lines;
+}
+
+bool isComment(const TextLine& line) { return startsWithWord(line, "#"); }
+
+bool isLevelLine(const TextLine& line) { return startsWithWord(line, LEVEL_WORD); }
+
+bool startsWithWord(const TextLine& line, std::string_view word) {
+  return line.content.starts_with(word) && (line.content.size() == word.size() || isBlank(line.content[word.size()]));
+}
+
+}  // namespace levels_tool

@@ -1,0 +1,147 @@
+#include "tools/levels/levels_help.h"
+
+#include <array>
+
+namespace levels_tool {
+
+const std::string_view PROGRAM_HELP =
+    "Usage: gravlin-levels [--file PATH] COMMAND [ARGUMENT...]\n"
+    "\n"
+    "The levels of the game data file at the command line. The data file is\n"
+    "gravlin.bin in the current folder unless --file names another.\n"
+    "\n"
+    "Commands:\n"
+    "  list [LEVELS...]        levels 1 to 9 and the rest of the file, or those\n"
+    "                          given: offset, state, flag, set cells\n"
+    "  export LEVELS...        the levels' text form on standard output\n"
+    "  import LEVEL [FILE]     one level from its text form in FILE or standard input\n"
+    "  import FILE             every level of a document, all or none\n"
+    "  copy FROM TO            the record of level FROM copied to level TO\n"
+    "  clear LEVELS...         empty records, flag 0\n"
+    "  show LEVEL              the level for people, in colour on a terminal\n"
+    "  render LEVELS... -o OUT.png\n"
+    "                          a PNG picture of the levels, a labelled sheet of several\n"
+    "  help [COMMAND]          this text, or a command's\n"
+    "\n"
+    "Options:\n"
+    "  -f, --file PATH         the data file (default gravlin.bin)\n"
+    "  -h, --help              this text; after a command, the command's\n"
+    "  -V, --version           the version\n"
+    "\n"
+    "LEVEL is a whole number from -76 to 99999. LEVELS are levels and ranges\n"
+    "A..B, both ends included (1..99; after '--' also -76..0). Exit status: 0\n"
+    "done, 1 a failure or a refused text, 2 a usage error. See gravlin-levels(1).\n";
+
+namespace {
+
+constexpr Command COMMANDS[] = {
+    {"list",
+     "Usage: gravlin-levels [--file PATH] list [LEVELS...] [--format=FORMAT]\n"
+     "\n"
+     "Lists the levels given, or levels 1 to 9 and every further level whose\n"
+     "record lies at least in part in the file: the level, the offset of its\n"
+     "record, its state (present: the whole record lies in the file; partial:\n"
+     "the end of the file cuts it short; absent: it starts at or past the end),\n"
+     "its flag and its number of set cells. The file is read once.\n"
+     "\n"
+     "  --format=table          a header line, then blank-separated columns, the\n"
+     "                          flag as the editor shows it (&h3); the default\n"
+     "  --format=tsv            no header, tab-separated, the flag in decimal\n"
+     "  --format=json           an array of objects with the keys level, offset,\n"
+     "                          state, flag (decimal) and cells\n"},
+    {"export",
+     "Usage: gravlin-levels [--file PATH] export LEVELS... [--allow-absent]\n"
+     "\n"
+     "Writes one level's text form on standard output: a line 'flag &hXX', then\n"
+     "22 lines of 32 characters, '.' for an empty cell and '#' for a set one.\n"
+     "Several levels, or a range, make one document: each level a block that\n"
+     "starts with a line 'level N', blocks apart by one empty line.\n"
+     "\n"
+     "  --allow-absent          a level the file does not hold whole reads as\n"
+     "                          empty (bytes past the end as 0); without it such\n"
+     "                          a level is refused and nothing is written\n"},
+    {"import",
+     "Usage: gravlin-levels [--file PATH] import LEVEL [FILE] [--check]\n"
+     "       gravlin-levels [--file PATH] import FILE [--check]\n"
+     "\n"
+     "With a LEVEL, reads one level's text form from FILE, or from standard\n"
+     "input when FILE is missing or '-', and writes the 89 bytes of its record.\n"
+     "Without one, reads a document of levels (as export writes it; '-' for\n"
+     "standard input) and writes every block, or nothing when any block is\n"
+     "refused. No other byte of the data file changes; a missing data file is\n"
+     "created.\n"
+     "\n"
+     "Also taken: '\xE2\x96\x88' for a set cell, CRLF line ends, no line feed at the end, a\n"
+     "byte order mark, blanks and tabs at the end of a line and after 'flag', a\n"
+     "decimal flag ('flag 3'), no flag line (flag 0), comment lines ('#' and a\n"
+     "blank) and one empty line after a level. Anything else is refused at its\n"
+     "place as SOURCE:LINE:COLUMN: and nothing is written.\n"
+     "\n"
+     "  --check                 reads and checks the text, reports as a write\n"
+     "                          would, and writes nothing\n"},
+    {"copy",
+     "Usage: gravlin-levels [--file PATH] copy FROM TO [--allow-absent]\n"
+     "\n"
+     "Copies the 89 bytes of level FROM's record to level TO. No other byte of\n"
+     "the data file changes; a missing data file is created.\n"
+     "\n"
+     "  --allow-absent          a FROM the file does not hold whole reads as\n"
+     "                          empty; without it such a level is refused\n"},
+    {"clear",
+     "Usage: gravlin-levels [--file PATH] clear LEVELS...\n"
+     "\n"
+     "Writes empty records, flag 0, for the levels: all of them, or none when a\n"
+     "write fails. No other byte of the data file changes; a missing data file\n"
+     "is created.\n"},
+    {"show",
+     "Usage: gravlin-levels [--file PATH] show LEVEL [--color[=WHEN]] [--allow-absent]\n"
+     "\n"
+     "Shows the level: in colour as the editor does, green '.' and '\xE2\x96\x88' on\n"
+     "black; without colour exactly what export writes.\n"
+     "\n"
+     "  --color[=WHEN]          auto (the default): colour when standard output\n"
+     "                          is a terminal, TERM is not 'dumb' and NO_COLOR is\n"
+     "                          unset or empty; always (also --color alone); never\n"
+     "  --allow-absent          a level the file does not hold whole reads as\n"
+     "                          empty; without it such a level is refused\n"},
+    {"render",
+     "Usage: gravlin-levels [--file PATH] render LEVELS... -o OUT.png [OPTION...]\n"
+     "\n"
+     "Writes a PNG picture of the levels: each cell N by N pixels, set cells\n"
+     "green, empty cells black. Several levels make a sheet in rows, in the\n"
+     "order given, N dark grey pixels apart, each tile labelled under it with\n"
+     "its level, its flag when not 0, and ABSENT or PARTIAL. Cells the file does\n"
+     "not hold are hatched red. The picture replaces OUT.png only once it is\n"
+     "whole; a sheet larger than 1000000 pixels either way is refused.\n"
+     "\n"
+     "  -o, --output OUT.png    the picture to write; '-' for standard output\n"
+     "                          when that is not a terminal\n"
+     "  -s, --scale N           pixels a cell, 1 to 64 (default 8)\n"
+     "      --columns N         tiles a row, 1 to 100 (default 3)\n"
+     "      --grid              thin lines between the cells (scale 4 or more)\n"
+     "      --border            a one-cell light grey frame around each tile\n"
+     "      --no-labels         no label bands\n"},
+    {"help",
+     "Usage: gravlin-levels help [COMMAND]\n"
+     "\n"
+     "Shows the program's help, or the command's.\n"},
+};
+
+constexpr auto NAMES = [] {
+  std::array<std::string_view, std::size(COMMANDS)> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = COMMANDS[i].name;
+  return names;
+}();
+
+}  // namespace
+
+const Command* findCommand(std::string_view name) {
+  for (const Command& command : COMMANDS) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+std::span<const std::string_view> commandNames() { return NAMES; }
+
+}  // namespace levels_tool

@@ -1,0 +1,23 @@
+#pragma once
+// Where render's picture goes: a file, replaced only by a whole picture, or
+// standard output.
+#include <functional>
+#include <string>
+
+namespace levels_tool {
+
+// Writes the picture to an open descriptor; gives what went wrong, empty
+// when the whole picture is written.
+using PictureWriter = std::function<std::string(int descriptor)>;
+
+// The picture goes to a temporary file in the output's folder, which is
+// flushed to the disk and then renamed over `out`: an existing picture is
+// either replaced by the whole new one or left as it was, and the temporary
+// file never stays behind. A symbolic link is followed, so the file it names
+// is the one replaced; anything but a regular file is refused.
+void replacePicture(const std::string& out, const PictureWriter& write);
+
+// Standard output, unless it is a terminal.
+void writePictureToStandardOutput(const PictureWriter& write);
+
+}  // namespace levels_tool
