@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "console/keyboard/keys.h"
 #include "console/text/cp437.h"
@@ -115,6 +116,36 @@ bool parseParameters(std::string_view text, Parameters& out) {
   }
   if (out.count > MAX_PARAMETERS) out.count = MAX_PARAMETERS;
   return true;
+}
+
+// st sends editing controls for some keys until keypad transmit mode is on:
+// "ESC [ P" Delete, "ESC [ 4 h" Insert, "ESC [ J" Ctrl+End, "ESC [ L"
+// Ctrl+Insert; with Shift "ESC [ 2 K" (Delete), "ESC [ K" (End) and
+// "ESC [ 2 J" (Home). Its Ctrl+Delete, "ESC [ M", reads as the start of a
+// mouse report: the mode is on while the editor runs.
+struct Named {
+  ExtendedKey key;
+  unsigned mask;
+};
+
+std::optional<Named> stWithoutKeypadMode(unsigned char final, const Parameters& parameters) {
+  const unsigned first = parameters.at(0);
+  const bool bare = parameters.count == 0;
+  switch (final) {
+    case 'P': if (bare) return Named{Delete, 0}; break;
+    case 'h': if (parameters.count == 1 && first == 4) return Named{Insert, 0}; break;
+    case 'J':
+      if (bare) return Named{End, CTRL};
+      if (parameters.count == 1 && first == 2) return Named{Home, SHIFT};
+      break;
+    case 'K':
+      if (bare) return Named{End, SHIFT};
+      if (parameters.count == 1 && first == 2) return Named{Delete, SHIFT};
+      break;
+    case 'L': if (bare) return Named{Insert, CTRL}; break;
+    default: break;
+  }
+  return std::nullopt;
 }
 
 // Where a string's text ends, looking from `from`: at BEL (where it ends an
@@ -298,6 +329,10 @@ KeyDecoder::Parse KeyDecoder::parse(std::size_t at) const {
   if (b == 0x7F || b == 0x08) return key<Parse>("\x08", 1);  // Backspace
   if (b == 0x00) return key<Parse>(scanKey(CTRL_AT_SCAN), 1);            // Ctrl+@ (Ctrl+2)
   if (b < 0x80) return key<Parse>(std::string(1, static_cast<char>(b)), 1);
+  if (isEightBit_) {
+    const std::uint8_t code = eightBit_[b - 0x80];
+    return code != 0 ? key<Parse>(std::string(1, static_cast<char>(code)), 1) : drop<Parse>(1);
+  }
   return parseUtf8(at);
 }
 
@@ -330,6 +365,7 @@ KeyDecoder::Parse KeyDecoder::parseEscape(std::size_t at) const {
       break;
   }
   if (std::uint8_t scan = altScanCode(static_cast<char>(c))) return key<Parse>(scanKey(scan), 2);
+  if (c >= 0x80 && isEightBit_) return drop<Parse>(2);
   if (c >= 0x80) {
     // Alt with a non-ASCII character: no scan code; drop it whole.
     Parse character = parseUtf8(at + 1);
@@ -402,6 +438,7 @@ KeyDecoder::Parse KeyDecoder::parseControlSequence(std::size_t at) const {
     default:
       break;
   }
+  if (const auto st = stWithoutKeypadMode(final, parameters)) return key<Parse>(extendedKey(st->key, st->mask), length);
   if (letterKey(final, ext)) {
     // xterm: "ESC [ 1 ; m X"; some older terminals put the modifier first.
     const unsigned modifier = parameters.count >= 2 ? parameters.at(1) : parameters.at(0);

@@ -25,10 +25,13 @@
 //
 // Bytes 0x80-0x9F are UTF-8 continuation bytes here, never 8-bit C1
 // controls: the editor never asks the terminal for 8-bit controls, and in
-// UTF-8 they occur inside characters (and inside the strings' texts).
+// UTF-8 they occur inside characters (and inside the strings' texts). In a
+// locale of an 8-bit character set, each byte from 0x80 on is one character
+// of that set, read through the table the caller gives.
 //
 // Answers of the terminal to the program's own questions (terminal_reply.h)
 // are no keys either: they are kept aside for takeReply().
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +90,14 @@ class KeyDecoder {
   // The oldest answer that next() has passed over, if any.
   std::optional<TerminalReply> takeReply();
 
+  // Characters typed in an 8-bit character set: the code page 437 code of
+  // each byte 0x80-0xFF, 0 for a byte that is none (it is dropped).
+  using EightBitCodes = std::array<std::uint8_t, 128>;
+  void readEightBit(const EightBitCodes& codes) {
+    eightBit_ = codes;
+    isEightBit_ = true;
+  }
+
  private:
   // The strings, by their introducer after ESC: ']' OSC, 'P' DCS, '_' APC,
   // '^' PM, 'X' SOS.
@@ -135,6 +146,8 @@ class KeyDecoder {
   Overflow overflow_ = Overflow::None;
   Time overflowStart_{};  // when the overflowing sequence's ESC arrived
   std::deque<TerminalReply> replies_;
+  EightBitCodes eightBit_{};
+  bool isEightBit_ = false;
 };
 
 }  // namespace console

@@ -77,6 +77,38 @@ ReplyScan scanPrivateReport(std::string_view bytes) {
   return notAReply();
 }
 
+// "ESC ] 12 ; colour" up to BEL or ST. A colour holds only printable
+// characters; anything else is no answer of ours.
+ReplyScan scanCursorColour(std::string_view bytes) {
+  constexpr std::string_view OPENING = "\x1b]12;";
+  for (std::size_t i = 2; i < OPENING.size(); ++i) {
+    if (i >= bytes.size()) return incomplete();
+    if (bytes[i] != OPENING[i]) return notAReply();
+  }
+  for (std::size_t i = OPENING.size(); i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    std::size_t end = 0;
+    if (c == 0x07) {
+      end = i + 1;
+    } else if (c == ESC) {
+      if (i + 1 >= bytes.size()) return incomplete();
+      if (bytes[i + 1] != '\\') return notAReply();
+      end = i + 2;
+    } else if (c < 0x20 || c > 0x7E) {
+      return notAReply();
+    } else {
+      continue;
+    }
+    TerminalReply reply;
+    reply.kind = TerminalReply::Kind::CursorColour;
+    reply.status = std::string(bytes.substr(OPENING.size(), i - OPENING.size()));
+    // A colour is short; a longer text would not fit the restore.
+    if (reply.status.empty() || reply.status == "?" || reply.status.size() > 64) return notAReply();
+    return complete(end, reply);
+  }
+  return incomplete();
+}
+
 }  // namespace
 
 std::optional<int> TerminalReply::cursorStyle() const {
@@ -94,6 +126,7 @@ std::optional<int> TerminalReply::cursorStyle() const {
 ReplyScan scanReply(std::string_view bytes) {
   if (bytes.size() < 2 || bytes[0] != ESC) return notAReply();
   if (bytes[1] == 'P') return scanStatusString(bytes);
+  if (bytes[1] == ']') return scanCursorColour(bytes);
   if (bytes[1] == '[') {
     if (bytes.size() < 3) return notAReply();  // the decoder waits for more itself
     if (bytes[2] == '?') return scanPrivateReport(bytes);

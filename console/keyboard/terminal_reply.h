@@ -5,6 +5,7 @@
 //   ESC P 1 $ r 2 SP q ESC \     a status report (DECRPSS), here of the cursor style
 //   ESC [ ? 1 ; 2 c              the primary device attributes (DA1)
 //   ESC [ ? 1036 ; 2 $ y         a private mode's state (DECRPM)
+//   ESC ] 12 ; rgb:ff/88/00 BEL  the text cursor's colour (or ST for BEL)
 //
 // Pure: bytes in, the reply and its length out.
 #include <cstddef>
@@ -15,10 +16,11 @@
 namespace console {
 
 struct TerminalReply {
-  enum class Kind { StatusString, DeviceAttributes, ModeState };
+  enum class Kind { StatusString, DeviceAttributes, ModeState, CursorColour };
   Kind kind = Kind::DeviceAttributes;
   // StatusString: what the terminal reported ("2 q" for a steady block
-  // cursor); empty when it did not understand the request.
+  // cursor); empty when it did not understand the request. CursorColour:
+  // the colour as reported ("rgb:ffff/8888/0000").
   std::string status;
   // ModeState: the mode's number and its state: 0 not recognised, 1 set,
   // 2 reset, 3 permanently set, 4 permanently reset.

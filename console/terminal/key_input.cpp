@@ -29,8 +29,10 @@ KeyDecoder::Time now() { return KeyDecoder::Clock::now(); }
 class DecodedKeys : public KeyInput {
  public:
   // A lone Escape waits as long as ESCDELAY says, as in ncurses programs.
-  DecodedKeys(int fd, int wakeFd)
-      : fd_(fd), wakeFd_(wakeFd), decoder_(KeyDecoder::escapeTimeoutFrom(std::getenv("ESCDELAY"))) {}
+  DecodedKeys(int fd, int wakeFd, const KeyDecoder::EightBitCodes* eightBit)
+      : fd_(fd), wakeFd_(wakeFd), decoder_(KeyDecoder::escapeTimeoutFrom(std::getenv("ESCDELAY"))) {
+    if (eightBit != nullptr) decoder_.readEightBit(*eightBit);
+  }
 
   void takeOver() override {
     termios current{};
@@ -181,7 +183,9 @@ class ByteKeys : public KeyInput {
 
 }  // namespace
 
-std::unique_ptr<KeyInput> decodedKeys(int fd, int wakeFd) { return std::make_unique<DecodedKeys>(fd, wakeFd); }
+std::unique_ptr<KeyInput> decodedKeys(int fd, int wakeFd, const std::array<std::uint8_t, 128>* eightBit) {
+  return std::make_unique<DecodedKeys>(fd, wakeFd, eightBit);
+}
 std::unique_ptr<KeyInput> byteKeys(int fd, int wakeFd, std::function<void()> onWake) {
   return std::make_unique<ByteKeys>(fd, wakeFd, std::move(onWake));
 }

@@ -2,7 +2,9 @@
 // Where a terminal device's keys come from, in one of two ways: decoded keys
 // from a keyboard terminal (raw mode, the key decoder, never waiting), or one
 // byte per key from redirected standard input (waiting for each byte).
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,8 +37,10 @@ class KeyInput {
 };
 
 // `wakeFd` wakes a wait when a signal arrives (-1: none); a wait for a byte
-// lets `onWake` act on the signals each time it wakes.
-std::unique_ptr<KeyInput> decodedKeys(int fd, int wakeFd);
+// lets `onWake` act on the signals each time it wakes. `eightBit`: the code
+// page 437 codes of the bytes 0x80-0xFF typed in an 8-bit character set;
+// nullptr for UTF-8.
+std::unique_ptr<KeyInput> decodedKeys(int fd, int wakeFd, const std::array<std::uint8_t, 128>* eightBit = nullptr);
 std::unique_ptr<KeyInput> byteKeys(int fd, int wakeFd, std::function<void()> onWake);
 
 }  // namespace console

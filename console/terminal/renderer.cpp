@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "console/text/cp437.h"
 #include "console/text/sgr_colour.h"
 
 namespace console {
@@ -22,6 +21,7 @@ Frame Frame::of(const Screen& screen) {
   frame.column = screen.column();
   frame.cursorVisible = screen.cursorVisible();
   frame.cursorShape = screen.cursorShape();
+  frame.foreground = screen.foreground();
   return frame;
 }
 
@@ -42,6 +42,10 @@ Cell visual(const Cell& cell) {
 
 int foregroundOf(const Cell& cell) { return cell.attribute & 0x0F; }
 int backgroundOf(const Cell& cell) { return (cell.attribute >> 4) & 0x07; }
+
+// A blank shows no text colour, but the blank under the text cursor, which
+// carries one (see Renderer::wanted).
+bool carriesForeground(const Cell& cell) { return !isBlank(cell.code) || foregroundOf(cell) != 0; }
 
 bool blinkOf(const Cell& cell) { return (cell.attribute & BLINK) != 0; }
 
@@ -85,21 +89,26 @@ void Renderer::invalidate() {
   cursorShape_ = -1;
 }
 
-std::string Renderer::restoreSequence() const {
-  std::string out = "\x1b[0m";
-  if (shapeChanged_) out += options_.linuxConsole ? std::string("\x1b[?0c") : "\x1b[" + number(restoreStyle_) + " q";
-  if (colourChanged_) out += options_.cursorColourReset;
-  out += "\x1b[?25h";
-  return out;
+int Renderer::cursorRow(const Frame& frame) const { return std::min(frame.row, visibleRows()); }
+int Renderer::cursorColumn(const Frame& frame) const { return std::min(frame.column, visibleColumns()); }
+
+Cell Renderer::wanted(const Frame& frame, int row, int column) const {
+  const Cell cell = visual(frame.cell(row, column));
+  if (!frame.cursorVisible || cell.code != ' ' || row != cursorRow(frame) || column != cursorColumn(frame)) return cell;
+  // Terminals that draw the text cursor in the colour of its cell's text
+  // show it only where that colour shows on black: the entry's own colour,
+  // never black.
+  const int foreground = (frame.foreground & 0x0F) == 0 ? 7 : frame.foreground & 0x0F;
+  return Cell{' ', static_cast<std::uint8_t>((cell.attribute & 0x70) | foreground)};
 }
 
 bool Renderer::rewriteRun(std::string& out, int row, int from, int to) const {
   for (int c = from; c < to; ++c) {
     const Cell& cell = shown(row, c);
     if (backgroundOf(cell) != pen_.background) return false;
-    if (!isBlank(cell.code) && (foregroundOf(cell) != pen_.foreground || blinkOf(cell) != pen_.blink)) return false;
+    if (carriesForeground(cell) && (foregroundOf(cell) != pen_.foreground || blinkOf(cell) != pen_.blink)) return false;
   }
-  for (int c = from; c < to; ++c) out += cp437::glyph(shown(row, c).code);
+  for (int c = from; c < to; ++c) out += options_.glyphs.glyph(shown(row, c).code);
   return true;
 }
 
@@ -165,7 +174,7 @@ void Renderer::setPen(std::string& out, const Cell& cell) {
     if (!parameters.empty()) parameters += ';';
     parameters += p;
   };
-  if (!isBlank(cell.code)) {
+  if (carriesForeground(cell)) {
     const int foreground = foregroundOf(cell);
     if (options_.linuxConsole) {
       const bool bright = foreground >= 8;
@@ -193,7 +202,7 @@ void Renderer::setPen(std::string& out, const Cell& cell) {
 void Renderer::writeCell(std::string& out, int row, int column, const Cell& cell) {
   moveTo(out, row, column);
   setPen(out, cell);
-  out += cp437::glyph(cell.code);
+  out += options_.glyphs.glyph(cell.code);
   shown(row, column) = cell;
   ++cursorColumn_;
   // At the terminal's last column the cursor waits to wrap; where it stands
@@ -206,10 +215,10 @@ bool Renderer::eraseToEnd(std::string& out, const Frame& frame, int row, int col
   // Worth it when the rest of the row is blank in one colour and at least
   // three of its cells change: "ESC [ K" erases to the end of the row.
   const int columns = visibleColumns();
-  const Cell blank = visual(frame.cell(row, column));
+  const Cell blank = wanted(frame, row, column);
   int changed = 0;
   for (int c = column; c <= columns; ++c) {
-    const Cell want = visual(frame.cell(row, c));
+    const Cell want = wanted(frame, row, c);
     if (!(want == blank)) return false;
     if (!(want == shown(row, c))) ++changed;
   }
@@ -247,12 +256,12 @@ std::string Renderer::render(const Frame& frame) {
 
   // A screen blanked in one colour: one erase (it takes the background of
   // the pen, as the first frame's does) instead of a blank per cell.
-  const Cell corner = visual(frame.cell(1, 1));
+  const Cell corner = wanted(frame, 1, 1);
   bool allBlank = corner.code == ' ';
   int changed = 0;
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= columns; ++c) {
-      const Cell want = visual(frame.cell(r, c));
+      const Cell want = wanted(frame, r, c);
       allBlank = allBlank && want == corner;
       if (!(want == shown(r, c))) ++changed;
     }
@@ -266,7 +275,7 @@ std::string Renderer::render(const Frame& frame) {
   } else {
     for (int r = 1; r <= rows; ++r) {
       for (int c = 1; c <= columns; ++c) {
-        const Cell want = visual(frame.cell(r, c));
+        const Cell want = wanted(frame, r, c);
         if (want == shown(r, c)) continue;
         if (want.code == ' ' && eraseToEnd(out, frame, r, c)) break;
         writeCell(out, r, c, want);
@@ -274,7 +283,7 @@ std::string Renderer::render(const Frame& frame) {
     }
   }
   if (frame.cursorVisible) {
-    moveTo(out, std::min(frame.row, rows), std::min(frame.column, columns));
+    moveTo(out, cursorRow(frame), cursorColumn(frame));
     const int shape = static_cast<int>(frame.cursorShape);
     if (cursorShape_ != shape) {
       // Blinking underline for overwrite, blinking block for insert; the
@@ -285,11 +294,11 @@ std::string Renderer::render(const Frame& frame) {
         out += frame.cursorShape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
       }
       cursorShape_ = shape;
-      shapeChanged_ = true;
+      changes_.cursorShapeChanged();
     }
-    if (!colourChanged_ && !options_.linuxConsole && !options_.cursorColourReset.empty()) {
+    if (!changes_.cursorColourIsChanged() && !options_.linuxConsole && changes_.cursorColourCanBeRestored()) {
       out += CURSOR_COLOUR;
-      colourChanged_ = true;
+      changes_.cursorColourChanged();
     }
     if (cursorShown_ != 1) {
       out += "\x1b[?25h";
@@ -328,9 +337,8 @@ void Renderer::moveToOutputPosition(std::string& out, int row, int column) {
 }
 
 void Renderer::finish(std::string& out) {
-  out += restoreSequence();
-  shapeChanged_ = false;
-  colourChanged_ = false;
+  out += changes_.cursorRestore();
+  changes_.cursorGivenBack();
   invalidate();
   pen_ = Pen{};
 }

@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "console/terminal/glyph_set.h"
+#include "console/terminal/terminal_changes.h"
 #include "console/text/screen.h"
 
 namespace console {
@@ -19,6 +22,7 @@ struct Frame {
   int column = 1;
   bool cursorVisible = false;
   CursorShape cursorShape = CursorShape::Underline;
+  int foreground = 7;  // the colour the next text takes
 
   static Frame of(const Screen& screen);
   const Cell& cell(int row, int column) const { return cells[static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + column - 1)]; }
@@ -34,13 +38,12 @@ class Renderer {
     // Erases fill in the current background. Without it the blanks of the
     // black screen are painted instead, and nothing is erased in black.
     bool backgroundColourErase = true;
-    // What gives the cursor colour back (see TerminalCapabilities); empty:
-    // the colour is left alone.
-    std::string cursorColourReset = "\x1b]112\x1b\\";
+    // The glyphs in the terminal's character set.
+    GlyphSet glyphs{};
   };
 
   Renderer() = default;
-  explicit Renderer(Options options) : options_(options) {}
+  explicit Renderer(Options options) : options_(std::move(options)) { changes_.setLinuxConsole(options.linuxConsole); }
 
   // The terminal's size; a smaller one shows the part of the screen that
   // fits. Anything not positive counts as 80 x 25.
@@ -68,14 +71,10 @@ class Renderer {
   // The same for a stop (SIGTSTP), from the last frame sent.
   std::string suspend();
 
-  // The cursor style (DECSCUSR's 0-6) to give back if a prompt changed the
-  // cursor's shape; 0, the terminal's default, unless the terminal told.
-  void setCursorStyleToRestore(int style) { restoreStyle_ = style; }
-
-  // The restore for the emergency paths (no cursor move): attributes reset,
-  // the cursor's shape and colour back where a prompt changed them, the
-  // cursor shown.
-  std::string restoreSequence() const;
+  // What the prompts and the device changed on the terminal, and what
+  // gives it back.
+  TerminalChanges& changes() { return changes_; }
+  const TerminalChanges& changes() const { return changes_; }
 
  private:
   struct Pen {
@@ -85,6 +84,12 @@ class Renderer {
     bool bold = false;  // the Linux console's brightness
   };
 
+  // Where the text cursor of a frame stands on the terminal.
+  int cursorRow(const Frame& frame) const;
+  int cursorColumn(const Frame& frame) const;
+  // A cell as the terminal is to show it: its visual form, but the blank
+  // under a visible text cursor, which keeps a text colour.
+  Cell wanted(const Frame& frame, int row, int column) const;
   void moveTo(std::string& out, int row, int column);
   // The bytes that rewrite the cells from `from` up to `to` - 1 of a row with
   // the current pen, or nothing when some cell needs another pen.
@@ -120,10 +125,7 @@ class Renderer {
   Pen pen_{};
   int cursorShown_ = -1;  // -1 unknown, 0 hidden, 1 shown
   int cursorShape_ = -1;  // -1 unknown/default, else CursorShape
-  // What the prompts changed on the terminal, to be given back.
-  bool shapeChanged_ = false;
-  bool colourChanged_ = false;
-  int restoreStyle_ = 0;
+  TerminalChanges changes_;
 };
 
 }  // namespace console

@@ -59,6 +59,23 @@ void readTerminfo(const char* term, TerminalCapabilities& found) {
   if (setupterm(term, -1, &status) != 0 || status != 1) return;
   found.backgroundColourErase = tigetflag("bce") > 0;
   found.cursorAddressing = stringCapability("cup") != nullptr;
+  // Without the padding ("$<5>"): the editor's own writes are unpadded.
+  const auto text = [](const char* name) {
+    const char* value = stringCapability(name);
+    std::string out = value == nullptr ? std::string() : std::string(value);
+    for (std::size_t at = out.find("$<"); at != std::string::npos; at = out.find("$<", at)) {
+      const std::size_t end = out.find('>', at);
+      if (end == std::string::npos) break;
+      out.erase(at, end + 1 - at);
+    }
+    return out;
+  };
+  found.keypadOn = text("smkx");
+  found.keypadOff = text("rmkx");
+  found.alternateCharacters = text("acsc");
+  found.alternateOn = text("smacs");
+  found.alternateOff = text("rmacs");
+  found.alternateEnable = text("enacs");
   // The Linux console's entry shows the cursor with its own size sequence.
   if (const char* normal = stringCapability("cnorm"); normal != nullptr && std::strstr(normal, "\x1b[?0c") != nullptr) {
     found.linuxConsole = true;
@@ -73,14 +90,18 @@ bool isLinuxConsoleName(std::string_view term) {
   return term.size() > 3 && term.substr(0, 3) == "con" && term[3] >= '0' && term[3] <= '9';
 }
 
+bool isGnuScreen(const char* term, const char* sty, const char* tmux) {
+  if (sty != nullptr && *sty != '\0') return true;
+  if (tmux != nullptr && *tmux != '\0') return false;
+  return term != nullptr && std::string_view(term).substr(0, 6) == "screen";
+}
+
 TerminalCapabilities capabilitiesOf(const char* term, const char* colourFgBg) {
   TerminalCapabilities found;
   if (term == nullptr || *term == '\0') return found;
   found.linuxConsole = isLinuxConsoleName(term);
   readTerminfo(term, found);
-  if (found.linuxConsole) {
-    found.cursorColourReset.clear();  // it would print OSC strings
-  } else if (std::string_view(term).substr(0, 4) == "rxvt") {
+  if (!found.linuxConsole && std::string_view(term).substr(0, 4) == "rxvt") {
     found.cursorColourReset = rxvtCursorColourReset(colourFgBg);
   }
   return found;

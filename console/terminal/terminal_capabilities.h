@@ -16,18 +16,32 @@ struct TerminalCapabilities {
   // The Linux console and its variants: cursor size through "ESC [ ? n c",
   // no DECSCUSR, no OSC or DCS strings.
   bool linuxConsole = false;
-  // What gives the text cursor's colour back once a prompt has set it:
-  // OSC 112 (the terminal's own cursor colour). rxvt has no such reset and
-  // tells no colour; there it is the default foreground's palette colour,
-  // as rxvt exports it in COLORFGBG ("0;default;15": black on white).
-  // Empty: the colour cannot be given back, so it is never changed.
-  std::string cursorColourReset = "\x1b]112\x1b\\";
+  // What gives the text cursor's colour back once a prompt has set it,
+  // before the terminal reports its colour (see TerminalQueries): nothing,
+  // so the colour is never changed, but on rxvt, which tells no colour: its
+  // default foreground's palette colour as rxvt exports it in COLORFGBG
+  // ("0;default;15": black on white).
+  std::string cursorColourReset;
+  // Keypad transmit mode (smkx, rmkx): with it the keys send the forms
+  // terminfo lists; empty where the entry has none.
+  std::string keypadOn;
+  std::string keypadOff;
+  // The alternate character set (acsc, smacs, rmacs, enacs), for block and
+  // line glyphs where the locale's character set has none.
+  std::string alternateCharacters;
+  std::string alternateOn;
+  std::string alternateOff;
+  std::string alternateEnable;
 };
 
 // The capabilities of the terminal type `term` (TERM's value); nullptr, an
 // empty name or one terminfo does not know: an ANSI terminal. `colourFgBg`
 // is COLORFGBG's value, if any.
 TerminalCapabilities capabilitiesOf(const char* term, const char* colourFgBg = nullptr);
+
+// Whether the program runs under GNU screen: its STY, or a screen entry
+// without tmux's TMUX (tmux uses the same entries).
+bool isGnuScreen(const char* term, const char* sty, const char* tmux);
 
 // The Linux console's name family: linux, linux-16color, linux-m, con80x25, ...
 bool isLinuxConsoleName(std::string_view term);

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
-#include <functional>
 #include <string>
 
 #include <fcntl.h>
@@ -18,6 +17,7 @@
 #include "console/terminal/deadline.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminal_restore.h"
+#include "console/terminal/write_loop.h"
 
 namespace console {
 
@@ -43,22 +43,6 @@ bool ensureOpen(int fd, int flags) {
   return true;
 }
 
-// Every byte written, or false at the first write that fails (with SIGPIPE
-// ignored, a pipe whose reader has gone is such a failure) or once
-// `giveUp` says so after a signal.
-bool writeAll(int fd, std::string_view bytes, const std::function<bool()>& giveUp = {}) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (!(n < 0 && errno == EINTR)) {
-      return false;
-    }
-    if (!bytes.empty() && giveUp && giveUp()) return false;
-  }
-  return true;
-}
-
 // Whether two descriptors are the same terminal device.
 bool sameTerminal(int a, int b) {
   struct stat first {}, second {};
@@ -71,7 +55,8 @@ void refuseTerminal(const char* term) {
   message += term == nullptr ? "" : term;
   message += "\" cannot address the cursor; the editor needs a terminal with cursor addressing and colours, "
              "at least 80 x 25\n";
-  writeAll(STDERR_FILENO, message);
+  std::string_view bytes = message;
+  writeBytes(STDERR_FILENO, bytes);
 }
 
 }  // namespace
@@ -91,6 +76,10 @@ std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
   setup.standardOutputFd = standardOutputClosed ? -1 : STDOUT_FILENO;
   const char* term = std::getenv("TERM");
   setup.capabilities = capabilitiesOf(term, std::getenv("COLORFGBG"));
+  setup.gnuScreen = isGnuScreen(term, std::getenv("STY"), std::getenv("TMUX"));
+  const TerminalCapabilities& found = setup.capabilities;
+  setup.glyphs = GlyphSet::forCharacterSet(localeCharacterSet(),
+                                           {found.alternateCharacters, found.alternateOn, found.alternateOff});
   if (!setup.capabilities.cursorAddressing) {
     if (setup.inputIsTerminal) {
       refuseTerminal(term);
@@ -107,34 +96,43 @@ std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
   }
   // The Linux console would print the questions; its cursor is given back
   // as its default anyway.
-  setup.askTerminal = setup.inputIsTerminal && !setup.capabilities.linuxConsole &&
-                      sameTerminal(setup.inputFd, setup.outputFd);
+  const bool keyboardDrawnOn = setup.inputIsTerminal && sameTerminal(setup.inputFd, setup.outputFd);
+  setup.askTerminal = keyboardDrawnOn && !setup.capabilities.linuxConsole;
+  setup.keypadMode = keyboardDrawnOn;
   setup.handleSignals = true;
   return std::make_unique<TerminalDevice>(setup);
 }
 
 TerminalDevice::TerminalDevice(const TerminalSetup& setup)
     : setup_(setup),
-      renderer_(Renderer::Options{setup.capabilities.linuxConsole, setup.capabilities.backgroundColourErase,
-                                  setup.capabilities.cursorColourReset}) {
+      renderer_(Renderer::Options{setup.capabilities.linuxConsole, setup.capabilities.backgroundColourErase, setup.glyphs}) {
+  renderer_.changes().setCursorColourToRestore(setup.capabilities.cursorColourReset);
   if (setup_.handleSignals) {
     installSignals();
     signalsInstalled_ = true;
   }
   const int wakeFd = signalsInstalled_ ? signalWakeFd() : -1;
   if (setup_.inputIsTerminal) {
-    input_ = decodedKeys(setup_.inputFd, wakeFd);
+    input_ = decodedKeys(setup_.inputFd, wakeFd, setup_.glyphs.isUtf8() ? nullptr : &setup_.glyphs.typedCodes());
   } else {
     input_ = byteKeys(setup_.inputFd, wakeFd, [this] { handleSignals(); });
   }
   updateSize();
   input_->takeOver();
+  if (setup_.outputFd < 0) return;
   // Asked once raw mode is on, so that the answers are not echoed; the
   // first frame does not wait for them.
-  if (setup_.askTerminal && setup_.outputFd >= 0) {
-    send(TerminalQueries::QUESTIONS);
-    queries_.asked(std::chrono::steady_clock::now());
+  std::string start;
+  if (setup_.askTerminal) start = setup_.gnuScreen ? TerminalQueries::SCREEN_QUESTIONS : TerminalQueries::QUESTIONS;
+  TerminalChanges& changes = renderer_.changes();
+  if (setup_.keypadMode) start += changes.keypadTransmit(setup_.capabilities.keypadOn, setup_.capabilities.keypadOff);
+  if (setup_.glyphs.usesAlternateCharacters()) {
+    start += changes.alternateCharacters(setup_.capabilities.alternateEnable, setup_.capabilities.alternateOff);
   }
+  if (start.empty()) return;
+  armRestore();
+  send(start);
+  if (setup_.askTerminal) queries_.asked(std::chrono::steady_clock::now());
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -155,29 +153,17 @@ void TerminalDevice::updateSize() {
 void TerminalDevice::send(std::string_view bytes) {
   if (bytes.empty() || setup_.outputFd < 0 || outputDead_) return;
   ++writes_;
-  if (endingSignal_ != 0) {
-    sendWithoutBlocking(bytes);
-    return;
-  }
-  while (!bytes.empty()) {
-    const ssize_t n = write(setup_.outputFd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytesWritten_ += static_cast<std::size_t>(n);
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd fds[2] = {{setup_.outputFd, POLLOUT, 0}, {signalWakeFd(), POLLIN, 0}};
-      poll(fds, signalsInstalled_ ? 2 : 1, -1);
-    } else if (!(n < 0 && errno == EINTR)) {
-      outputDead_ = true;  // hung up or closed: the model runs on, unseen
-      return;
-    }
+  const std::size_t size = bytes.size();
+  WriteEnd end = WriteEnd::GaveUp;
+  if (endingSignal_ == 0) {
     // A terminal that has stopped reading (a stalled connection) must not
     // keep a signal that ends the program waiting.
-    if (!bytes.empty() && endOnSignal()) {
-      sendWithoutBlocking(bytes);
-      return;
-    }
+    end = writeBytes(setup_.outputFd, bytes, WhenFull::WaitForRoom, signalsInstalled_ ? signalWakeFd() : -1,
+                     [this] { return endOnSignal(); });
   }
+  if (end == WriteEnd::GaveUp) end = writeWithoutBlocking(setup_.outputFd, bytes);
+  bytesWritten_ += size - bytes.size();
+  if (end == WriteEnd::Failed) outputDead_ = true;  // hung up or closed: the model runs on, unseen
 }
 
 bool TerminalDevice::endOnSignal() {
@@ -191,23 +177,6 @@ bool TerminalDevice::endOnSignal() {
   return true;
 }
 
-void TerminalDevice::sendWithoutBlocking(std::string_view bytes) {
-  const int flags = fcntl(setup_.outputFd, F_GETFL);
-  if (flags < 0) return;
-  if (!(flags & O_NONBLOCK)) fcntl(setup_.outputFd, F_SETFL, flags | O_NONBLOCK);
-  while (!bytes.empty()) {
-    const ssize_t n = write(setup_.outputFd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytesWritten_ += static_cast<std::size_t>(n);
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (!(n < 0 && errno == EINTR)) {
-      break;  // no room, or gone: what did not fit is left out
-    }
-  }
-  // The descriptor's mode is shared with the shell: give it back as it was.
-  if (!(flags & O_NONBLOCK)) fcntl(setup_.outputFd, F_SETFL, flags);
-}
-
 void TerminalDevice::present(const Screen& screen) {
   if (handedBack_ || setup_.outputFd < 0 || outputDead_) return;
   const std::string bytes = renderer_.render(screen);
@@ -218,16 +187,17 @@ void TerminalDevice::present(const Screen& screen) {
 
 void TerminalDevice::armRestore() {
   if (setup_.outputFd < 0) return;
-  std::string bytes = renderer_.restoreSequence();
-  bytes += queries_.handBack();
-  armBytes(setup_.outputFd, bytes);
+  armBytes(setup_.outputFd, renderer_.changes().restore());
 }
 
 void TerminalDevice::takeReplies() {
   while (auto reply = input_->takeReply()) {
-    const std::string_view bytes = queries_.answer(*reply);
-    renderer_.setCursorStyleToRestore(queries_.cursorStyle());
-    if (bytes.empty() || handedBack_) continue;
+    const bool switchAlt = queries_.answer(*reply);
+    TerminalChanges& changes = renderer_.changes();
+    changes.setCursorStyleToRestore(queries_.cursorStyle());
+    if (!queries_.cursorColour().empty()) changes.setCursorColourReported(queries_.cursorColour());
+    if (handedBack_) continue;
+    const std::string_view bytes = switchAlt ? changes.altSendsEscape() : std::string_view();
     armRestore();
     send(bytes);
   }
@@ -275,12 +245,14 @@ void TerminalDevice::pause(std::chrono::milliseconds duration) {
 bool TerminalDevice::writeStandardOutput(std::string_view bytes) {
   if (standardOutputFailed_ || setup_.standardOutputFd < 0) return false;
   // A signal to end on does not wait for a reader that has stopped reading.
-  if (writeAll(setup_.standardOutputFd, bytes, [this] { return endOnSignal(); })) return true;
+  if (writeBytes(setup_.standardOutputFd, bytes, WhenFull::Stop, -1, [this] { return endOnSignal(); }) == WriteEnd::Done) {
+    return true;
+  }
   standardOutputFailed_ = true;
   return false;
 }
 
-void TerminalDevice::writeStandardError(std::string_view bytes) { writeAll(setup_.standardErrorFd, bytes); }
+void TerminalDevice::writeStandardError(std::string_view bytes) { writeBytes(setup_.standardErrorFd, bytes); }
 
 void TerminalDevice::handBack(const Screen& screen) {
   if (handedBack_) return;
@@ -293,7 +265,7 @@ void TerminalDevice::handBack(const Screen& screen) {
   // without waiting. Otherwise the output drains before the settings change.
   const bool onSignal = endingSignal_ != 0;
   if (onSignal) input_->giveBack(false);
-  if (setup_.outputFd >= 0 && !outputDead_) send(renderer_.handBack(screen) + std::string(queries_.handBack()));
+  if (setup_.outputFd >= 0 && !outputDead_) send(renderer_.handBack(screen) + renderer_.changes().modesRestore());
   disarm(SCREEN);
   if (!onSignal) input_->giveBack(!outputDead_);
   restoreTerminal();
@@ -317,7 +289,7 @@ void TerminalDevice::handleSignals() {
 }
 
 void TerminalDevice::suspend(int stopSignal) {
-  send(renderer_.suspend() + std::string(queries_.handBack()));
+  send(renderer_.suspend() + renderer_.changes().modesRestore());
   disarm(SCREEN);
   input_->giveBack(true);
   // Stop as the default action would, then carry on here when continued.
@@ -327,9 +299,10 @@ void TerminalDevice::suspend(int stopSignal) {
 
 void TerminalDevice::resume() {
   input_->takeOver();
-  if (!queries_.takeOverAgain().empty()) {
+  const std::string again = renderer_.changes().modesAgain();
+  if (!again.empty()) {
     armRestore();
-    send(queries_.takeOverAgain());
+    send(again);
   }
   resize();
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "console/core/device.h"
+#include "console/terminal/glyph_set.h"
 #include "console/terminal/key_input.h"
 #include "console/terminal/renderer.h"
 #include "console/terminal/terminal_capabilities.h"
@@ -34,6 +35,12 @@ struct TerminalSetup {
   // Ask the terminal at start for what is to be given back (the keyboard is
   // the terminal the screen is drawn on, and it takes such questions).
   bool askTerminal = false;
+  // The terminal is GNU screen's: only what screen answers itself is asked.
+  bool gnuScreen = false;
+  // The keyboard is the terminal drawn on: keypad transmit mode is set there.
+  bool keypadMode = false;
+  // The glyphs in the locale's character set; the keys typed in it too.
+  GlyphSet glyphs{};
   // Take over the process's signals (SIGTERM, SIGTSTP, SIGWINCH, fatal ones,
   // atexit, std::terminate). Only one such device at a time.
   bool handleSignals = false;
@@ -76,8 +83,6 @@ class TerminalDevice : public Device {
  private:
   void updateSize();
   void send(std::string_view bytes);
-  // What fits now, never waiting for the terminal.
-  void sendWithoutBlocking(std::string_view bytes);
   // Whether a recorded signal ends the program; throws ProgramExit unless
   // the hand-back has begun.
   bool endOnSignal();

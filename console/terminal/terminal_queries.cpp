@@ -14,12 +14,14 @@ void TerminalQueries::asked(Clock::time_point now) {
   answered_ = false;
 }
 
-std::string_view TerminalQueries::answer(const TerminalReply& reply) {
-  // Answers after the device attributes answer no question of ours.
-  if (!askedAt_ || answered_) return {};
+bool TerminalQueries::answer(const TerminalReply& reply) {
+  if (!askedAt_ || answered_) return false;
   switch (reply.kind) {
     case TerminalReply::Kind::DeviceAttributes:
       answered_ = true;
+      break;
+    case TerminalReply::Kind::CursorColour:
+      cursorColour_ = reply.status;
       break;
     case TerminalReply::Kind::StatusString:
       if (auto style = reply.cursorStyle()) cursorStyle_ = *style;
@@ -29,11 +31,11 @@ std::string_view TerminalQueries::answer(const TerminalReply& reply) {
       // permanent or unknown one stays as it is.
       if (reply.mode == ALT_SENDS_ESCAPE_MODE && reply.state == MODE_RESET && !altChanged_) {
         altChanged_ = true;
-        return ALT_SENDS_ESCAPE;
+        return true;
       }
       break;
   }
-  return {};
+  return false;
 }
 
 bool TerminalQueries::waiting(Clock::time_point now) const {

@@ -1,11 +1,13 @@
 #pragma once
 // The questions asked of the terminal at start and what its answers tell:
 // the cursor style to give back (DECRQSS), whether Alt sends an Escape
-// prefix (DECRQM 1036), and, as the last question, the device attributes
-// (DA1), which every terminal answers: its answer means that the others
-// have come or never will. Pure: answers and the time are passed in.
+// prefix (DECRQM 1036), the text cursor's colour (OSC 12 ; ?), and, as the
+// last question, the device attributes (DA1), which every terminal answers:
+// its answer means that the others have come or never will. Pure: answers
+// and the time are passed in.
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/keyboard/terminal_reply.h"
@@ -16,21 +18,25 @@ class TerminalQueries {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // The questions: the cursor style, mode 1036, the device attributes.
-  static constexpr std::string_view QUESTIONS = "\x1bP$q q\x1b\\\x1b[?1036$p\x1b[c";
+  // The questions: the cursor style, mode 1036, the cursor colour, the
+  // device attributes.
+  static constexpr std::string_view QUESTIONS = "\x1bP$q q\x1b\\\x1b[?1036$p\x1b]12;?\x1b\\\x1b[c";
+  // GNU screen passes a DCS string's text on to the terminal it runs in,
+  // which shows it, and answers neither the mode nor the colour itself:
+  // there only the device attributes are asked.
+  static constexpr std::string_view SCREEN_QUESTIONS = "\x1b[c";
   // How long the end of the program may wait for the answers, from the
-  // questions on. Nothing else waits for them.
-  static constexpr std::chrono::milliseconds ANSWER_TIME{100};
-  // Alt as an Escape prefix while the program runs, and back.
-  static constexpr std::string_view ALT_SENDS_ESCAPE = "\x1b[?1036h";
-  static constexpr std::string_view ALT_AS_FOUND = "\x1b[?1036l";
+  // questions on, so that none comes after the terminal is given back (a
+  // slow link). Nothing else waits for them.
+  static constexpr std::chrono::milliseconds ANSWER_TIME{1000};
 
   void asked(Clock::time_point now);
   bool wereAsked() const { return askedAt_.has_value(); }
 
-  // Takes an answer; returns the bytes to send for it (Alt switched to the
-  // Escape prefix where it was off), often none.
-  std::string_view answer(const TerminalReply& reply);
+  // Takes an answer; returns whether Alt is to be switched to the Escape
+  // prefix (it was off). Answers after the device attributes' answer no
+  // question of ours.
+  bool answer(const TerminalReply& reply);
 
   // Whether the end of the program should still wait for answers, and until
   // when.
@@ -40,15 +46,15 @@ class TerminalQueries {
   // The cursor style reported before the device attributes; 0 (the
   // terminal's default) when none was.
   int cursorStyle() const { return cursorStyle_; }
-  // What gives back the terminal's settings changed for the answers
-  // (ALT_AS_FOUND or nothing), and what sets them again after a stop.
-  std::string_view handBack() const { return altChanged_ ? ALT_AS_FOUND : std::string_view(); }
-  std::string_view takeOverAgain() const { return altChanged_ ? ALT_SENDS_ESCAPE : std::string_view(); }
+  // The cursor colour reported before the device attributes, as reported;
+  // empty when none was.
+  const std::string& cursorColour() const { return cursorColour_; }
 
  private:
   std::optional<Clock::time_point> askedAt_;
   bool answered_ = false;  // the device attributes came
   int cursorStyle_ = 0;
+  std::string cursorColour_;
   bool altChanged_ = false;
 };
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "console/terminal/write_loop.h"
+
 
 namespace console {
 
@@ -20,7 +20,7 @@ struct Undo {
   // Terminal settings to put back, or bytes to write.
   bool isSettings = false;
   termios settings{};
-  char bytes[64] = {};
+  char bytes[128] = {};
   std::size_t length = 0;
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "the handlers need lock-free flags");
@@ -73,19 +73,8 @@ void restoreTerminal() {
       (void)tcsetattr(u.fd, TCSANOW, &u.settings);
       continue;
     }
-    // Never waiting for a terminal that has stopped reading.
-    const int flags = fcntl(u.fd, F_GETFL);
-    if (flags >= 0 && !(flags & O_NONBLOCK)) (void)fcntl(u.fd, F_SETFL, flags | O_NONBLOCK);
-    const char* p = u.bytes;
-    std::size_t left = u.length;
-    while (left > 0) {
-      const ssize_t n = write(u.fd, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    if (flags >= 0 && !(flags & O_NONBLOCK)) (void)fcntl(u.fd, F_SETFL, flags);
+    std::string_view bytes(u.bytes, u.length);
+    (void)writeWithoutBlocking(u.fd, bytes);
   }
   errno = savedErrno;
 }

@@ -135,7 +135,9 @@ class Pane:
         config = os.path.join(self.folder, ".tmux.conf")
         with open(config, "w") as f:
             f.write('set -g remain-on-exit on\nset -g remain-on-exit-format ""\n')
-        env = " ".join(f"{k}={v}" for k, v in self.env.items())
+        # The glyphs follow the locale's character set: UTF-8 unless a test
+        # says otherwise.
+        env = " ".join(f"{k}={v}" for k, v in {"LANG": "C.UTF-8", "LC_ALL": "", "LC_CTYPE": "", **self.env}.items())
         command = f"sh '{wrapper}'"
         if job_control:
             command = f"bash --norc --noprofile -i -c \"{command}; true\""

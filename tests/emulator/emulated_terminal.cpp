@@ -1,9 +1,6 @@
 #include "emulated_terminal.h"
 
 #include <cerrno>
-#include <climits>
-#include <cuchar>
-#include <cwchar>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -15,7 +12,6 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 namespace emulator {
 
@@ -23,20 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int ROWS = 25, COLUMNS = 80;
-
-// The C library's conversion; the test's main sets a UTF-8 locale.
-std::string utf8(std::uint32_t c) {
-  char bytes[MB_LEN_MAX];
-  std::mbstate_t state{};
-  const std::size_t length = std::c32rtomb(bytes, static_cast<char32_t>(c), &state);
-  return length == static_cast<std::size_t>(-1) ? std::string("?") : std::string(bytes, length);
-}
-
-int paletteIndex(const VTermColor& colour, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-  return -2;  // a colour the program never sets
-}
 
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -49,34 +31,10 @@ void writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-struct Callbacks {
-  static int setTermProp(VTermProp property, VTermValue* value, void* user) {
-    auto* self = static_cast<EmulatedTerminal*>(user);
-    switch (property) {
-      case VTERM_PROP_CURSORVISIBLE: self->cursor_.visible = value->boolean != 0; break;
-      case VTERM_PROP_CURSORBLINK: self->cursor_.blinking = value->boolean != 0; break;
-      case VTERM_PROP_CURSORSHAPE: self->cursor_.shape = value->number; break;
-      default: break;
-    }
-    return 1;
-  }
-};
-
-void EmulatedTerminal::output(const char* bytes, std::size_t length, void* self) {
-  static_cast<EmulatedTerminal*>(self)->pendingAnswers_.append(bytes, length);
-}
-
-EmulatedTerminal::EmulatedTerminal(const std::string& program, const Options& options) {
-  vterm_ = vterm_new(ROWS, COLUMNS);
-  vterm_set_utf8(vterm_, 1);
-  vterm_output_set_callback(vterm_, &EmulatedTerminal::output, this);
-  screen_ = vterm_obtain_screen(vterm_);
-  static VTermScreenCallbacks callbacks{};
-  callbacks.settermprop = &Callbacks::setTermProp;
-  vterm_screen_set_callbacks(screen_, &callbacks, this);
-  vterm_screen_reset(screen_, 1);
-  vterm_input_write(vterm_, options.before.data(), options.before.size());
-  pendingAnswers_.clear();
+EmulatedTerminal::EmulatedTerminal(const std::string& program, const Options& options)
+    : model_(ROWS, COLUMNS, !options.eightBit), answerDelay_(options.answerDelay) {
+  model_.feed(options.before);
+  model_.onAnswer([this](std::string_view bytes) { pendingAnswers_.append(bytes); });
 
   winsize size{};
   size.ws_row = ROWS;
@@ -105,6 +63,19 @@ EmulatedTerminal::EmulatedTerminal(const std::string& program, const Options& op
     } else {
       setenv("TERM", options.term.c_str(), 1);
     }
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    unsetenv("STY");
+    unsetenv("TMUX");
+    setenv("LANG", options.locale.c_str(), 1);
+    if (!options.localePath.empty()) setenv("LOCPATH", options.localePath.c_str(), 1);
+    for (const auto& [name, value] : options.environment) {
+      if (value.empty()) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -118,7 +89,6 @@ EmulatedTerminal::~EmulatedTerminal() {
   }
   if (master_ >= 0) ::close(master_);
   if (slave_ >= 0) ::close(slave_);
-  vterm_free(vterm_);
 }
 
 void EmulatedTerminal::answer() {
@@ -131,21 +101,40 @@ void EmulatedTerminal::answer() {
     }
   }
   answered_ += answers;
-  if (!status_) writeAll(master_, answers);
+  delayed_.emplace_back(Clock::now() + answerDelay_, std::move(answers));
+  sendDueAnswers();
+}
+
+void EmulatedTerminal::sendDueAnswers() {
+  while (!delayed_.empty() && delayed_.front().first <= Clock::now()) {
+    // Also after the end: what the shell would then get is what the test
+    // looks for.
+    writeAll(master_, delayed_.front().second);
+    ++delivered_;
+    delayed_.erase(delayed_.begin());
+  }
 }
 
 void EmulatedTerminal::pump(std::chrono::milliseconds timeout) {
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, static_cast<int>(timeout.count())) > 0) {
+    const std::size_t seen = received_.size();
     char buffer[65536];
     for (;;) {
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n <= 0) break;
       received_.append(buffer, static_cast<std::size_t>(n));
-      vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+      model_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
+    std::string own;
+    for (const auto& [question, reply] : ownAnswers_) {
+      const std::size_t from = seen >= question.size() ? seen - question.size() + 1 : 0;
+      if (received_.find(question, from) != std::string::npos) own += reply;
+    }
+    pendingAnswers_.insert(0, own);
     answer();
   }
+  sendDueAnswers();
   if (!status_) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -181,30 +170,11 @@ std::optional<int> EmulatedTerminal::waitExit(std::chrono::milliseconds limit) {
   return status_;
 }
 
-Cell EmulatedTerminal::cell(int row, int column) const {
-  VTermScreenCell raw{};
-  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw);
-  Cell cell;
-  cell.glyph = raw.chars[0] == 0 ? std::string(" ") : utf8(raw.chars[0]);
-  cell.foreground = paletteIndex(raw.fg, true);
-  cell.background = paletteIndex(raw.bg, false);
-  return cell;
-}
+Cell EmulatedTerminal::cell(int row, int column) const { return model_.cell(row, column); }
 
-std::string EmulatedTerminal::text(int row, int column, int length) const {
-  std::string out;
-  for (int c = column; c < column + length && c <= COLUMNS; ++c) out += cell(row, c).glyph;
-  return out;
-}
+std::string EmulatedTerminal::text(int row, int column, int length) const { return model_.text(row, column, length); }
 
-Cursor EmulatedTerminal::cursor() const {
-  Cursor cursor = cursor_;
-  VTermPos position{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
-  cursor.row = position.row + 1;
-  cursor.column = position.col + 1;
-  return cursor;
-}
+Cursor EmulatedTerminal::cursor() const { return model_.cursor(); }
 
 termios EmulatedTerminal::settingsNow() const {
   termios now{};

@@ -15,31 +15,30 @@
 #include <sys/types.h>
 #include <termios.h>
 
-struct VTerm;
-struct VTermScreen;
+#include "vterm_screen.h"
 
 namespace emulator {
 
 using namespace std::chrono_literals;
-
-struct Cell {
-  std::string glyph;  // UTF-8; a blank for an empty cell
-  int foreground = -1;  // palette index 0-15, -1 the terminal's default
-  int background = -1;
-};
-
-struct Cursor {
-  int row = 1, column = 1;  // 1-based
-  bool visible = true;
-  bool blinking = true;
-  int shape = 1;  // libvterm's VTERM_PROP_CURSORSHAPE: 1 block, 2 underline, 3 bar
-};
+using vterm_model::Cell;
+using vterm_model::Cursor;
 
 struct Options {
   std::string term = "xterm-256color";
   std::string folder;     // the program's current folder
   std::string before;     // bytes the terminal shows before the program starts (a shell's settings)
   std::string inputFile;  // standard input from this file instead of the terminal
+  // The program's locale (LANG; LC_ALL and LC_CTYPE are unset), and where
+  // its locales are (LOCPATH) when not the system's.
+  std::string locale = "C.UTF-8";
+  std::string localePath;
+  // The terminal takes 8-bit characters, not UTF-8.
+  bool eightBit = false;
+  // The terminal's answers go back this late (a slow link).
+  std::chrono::milliseconds answerDelay{0};
+  // More of the program's environment, set (or unset where the value is
+  // empty).
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 class EmulatedTerminal {
@@ -51,6 +50,13 @@ class EmulatedTerminal {
 
   // libvterm's answer `from` goes to the program as `to`.
   void replaceAnswer(std::string from, std::string to) { replacements_.emplace_back(std::move(from), std::move(to)); }
+  // A question libvterm does not answer gets `answer`, ahead of libvterm's
+  // own answers to what came with it.
+  void answerQuestion(std::string question, std::string answer) {
+    ownAnswers_.emplace_back(std::move(question), std::move(answer));
+  }
+  // How many answers have reached the program's side so far.
+  std::size_t answersDelivered() const { return delivered_; }
 
   void type(std::string_view bytes);
   // Runs the terminal until `done` holds or the time is up.
@@ -63,6 +69,7 @@ class EmulatedTerminal {
   // The glyphs of a row from `column` on, `length` cells.
   std::string text(int row, int column = 1, int length = 80) const;
   Cursor cursor() const;
+  pid_t pid() const { return pid_; }
   // Every byte the program wrote, and what went back as the terminal's answers.
   const std::string& received() const { return received_; }
   const std::string& answered() const { return answered_; }
@@ -73,10 +80,12 @@ class EmulatedTerminal {
  private:
   void pump(std::chrono::milliseconds timeout);
   void answer();
-  static void output(const char* bytes, std::size_t length, void* self);
+  void sendDueAnswers();
 
-  VTerm* vterm_ = nullptr;
-  VTermScreen* screen_ = nullptr;
+  vterm_model::Screen model_;
+  std::chrono::milliseconds answerDelay_;
+  // Answers held back until their time (answerDelay).
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> delayed_;
   pid_t pid_ = -1;
   int master_ = -1;
   int slave_ = -1;  // kept open so the settings can be read after the program ends
@@ -85,10 +94,9 @@ class EmulatedTerminal {
   std::string pendingAnswers_;
   std::string answered_;
   std::vector<std::pair<std::string, std::string>> replacements_;
+  std::vector<std::pair<std::string, std::string>> ownAnswers_;
+  std::size_t delivered_ = 0;
   termios before_{};
-  Cursor cursor_;
-
-  friend struct Callbacks;
 };
 
 }  // namespace emulator

@@ -10,13 +10,16 @@
 
 #include <clocale>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "emulated_terminal.h"
@@ -41,6 +44,17 @@ const int MARKS[][2] = {{4, 10}, {14, 10}, {15, 9}, {15, 10}, {15, 11}, {16, 10}
 
 const std::string RIGHT = "\x1b[C", DOWN = "\x1b[B", INSERT = "\x1b[2~", ESCAPE = "\x1b";
 const std::string NO_ALT_MODE = "\x1b[?1036;0$y";  // libvterm's answer: no such mode
+const std::string COLOUR_QUESTION = "\x1b]12;?\x1b\\";
+const std::string LIGHT_GREY_CURSOR = "\x1b]12;rgb:c0/c0/c0\x1b\\";
+const std::string XTERM_KEYPAD_ON = "\x1b[?1h\x1b=", XTERM_KEYPAD_OFF = "\x1b[?1l\x1b>";
+
+Options on(std::string term, std::string before = "", std::string inputFile = "") {
+  Options options;
+  options.term = std::move(term);
+  options.before = std::move(before);
+  options.inputFile = std::move(inputFile);
+  return options;
+}
 
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
@@ -134,6 +148,13 @@ class Emulator : public ::testing::Test {
     ASSERT_TRUE(t.waitFor([&] { return t.cursor().visible; }));
     EXPECT_EQ(t.cursor().row, 1);
     EXPECT_EQ(t.cursor().column, 56);
+    // Terminals that draw the cursor in its cell's text colour show it.
+    EXPECT_TRUE(t.waitFor([&] { return t.cell(1, 56).foreground > BLACK; })) << t.cell(1, 56).foreground;
+    t.type("7");
+    EXPECT_TRUE(t.waitFor([&] { return t.text(1, 56, 1) == "7" && t.cursor().column == 57; }));
+    EXPECT_GT(t.cell(1, 57).foreground, BLACK) << "the blank after the typed digit";
+    t.type("");
+    ASSERT_TRUE(t.waitFor([&] { return t.text(1, 56, 1) == " " && t.cursor().column == 56; }));
     if (!insertShown) {
       EXPECT_EQ(t.cursor().shape, UNDERLINE_SHAPE) << "overwrite mode";
     }
@@ -156,11 +177,16 @@ class Emulator : public ::testing::Test {
 };
 
 TEST_F(Emulator, MainRoadsOnXterm) {
-  // The user's shell left a steady bar cursor.
-  EmulatedTerminal& t = startEditor(Options{"xterm-256color", "", "\x1b[6 q", ""});
+  // The user's shell left a steady bar cursor and an orange cursor colour,
+  // which the terminal reports (libvterm does not: the test answers).
+  EmulatedTerminal& t = start(on("xterm-256color", "\x1b[6 q"));
+  t.answerQuestion(COLOUR_QUESTION, "\x1b]12;rgb:ffff/8888/0000\x07");
+  ASSERT_TRUE(t.waitForText(24, 1, HELP));
   expectEditorScreen();
   EXPECT_FALSE(t.cursor().visible);
   EXPECT_EQ(t.received().find("\x1bP$q q\x1b\\"), 0u) << "the cursor style asked first";
+  EXPECT_LT(t.received().find(COLOUR_QUESTION), t.received().find("\x1b[c")) << "the colour before the attributes";
+  EXPECT_NE(t.received().find("\x1b[c" + XTERM_KEYPAD_ON), std::string::npos) << "keypad mode after the questions";
   EXPECT_FALSE(setsCursorStyle(t.received())) << "no prompt yet";
 
   // Moves and flips.
@@ -194,7 +220,11 @@ TEST_F(Emulator, MainRoadsOnXterm) {
   expectHandedBackBlank();
   EXPECT_EQ(t.cursor().shape, BAR_SHAPE) << "the shape the terminal had";
   EXPECT_FALSE(t.cursor().blinking);
-  EXPECT_NE(t.received().rfind("\x1b]112\x1b\\"), std::string::npos) << "the cursor colour given back";
+  const std::string run = t.received();
+  EXPECT_NE(run.find(LIGHT_GREY_CURSOR), std::string::npos) << "light grey at the prompts";
+  EXPECT_GT(run.rfind("\x1b]12;rgb:ffff/8888/0000\x1b\\"), run.rfind(LIGHT_GREY_CURSOR)) << "the colour given back as reported";
+  EXPECT_EQ(run.find("\x1b]112"), std::string::npos) << "not the terminal's default colour";
+  EXPECT_EQ(run.substr(run.size() - XTERM_KEYPAD_OFF.size()), XTERM_KEYPAD_OFF) << "keypad mode off, last";
   EXPECT_EQ(t.received().find("\x1b[?1036"), t.received().find("\x1b[?1036$p")) << "no such mode in libvterm";
   EXPECT_TRUE(sameSettings(t.settingsNow(), t.settingsBefore()));
 }
@@ -226,12 +256,12 @@ TEST_F(Emulator, ErrorStopLeavesItsReport) {
 }
 
 TEST_F(Emulator, WithoutAPromptTheCursorShapeIsNotTouched) {
-  EmulatedTerminal& t = startEditor(Options{"xterm-256color", "", "\x1b[4 q", ""});  // a steady underline
+  EmulatedTerminal& t = startEditor(on("xterm-256color", "\x1b[4 q"));  // a steady underline
   t.type(RIGHT);
   t.type(ESCAPE);
   ASSERT_EQ(t.waitExit(), 0);
   EXPECT_FALSE(setsCursorStyle(t.received()));
-  EXPECT_EQ(t.received().find("\x1b]"), std::string::npos) << "nor its colour";
+  EXPECT_EQ(t.received().find("\x1b]12;", t.received().find(COLOUR_QUESTION) + 1), std::string::npos) << "nor its colour";
   EXPECT_EQ(t.cursor().shape, UNDERLINE_SHAPE);
   EXPECT_FALSE(t.cursor().blinking);
   expectHandedBackBlank();
@@ -254,7 +284,7 @@ TEST_F(Emulator, AltSendsEscapeWhileTheEditorRunsWhereTheTerminalHasTheMode) {
 }
 
 TEST_F(Emulator, WithoutBackgroundColourEraseEveryCellIsPaintedBlack) {
-  EmulatedTerminal& t = startEditor(Options{"screen", "", "", ""});
+  EmulatedTerminal& t = startEditor(on("screen"));
   expectEditorScreen();
   EXPECT_EQ(t.received().find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(t.received().find("\x1b[K"), std::string::npos);
@@ -273,10 +303,196 @@ TEST_F(Emulator, WithoutBackgroundColourEraseEveryCellIsPaintedBlack) {
   expectHandedBackBlank();
 }
 
+TEST_F(Emulator, WithoutAReportTheCursorColourIsLeftAlone) {
+  EmulatedTerminal& t = startEditor();  // libvterm does not answer OSC 12
+  saveLevelOne();
+  t.type(ESCAPE);
+  ASSERT_EQ(t.waitExit(), 0);
+  const std::string run = t.received();
+  const std::size_t question = run.find(COLOUR_QUESTION);
+  ASSERT_NE(question, std::string::npos);
+  EXPECT_EQ(run.find("\x1b]12;", question + 1), std::string::npos) << "no colour set";
+  EXPECT_EQ(run.find("\x1b]112"), std::string::npos) << "nor reset";
+  expectHandedBackBlank();
+}
+
+// Keypad transmit mode from terminfo, on while the editor runs and off at
+// every end; the keys in both forms. st sends editing controls for Delete,
+// Insert and Ctrl+End while the mode is off.
+struct KeypadCase {
+  const char* term;
+  std::string on, off;
+  std::string home, del, insert, ctrlEnd;  // what the keys send
+};
+
+void PrintTo(const KeypadCase& c, std::ostream* os) { *os << c.term << (c.del == "\x1b[P" ? " (keypad off)" : ""); }
+
+class Keypad : public Emulator, public ::testing::WithParamInterface<KeypadCase> {};
+
+TEST_P(Keypad, OnWhileRunningOffAtTheEndAndBothFormsOfTheKeys) {
+  const KeypadCase& c = GetParam();
+  EmulatedTerminal& t = startEditor(on(c.term));
+  const std::size_t keypad = t.received().find(c.on);
+  ASSERT_NE(keypad, std::string::npos);
+  EXPECT_GT(keypad, t.received().find("\x1b[c")) << "after the questions";
+  t.type("S");
+  ASSERT_TRUE(t.waitForText(1, 40, "Livello [1-9]:? "));
+  t.type("123");
+  ASSERT_TRUE(t.waitForText(1, 56, "123"));
+  t.type(c.home);
+  t.type(c.del);
+  ASSERT_TRUE(t.waitForText(1, 56, "23 ")) << t.text(1, 40, 40);
+  t.type(c.insert);
+  ASSERT_TRUE(t.waitFor([&] { return t.cursor().shape == BLOCK_SHAPE; })) << "insert mode";
+  t.type("9");
+  ASSERT_TRUE(t.waitForText(1, 56, "923"));
+  t.type(c.ctrlEnd);  // to the end of the entry: Ctrl+End erases from the cursor
+  ASSERT_TRUE(t.waitForText(1, 56, "9  "));
+  t.type("\r");
+  ASSERT_TRUE(t.waitForText(2, 40, "Croce [si'= &h03 no= altro]? "));
+  t.type("0\r");
+  ASSERT_TRUE(t.waitFor([&] { return !t.cursor().visible && t.text(1, 40, 5) == "     "; }));
+  EXPECT_EQ(t.received().find(c.off), std::string::npos) << "on for the whole run";
+  t.type(ESCAPE);
+  ASSERT_EQ(t.waitExit(), 0);
+  const std::string run = t.received();
+  EXPECT_EQ(run.substr(run.size() - c.off.size()), c.off);
+  EXPECT_TRUE(sameSettings(t.settingsNow(), t.settingsBefore()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Keypad,
+    ::testing::Values(KeypadCase{"xterm-256color", XTERM_KEYPAD_ON, XTERM_KEYPAD_OFF, "\x1bOH", "\x1b[3~", "\x1b[2~", "\x1b[1;5F"},
+                      KeypadCase{"st", XTERM_KEYPAD_ON, XTERM_KEYPAD_OFF, "\x1b[1~", "\x1b[3~", "\x1b[2~", "\x1b[1;5F"},
+                      KeypadCase{"st", XTERM_KEYPAD_ON, XTERM_KEYPAD_OFF, "\x1b[H", "\x1b[P", "\x1b[4h", "\x1b[J"}));
+
+TEST_F(Emulator, TheEmergencyRestoreTurnsKeypadModeOffToo) {
+  EmulatedTerminal& t = startEditor(on("st"));
+  t.type("S");
+  ASSERT_TRUE(t.waitForText(1, 40, "Livello [1-9]:? "));
+  kill(t.pid(), SIGSEGV);
+  const std::optional<int> status = t.waitExit();
+  ASSERT_EQ(status, 128 + SIGSEGV);
+  const std::string run = t.received();
+  EXPECT_NE(run.rfind(XTERM_KEYPAD_OFF), std::string::npos);
+  EXPECT_GT(run.rfind(XTERM_KEYPAD_OFF), run.rfind("\x1b[?25h")) << run.substr(run.size() - 40);
+  EXPECT_TRUE(sameSettings(t.settingsNow(), t.settingsBefore()));
+}
+
+// Locales whose character set is not UTF-8: the blocks through the
+// alternate character set where the terminal's entry has the solid block,
+// '#' otherwise; never a byte an 8-bit terminal takes as a C1 control.
+std::string latin1LocalePath() {
+  static std::string path;
+  if (path.empty()) {
+    char folder[] = "/tmp/gravlin-locale-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return {};
+    const std::string command =
+        std::string("localedef -i en_US -f ISO-8859-1 '") + folder + "/en_US.ISO-8859-1' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    path = folder;
+  }
+  return path;
+}
+
+bool hasC1(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char b) {
+    const auto c = static_cast<unsigned char>(b);
+    return c >= 0x80 && c <= 0x9F;
+  });
+}
+
+struct LocaleCase {
+  const char* name;
+  const char* term;
+  std::string locale;
+  std::string block;  // the bytes of the full block
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class EightBitLocale : public Emulator, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(EightBitLocale, NoC1ByteAndTheBlockDrawnAsTheTerminalCan) {
+  const LocaleCase& c = GetParam();
+  Options options = on(c.term);
+  options.locale = c.locale;
+  options.eightBit = true;
+  if (c.locale != "C") {
+    options.localePath = latin1LocalePath();
+    ASSERT_FALSE(options.localePath.empty()) << "localedef could not build en_US.ISO-8859-1 (the locales package)";
+  }
+  EmulatedTerminal& t = startEditor(options);
+  const std::size_t start = t.received().size();
+  t.type(" ");
+  ASSERT_TRUE(t.waitFor([&] { return t.received().find(c.block, start) != std::string::npos; }));
+  EXPECT_EQ(t.received().find("\xe2\x96\x88"), std::string::npos) << "no UTF-8";
+  if (c.block == "#") {
+    EXPECT_EQ(t.text(1, 1, 2), "#.");
+  }
+  if (std::string_view(c.term) == "linux") {
+    saveLevelOne([&] { return t.received().find("\x1b[?4c") != std::string::npos; });  // no DECSCUSR there
+  } else {
+    saveLevelOne();
+  }
+  t.type(ESCAPE);
+  ASSERT_EQ(t.waitExit(), 0);
+  EXPECT_FALSE(hasC1(t.received()));
+  expectHandedBackBlank();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, EightBitLocale,
+    ::testing::Values(LocaleCase{"C_xterm", "xterm-256color", "C", "#"},
+                      LocaleCase{"Latin1_xterm", "xterm-256color", "en_US.ISO-8859-1", "#"},
+                      // screen's entry has the solid block, through SO and SI once
+                      // G1 is the line-drawing set.
+                      LocaleCase{"C_screen", "screen", "C", "\x0e" "0\x0f"},
+                      LocaleCase{"Latin1_linux", "linux", "en_US.ISO-8859-1", "\x0e" "0\x0f"}));
+
+TEST_F(Emulator, AnswersThatComeLateAreTakenNeverEchoed) {
+  Options options;
+  options.answerDelay = 400ms;  // a slow link
+  EmulatedTerminal& t = start(options);
+  ASSERT_TRUE(t.waitForText(24, 1, HELP));
+  EXPECT_EQ(t.answersDelivered(), 0u) << "the first frame does not wait for the answers";
+  t.type(ESCAPE);
+  ASSERT_EQ(t.waitExit(2s), 0);
+  EXPECT_GT(t.answersDelivered(), 0u) << "the end waited for them";
+  const std::size_t end = t.received().size();
+  // Anything the terminal still sends now would be echoed.
+  t.waitFor([] { return false; }, 600ms);
+  EXPECT_EQ(t.received().substr(end), "");
+  EXPECT_EQ(t.received().find("^["), std::string::npos);
+  expectHandedBackBlank();
+  EXPECT_TRUE(sameSettings(t.settingsNow(), t.settingsBefore()));
+}
+
+TEST_F(Emulator, UnderGnuScreenNoDcsQuestion) {
+  struct Case {
+    const char* term;
+    std::vector<std::pair<std::string, std::string>> environment;
+  };
+  for (const Case& c : {Case{"screen", {}}, Case{"screen.xterm-256color", {}}, Case{"xterm-256color", {{"STY", "4242.pts-1.host"}}}}) {
+    Options options = on(c.term);
+    options.environment = c.environment;
+    EmulatedTerminal& t = startEditor(options);
+    EXPECT_EQ(t.received().find("\x1b[c"), 0u) << c.term << ": the attributes only";
+    EXPECT_EQ(t.received().find("\x1bP"), std::string::npos) << c.term;
+    saveLevelOne();
+    t.type(ESCAPE);
+    ASSERT_EQ(t.waitExit(), 0) << c.term;
+    EXPECT_EQ(t.received().find("\x1bP"), std::string::npos) << c.term;
+    EXPECT_EQ(t.received().find("\x1b]"), std::string::npos) << c.term << ": no colour asked or changed";
+    expectHandedBackBlank();
+    terminal.reset();
+  }
+}
+
 class LinuxConsole : public Emulator, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LinuxConsole, CursorSizeInsteadOfDecscusrAndNoQuestions) {
-  EmulatedTerminal& t = startEditor(Options{GetParam(), "", "", ""});
+  EmulatedTerminal& t = startEditor(on(GetParam()));
   expectEditorScreen();
   // libvterm has no cursor sizes: the bytes tell.
   saveLevelOne([&] { return t.received().find("\x1b[?4c") != std::string::npos; });
@@ -296,7 +512,7 @@ TEST_P(LinuxConsole, CursorSizeInsteadOfDecscusrAndNoQuestions) {
 INSTANTIATE_TEST_SUITE_P(Names, LinuxConsole, ::testing::Values("linux", "linux-16color", "linux-m", "con80x25"));
 
 TEST_F(Emulator, TerminalWithoutCursorAddressingIsRefused) {
-  EmulatedTerminal& t = start(Options{"dumb", "", "", ""});
+  EmulatedTerminal& t = start(on("dumb"));
   ASSERT_EQ(t.waitExit(), 1);
   EXPECT_NE(t.received().find("cursor addressing and colours, at least 80 x 25"), std::string::npos)
       << t.received();
@@ -310,7 +526,7 @@ TEST_F(Emulator, RedirectedInputAndADumbScreenDrawNothing) {
     std::ofstream keys(script, std::ios::binary);
     keys << " S";  // a flip, then a save whose entry the input's end cuts off
   }
-  EmulatedTerminal& t = start(Options{"dumb", "", "", script});
+  EmulatedTerminal& t = start(on("dumb", "", script));
   ASSERT_EQ(t.waitExit(), 1);
   // The report as plain text on standard output, nothing else.
   EXPECT_EQ(t.received().find('\x1b'), std::string::npos) << t.received();
@@ -318,7 +534,7 @@ TEST_F(Emulator, RedirectedInputAndADumbScreenDrawNothing) {
 }
 
 TEST_F(Emulator, UnknownTerminalIsTakenForAnAnsiOne) {
-  EmulatedTerminal& t = startEditor(Options{"no-such-terminal", "", "", ""});
+  EmulatedTerminal& t = startEditor(on("no-such-terminal"));
   expectEditorScreen();
   t.type(ESCAPE);
   ASSERT_EQ(t.waitExit(), 0);

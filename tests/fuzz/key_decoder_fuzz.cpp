@@ -26,6 +26,13 @@ void drain(console::KeyDecoder& decoder, console::KeyDecoder::Time now) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   console::KeyDecoder decoder;
+  // Inputs of odd length are typed in an 8-bit character set: every byte
+  // from 0xA0 up is a character (ISO-8859-1's place in code page 437 or not).
+  if (size % 2 == 1) {
+    console::KeyDecoder::EightBitCodes codes{};
+    for (std::size_t b = 0x20; b < codes.size(); ++b) codes[b] = static_cast<std::uint8_t>(0x80 + b);
+    decoder.readEightBit(codes);
+  }
   console::KeyDecoder::Time now{};
   std::size_t at = 0;
   // Each chunk: a length byte, a time-step byte (milliseconds), then the bytes.

@@ -89,7 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"rxvt ctrl page up", E + "[5^", {ext(132)}}, Case{"rxvt ctrl end", E + "[8^", {ext(117)}},
         Case{"rxvt shift insert", E + "[2$", {ext(82)}},
         Case{"ctrl insert", E + "[2;5~", {ext(146)}}, Case{"alt delete", E + "[3;3~", {ext(163)}},
-        Case{"shift tab", E + "[Z", {ext(15)}}));
+        Case{"shift tab", E + "[Z", {ext(15)}},
+        // st while keypad transmit mode is off.
+        Case{"st delete", E + "[P", {ext(83)}}, Case{"st insert", E + "[4h", {ext(82)}},
+        Case{"st ctrl end", E + "[J", {ext(117)}}, Case{"st ctrl insert", E + "[L", {ext(146)}},
+        Case{"st shift delete", E + "[2K", {ext(83)}},
+        Case{"st shift end", E + "[K", {ext(79)}}, Case{"st shift home", E + "[2J", {ext(71)}},
+        Case{"other modes are no keys", E + "[?4h" + E + "[20h" + E + "[4l" + E + "[1J" + E + "[3K", {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     FunctionKeys, Sequences,
@@ -511,6 +517,23 @@ TEST(KeyDecoder, EveryByteSplitGivesTheSameKeys) {
     while (auto key = decoder.next(T0 + 20ms)) keys.push_back(*key);
     EXPECT_EQ(keys, whole) << "cut at " << cut;
   }
+}
+
+TEST(KeyDecoder, EightBitCharactersThroughTheirTable) {
+  // ISO-8859-1 as its table has it: 0xE9 e acute (code 130), 0xF1 n tilde
+  // (164); 0xA4, the currency sign, is no code page 437 character.
+  KeyDecoder::EightBitCodes latin1{};
+  latin1[0xE9 - 0x80] = 130;
+  latin1[0xF1 - 0x80] = 164;
+  KeyDecoder decoder;
+  decoder.readEightBit(latin1);
+  decoder.feed("a\xe9\xa4\x85\xf1" + E + "\xe9" "b", T0);
+  std::vector<std::string> keys;
+  while (auto key = decoder.next(T0)) keys.push_back(*key);
+  // A C1 byte (0x85) and Alt with an 8-bit character are dropped.
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", ch(130), ch(164), "b"}));
+  // Without the table the same bytes are broken UTF-8: nothing of them.
+  EXPECT_EQ(decodeNow("a\xe9\xa4\x85" "b"), (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(KeyDecoder, ClearThrowsEverythingAway) {

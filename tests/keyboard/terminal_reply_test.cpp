@@ -32,6 +32,7 @@ struct ScanCase {
   std::optional<int> cursorStyle = std::nullopt;
   int mode = 0;
   int state = 0;
+  std::string colour = "";  // CursorColour
 };
 
 void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
@@ -50,7 +51,30 @@ TEST_P(ReplyScans, TellAnswersFromKeys) {
     EXPECT_EQ(scan.reply.mode, c.mode);
     EXPECT_EQ(scan.reply.state, c.state);
   }
+  if (c.kind == Kind::CursorColour) {
+    EXPECT_EQ(scan.reply.status, c.colour);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CursorColours, ReplyScans,
+    ::testing::Values(
+        ScanCase{"xterm, BEL", E + "]12;rgb:ffff/8888/0000\x07", Result::Complete, 24, Kind::CursorColour, std::nullopt,
+                 0, 0, "rgb:ffff/8888/0000"},
+        ScanCase{"ST", E + "]12;rgb:ff/88/00" + ST + "x", Result::Complete, 19, Kind::CursorColour, std::nullopt, 0, 0,
+                 "rgb:ff/88/00"},
+        ScanCase{"by name", E + "]12;orange\x07", Result::Complete, 12, Kind::CursorColour, std::nullopt, 0, 0, "orange"},
+        ScanCase{"waiting for the end", E + "]12;rgb:ff", Result::Incomplete},
+        ScanCase{"waiting after ESC", E + "]12;rgb:ff" + E, Result::Incomplete},
+        ScanCase{"the question echoed", E + "]12;?" + ST, Result::NotAReply},
+        ScanCase{"empty", E + "]12;\x07", Result::NotAReply},
+        // Nothing that would be sent back is taken: controls, 8-bit bytes,
+        // a length beyond any colour.
+        ScanCase{"a control inside", E + "]12;rgb\x1b[2Jff\x07", Result::NotAReply},
+        ScanCase{"an 8-bit byte inside", E + "]12;rgb:\x9b" "2J\x07", Result::NotAReply},
+        ScanCase{"too long", E + "]12;" + std::string(65, 'f') + "\x07", Result::NotAReply},
+        ScanCase{"another colour", E + "]11;rgb:0000/0000/0000\x07", Result::NotAReply},
+        ScanCase{"a title", E + "]2;12;x\x07", Result::NotAReply}));
 
 INSTANTIATE_TEST_SUITE_P(
     StatusStrings, ReplyScans,
@@ -114,17 +138,19 @@ Decoded decodeSplit(const std::string& bytes, std::size_t cut) {
 }
 
 TEST(KeyDecoderReplies, AnswersAmongKeysAreSetAsideAtEverySplit) {
-  const std::string answers = E + "P1$r2 q" + ST + E + "[?1036;2$y" + E + "[?1;2c";
+  const std::string answers = E + "P1$r2 q" + ST + E + "[?1036;2$y" + E + "]12;rgb:ff/88/00\x07" + E + "[?1;2c";
   const std::string bytes = "a" + answers + "s" + E + "[A";
   const std::vector<std::string> keys = {"a", "s", std::string{'\0', 'H'}};
   for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
     const Decoded decoded = decodeSplit(bytes, cut);
     EXPECT_EQ(decoded.keys, keys) << "cut at " << cut;
-    ASSERT_EQ(decoded.replies.size(), 3u) << "cut at " << cut;
+    ASSERT_EQ(decoded.replies.size(), 4u) << "cut at " << cut;
     EXPECT_EQ(decoded.replies[0].cursorStyle(), 2);
     EXPECT_EQ(decoded.replies[1].kind, Kind::ModeState);
     EXPECT_EQ(decoded.replies[1].state, 2);
-    EXPECT_EQ(decoded.replies[2].kind, Kind::DeviceAttributes);
+    EXPECT_EQ(decoded.replies[2].kind, Kind::CursorColour);
+    EXPECT_EQ(decoded.replies[2].status, "rgb:ff/88/00");
+    EXPECT_EQ(decoded.replies[3].kind, Kind::DeviceAttributes);
   }
 }
 

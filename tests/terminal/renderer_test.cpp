@@ -9,8 +9,12 @@
 
 #include "console/text/screen.h"
 #include "console/terminal/terminal_device.h"
+#include "terminal_bytes.h"
+#include "vterm_screen.h"
 
 namespace {
+
+using terminal_bytes::erasesInColour;
 
 using console::CursorShape;
 using console::Renderer;
@@ -19,7 +23,6 @@ using console::Screen;
 const std::string CLEAR = "\x1b[?25l\x1b[0;40m\x1b[2J";  // first frame: hide cursor, reset, clear
 const std::string BLOCK = "\xe2\x96\x88";                // code 219
 const std::string CURSOR_COLOUR = "\x1b]12;rgb:c0/c0/c0\x1b\\";
-const std::string DEFAULT_CURSOR_COLOUR = "\x1b]112\x1b\\";
 
 void put(Screen& screen, int row, int column, int foreground, std::string_view text) {
   screen.setForeground(foreground);
@@ -214,42 +217,74 @@ TEST(Renderer, TextCursorShapes) {
   renderer.render(screen);
   screen.setPosition(1, 40);
   screen.showCursor(CursorShape::Underline);
-  // The first prompt also makes the cursor light grey, once.
-  EXPECT_EQ(renderer.render(screen), "\x1b[1;40H\x1b[3 q" + CURSOR_COLOUR + "\x1b[?25h");
+  // The blank under the cursor is written in the entry's colour; the
+  // cursor's own colour stays as it is, nothing having told what it is.
+  EXPECT_EQ(renderer.render(screen), "\x1b[1;40H\x1b[37m \b\x1b[3 q\x1b[?25h");
   screen.showCursor(CursorShape::Block);
   EXPECT_EQ(renderer.render(screen), "\x1b[1 q");
   screen.hideCursor();
-  EXPECT_EQ(renderer.render(screen), "\x1b[?25l");
+  EXPECT_EQ(renderer.render(screen), " \x1b[?25l");
   screen.showCursor(CursorShape::Block);
-  EXPECT_EQ(renderer.render(screen), "\x1b[?25h");
+  EXPECT_EQ(renderer.render(screen), "\b \b\x1b[?25h");
+}
+
+TEST(Renderer, TheBlankUnderThePromptCursorHasATextColourThatShowsOnBlack) {
+  struct Case {
+    int foreground;  // the entry's colour
+    int palette;     // the text colour of the blank under the cursor, as ANSI numbers it
+  };
+  for (const Case& c : {Case{15, 15}, Case{4, 1}, Case{16 + 2, 2}, Case{0, 7}, Case{7, 7}}) {
+    Renderer renderer;
+    vterm_model::Screen terminal;
+    Screen screen;
+    put(screen, 5, 1, 2, "Livello [1-9]:? ");
+    terminal.feed(renderer.render(screen));
+    screen.setForeground(c.foreground);
+    screen.showCursor(CursorShape::Underline);
+    terminal.feed(renderer.render(screen));
+    EXPECT_EQ(terminal.cell(5, 17).foreground, c.palette) << c.foreground;
+    EXPECT_EQ(terminal.cursor().column, 17);
+    // A typed digit takes the cell; the blank after it carries the colour.
+    screen.writeChars("7");
+    terminal.feed(renderer.render(screen));
+    EXPECT_EQ(terminal.text(5, 17, 1), "7");
+    EXPECT_EQ(terminal.cell(5, 18).foreground, c.palette) << c.foreground;
+    EXPECT_EQ(terminal.cursor().column, 18);
+    EXPECT_EQ(terminal.cell(5, 18).background, 0);
+    screen.hideCursor();
+    EXPECT_EQ(renderer.render(screen), " \x1b[?25l") << "a plain blank again, one byte";
+  }
 }
 
 TEST(Renderer, TheCursorIsGivenBackAsFoundOnlyWhereAPromptChangedIt) {
   // No prompt: neither shape nor colour is touched at the end.
+  const std::string REPORTED = "\x1b]12;rgb:ffff/8888/0000\x1b\\";
   Renderer untouched;
   Screen screen = editorScreen();
-  untouched.setCursorStyleToRestore(2);
+  untouched.changes().setCursorStyleToRestore(2);
+  untouched.changes().setCursorColourReported("rgb:ffff/8888/0000");
   untouched.render(screen);
-  EXPECT_EQ(untouched.restoreSequence(), "\x1b[0m\x1b[?25h");
+  EXPECT_EQ(untouched.changes().cursorRestore(), "\x1b[0m\x1b[?25h");
   EXPECT_EQ(untouched.handBack(screen), "\x1b[0m\x1b[?25h");  // the cursor stands after the help line
 
-  // A prompt changed both: the style the terminal reported comes back, the
-  // colour is the terminal's own again; the emergency restore says the same.
+  // A prompt changed both: the style and the colour the terminal reported
+  // come back; the emergency restore says the same.
   for (int style : {0, 2, 6}) {
     Renderer renderer;
-    renderer.setCursorStyleToRestore(style);
+    renderer.changes().setCursorStyleToRestore(style);
+    renderer.changes().setCursorColourReported("rgb:ffff/8888/0000");
     renderer.render(screen);
     Screen prompt = screen;
     prompt.setPosition(1, 56);
     prompt.showCursor(CursorShape::Underline);
-    renderer.render(prompt);
-    const std::string restore = "\x1b[0m\x1b[" + std::to_string(style) + " q" + DEFAULT_CURSOR_COLOUR + "\x1b[?25h";
-    EXPECT_EQ(renderer.restoreSequence(), restore) << style;
+    EXPECT_NE(renderer.render(prompt).find(CURSOR_COLOUR), std::string::npos);
+    const std::string restore = "\x1b[0m\x1b[" + std::to_string(style) + " q" + REPORTED + "\x1b[?25h";
+    EXPECT_EQ(renderer.changes().cursorRestore(), restore) << style;
     prompt.hideCursor();
     renderer.render(prompt);
-    EXPECT_EQ(renderer.restoreSequence(), restore) << "hidden again, still changed";
-    EXPECT_EQ(renderer.handBack(prompt), restore) << style;
-    EXPECT_EQ(renderer.restoreSequence(), "\x1b[0m\x1b[?25h") << "given back";
+    EXPECT_EQ(renderer.changes().cursorRestore(), restore) << "hidden again, still changed";
+    EXPECT_EQ(renderer.handBack(prompt), "\b" + restore) << style;
+    EXPECT_EQ(renderer.changes().cursorRestore(), "\x1b[0m\x1b[?25h") << "given back";
   }
 }
 
@@ -258,17 +293,17 @@ TEST(Renderer, TheCursorColourIsChangedOnlyWhereItCanBeGivenBack) {
     std::string reset;   // what gives the colour back on this terminal
     std::string prompt;  // the bytes when a prompt shows the cursor
   };
-  for (const Case& c : {Case{"\x1b]12;0\x1b\\", "\x1b[3 q" + CURSOR_COLOUR + "\x1b[?25h"},  // rxvt, black on white
-                        Case{"", "\x1b[3 q\x1b[?25h"}}) {                                    // rxvt, colours unknown
-    Renderer::Options options;
-    options.cursorColourReset = c.reset;
-    Renderer renderer(options);
+  for (const Case& c : {Case{"\x1b]12;rgb:0000/0000/0000\x1b\\", " \b\x1b[3 q" + CURSOR_COLOUR + "\x1b[?25h"},  // reported
+                        Case{"\x1b]12;0\x1b\\", " \b\x1b[3 q" + CURSOR_COLOUR + "\x1b[?25h"},  // rxvt, black on white
+                        Case{"", " \b\x1b[3 q\x1b[?25h"}}) {                                    // nothing known
+    Renderer renderer;
+    renderer.changes().setCursorColourToRestore(c.reset);
     Screen screen;
     put(screen, 1, 1, 7, "x");
     renderer.render(screen);
     screen.showCursor(CursorShape::Underline);
     EXPECT_EQ(renderer.render(screen), c.prompt);
-    EXPECT_EQ(renderer.restoreSequence(), "\x1b[0m\x1b[0 q" + c.reset + "\x1b[?25h");
+    EXPECT_EQ(renderer.changes().cursorRestore(), "\x1b[0m\x1b[0 q" + c.reset + "\x1b[?25h");
   }
 }
 
@@ -291,13 +326,13 @@ TEST(Renderer, LinuxConsoleCursorHasNoDecscusr) {
   screen.setPosition(2, 1);
   screen.showCursor(CursorShape::Block);
   const std::string bytes = renderer.render(screen);
-  EXPECT_EQ(bytes, "\x1b[2H\x1b[?4c\x1b[?25h");  // the lower half: no DECSCUSR, no OSC
+  EXPECT_EQ(bytes, "\x1b[2H \b\x1b[?4c\x1b[?25h");  // the lower half: no DECSCUSR, no OSC
   screen.showCursor(CursorShape::Underline);
   EXPECT_EQ(renderer.render(screen), "\x1b[?2c");
   screen.setPosition(3, 1);
   const std::string back = renderer.handBack(screen);
   EXPECT_EQ(back.find(" q"), std::string::npos);
-  EXPECT_EQ(back, "\r\n\x1b[0m\x1b[?0c\x1b[?25h");
+  EXPECT_EQ(back, " \r\n \b\x1b[0m\x1b[?0c\x1b[?25h");
 }
 
 TEST(Renderer, HandBackPutsTheCursorAtTheOutputPosition) {
@@ -402,79 +437,15 @@ TEST(Renderer, BlankedRestOfARowIsOneErase) {
 
 namespace {
 
-// A terminal without background-colour erase, as far as the renderer's
-// bytes go: erased cells take the terminal's default background (-1),
-// written cells the current one. Enough of ECMA-48 for the renderer's
-// output: cursor moves, SGR, ED, EL, CR, LF, BS and UTF-8 glyphs.
-struct NoBceTerminal {
-  std::array<int, 25 * 80> background;
-  int row = 1, column = 1, pen = -1;
-  bool erasedInColour = false;
-
-  NoBceTerminal() { background.fill(-1); }
-  int& at(int r, int c) { return background[static_cast<std::size_t>((r - 1) * 80 + c - 1)]; }
-
-  void feed(const std::string& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-        std::size_t end = i + 2;
-        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
-        control(bytes.substr(i + 2, end - i - 2), bytes[end]);
-        i = end;
-      } else if (b == '\r') {
-        column = 1;
-      } else if (b == '\n') {
-        ++row;
-      } else if (b == '\b') {
-        --column;
-      } else if (b >= 0x20 && (b & 0xC0) != 0x80) {  // a glyph's first byte
-        if (column > 80) {
-          column = 1;
-          ++row;
-        }
-        at(row, column++) = pen;
-      }
-    }
+// Cells whose background is not black, on libvterm: erased cells take the
+// terminal's default background there, written ones the current one.
+int cellsNotBlack(const vterm_model::Screen& terminal) {
+  int count = 0;
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) count += terminal.cell(r, c).background != 0 ? 1 : 0;
   }
-
-  void control(const std::string& parameters, char final) {
-    std::vector<int> values;
-    std::size_t start = 0;
-    const bool isPrivate = !parameters.empty() && parameters[0] == '?';
-    if (isPrivate) return;
-    while (start <= parameters.size()) {
-      const std::size_t semicolon = std::min(parameters.find(';', start), parameters.size());
-      values.push_back(semicolon > start ? std::stoi(parameters.substr(start, semicolon - start)) : 0);
-      start = semicolon + 1;
-    }
-    const int n = values[0] == 0 ? 1 : values[0];
-    switch (final) {
-      case 'H': row = values[0] == 0 ? 1 : values[0]; column = values.size() > 1 && values[1] ? values[1] : 1; break;
-      case 'd': row = n; break;
-      case 'G': column = n; break;
-      case 'A': row -= n; break;
-      case 'B': row += n; break;
-      case 'C': column += n; break;
-      case 'D': column -= n; break;
-      case 'm':
-        for (int v : values) {
-          if (v == 0 || v == 49) pen = -1;
-          if (v >= 40 && v <= 47) pen = v - 40;
-        }
-        break;
-      case 'J':
-      case 'K':
-        if (pen != -1) erasedInColour = true;
-        if (final == 'J') background.fill(-1);
-        for (int c = column; final == 'K' && c <= 80; ++c) at(row, c) = -1;
-        break;
-      default: break;
-    }
-  }
-
-  int cellsNotBlack() const { return static_cast<int>(std::count_if(background.begin(), background.end(), [](int b) { return b != 0; })); }
-};
+  return count;
+}
 
 Renderer::Options withoutBce() {
   Renderer::Options options;
@@ -484,24 +455,28 @@ Renderer::Options withoutBce() {
 
 TEST(Renderer, WithoutBackgroundColourEraseEveryCellIsPaintedBlack) {
   Renderer renderer(withoutBce());
-  NoBceTerminal terminal;
+  vterm_model::Screen terminal;
   Screen screen = editorScreen();
   const std::string first = renderer.render(screen);
   terminal.feed(first);
   EXPECT_EQ(first.substr(0, 10), "\x1b[?25l\x1b[0m");
-  EXPECT_FALSE(terminal.erasedInColour);
-  EXPECT_EQ(terminal.cellsNotBlack(), 0);
+  EXPECT_FALSE(erasesInColour(first));
+  EXPECT_EQ(cellsNotBlack(terminal), 0);
+  EXPECT_EQ(terminal.text(24, 1, 5), "<Frec");
 
   // A status line blanked to the end of its row, then the whole screen
   // blanked: painted, not erased.
+  std::string later;
   put(screen, 1, 40, 7, "Livello: n. 3 ");
-  terminal.feed(renderer.render(screen));
+  later += renderer.render(screen);
   put(screen, 1, 40, 7, std::string(14, ' '));
-  terminal.feed(renderer.render(screen));
+  later += renderer.render(screen);
   screen.clear();
-  terminal.feed(renderer.render(screen));
-  EXPECT_FALSE(terminal.erasedInColour);
-  EXPECT_EQ(terminal.cellsNotBlack(), 0);
+  later += renderer.render(screen);
+  terminal.feed(later);
+  EXPECT_FALSE(erasesInColour(later));
+  EXPECT_EQ(cellsNotBlack(terminal), 0);
+  EXPECT_EQ(terminal.text(24, 1, 5), "     ");
 
   // The same frames on a terminal with it stay as they are.
   Renderer bce;
@@ -513,10 +488,11 @@ TEST(Renderer, WithoutBackgroundColourEraseALargerTerminalIsClearedInItsOwnColou
   renderer.setSize(40, 100);
   const std::string first = renderer.render(editorScreen());
   EXPECT_EQ(first.substr(0, 14), "\x1b[?25l\x1b[0m\x1b[2J");
-  NoBceTerminal terminal;
+  vterm_model::Screen terminal(40, 100);
   terminal.feed(first);
-  EXPECT_FALSE(terminal.erasedInColour);
-  EXPECT_EQ(terminal.cellsNotBlack(), 0);
+  EXPECT_FALSE(erasesInColour(first));
+  EXPECT_EQ(cellsNotBlack(terminal), 0);
+  EXPECT_EQ(terminal.cell(30, 90).background, -1) << "beyond the screen: the terminal's own colours";
 }
 
 }  // namespace

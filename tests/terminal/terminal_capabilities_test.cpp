@@ -17,12 +17,10 @@ namespace {
 using console::capabilitiesOf;
 using console::TerminalCapabilities;
 
-const std::string OSC_112 = "\x1b]112\x1b\\";
-
 struct Case {
   const char* term;
   bool bce, addressing, linux;
-  std::string cursorColourReset = OSC_112;
+  std::string cursorColourReset = "";
   const char* colourFgBg = nullptr;
 };
 
@@ -32,21 +30,21 @@ TEST(TerminalCapabilities, FromTerminfoAndTheNameFamily) {
       {"screen", false, true, false},  // GNU screen's default: no bce
       {"vt100", false, true, false},
       {"dumb", false, false, false},
-      {"linux", true, true, true, ""},
+      {"linux", true, true, true},
       // The Linux console's variants by name, whether or not terminfo has them here.
-      {"linux-16color", true, true, true, ""},
-      {"con80x25", true, true, true, ""},
+      {"linux-16color", true, true, true},
+      {"con80x25", true, true, true},
       // Unknown or unset: an ANSI terminal, as before.
       {"no-such-terminal", true, true, false},
       {nullptr, true, true, false},
       {"", true, true, false},
-      // rxvt cannot reset the cursor colour: its default foreground instead,
+      // rxvt may not report its cursor colour: its default foreground then,
       // where COLORFGBG names it; else the colour is left alone.
       {"rxvt-unicode-256color", true, true, false, "\x1b]12;0\x1b\\", "0;default;15"},
       {"rxvt-unicode", true, true, false, "\x1b]12;15\x1b\\", "15;default;0"},
       {"rxvt-unicode", true, true, false, "", "default;default;0"},
       {"rxvt-unicode", true, true, false, ""},
-      {"xterm-256color", true, true, false, OSC_112, "0;default;15"},
+      {"xterm-256color", true, true, false, "", "0;default;15"},
   };
   for (const Case& c : cases) {
     const std::string name = c.term == nullptr ? "(unset)" : c.term;
@@ -55,6 +53,48 @@ TEST(TerminalCapabilities, FromTerminfoAndTheNameFamily) {
     EXPECT_EQ(found.cursorAddressing, c.addressing) << name;
     EXPECT_EQ(found.linuxConsole, c.linux) << name;
     EXPECT_EQ(found.cursorColourReset, c.cursorColourReset) << name << " " << (c.colourFgBg ? c.colourFgBg : "");
+  }
+}
+
+TEST(TerminalCapabilities, KeypadModeAndTheAlternateCharactersFromTerminfo) {
+  struct Entry {
+    const char* term;
+    std::string keypadOn, keypadOff, alternateOn, alternateOff, alternateEnable;
+    bool hasSolidBlock;  // acsc pairs ACS_BLOCK ('0') with a character
+  };
+  for (const Entry& e : {Entry{"xterm-256color", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b(0", "\x1b(B", "", false},
+                         Entry{"st", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x1b(0", "\x1b(B", "\x1b)0", true},
+                         Entry{"screen", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x0e", "\x0f", "\x1b(B\x1b)0", true},
+                         Entry{"vt100", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>", "\x0e", "\x0f", "\x1b(B\x1b)0", false},
+                         Entry{"linux", "", "", "\x0e", "\x0f", "\x1b)0", true},
+                         Entry{"no-such-terminal", "", "", "", "", "", false}}) {
+    const TerminalCapabilities found = capabilitiesOf(e.term);
+    EXPECT_EQ(found.keypadOn, e.keypadOn) << e.term;
+    EXPECT_EQ(found.keypadOff, e.keypadOff) << e.term;
+    EXPECT_EQ(found.alternateOn, e.alternateOn) << e.term;
+    EXPECT_EQ(found.alternateOff, e.alternateOff) << e.term;
+    EXPECT_EQ(found.alternateEnable, e.alternateEnable) << e.term;
+    bool block = false;
+    for (std::size_t i = 0; i + 1 < found.alternateCharacters.size(); i += 2) block = block || found.alternateCharacters[i] == '0';
+    EXPECT_EQ(block, e.hasSolidBlock) << e.term;
+  }
+}
+
+TEST(TerminalCapabilities, GnuScreenByItsVariableOrItsEntryOutsideTmux) {
+  struct Case {
+    const char* term;
+    const char* sty;
+    const char* tmux;
+    bool screen;
+  };
+  for (const Case& c : {Case{"screen", nullptr, nullptr, true}, Case{"screen.xterm-256color", nullptr, nullptr, true},
+                        Case{"screen-256color", nullptr, "/tmp/tmux-1000/default,1,0", false},
+                        Case{"xterm-256color", "1234.pts-0.host", nullptr, true},
+                        Case{"tmux-256color", nullptr, "/tmp/tmux-1000/default,1,0", false},
+                        Case{"xterm", nullptr, nullptr, false}, Case{nullptr, nullptr, nullptr, false},
+                        Case{"screen", "", "", true}}) {
+    EXPECT_EQ(console::isGnuScreen(c.term, c.sty, c.tmux), c.screen)
+        << (c.term ? c.term : "(unset)") << " STY=" << (c.sty ? c.sty : "") << " TMUX=" << (c.tmux ? c.tmux : "");
   }
 }
 

@@ -77,6 +77,9 @@ void writeAll(int fd, std::string_view bytes) {
 // The restore when no prompt changed the cursor: attributes reset, the
 // cursor shown; its shape is left alone.
 constexpr std::string_view RESTORE = "\x1b[0m\x1b[?25h";
+// xterm's keypad transmit mode, on from the start and off at the end.
+const std::string KEYPAD_ON = "\x1b[?1h\x1b=";
+const std::string KEYPAD_OFF = "\x1b[?1l\x1b>";
 
 bool sameSettings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
@@ -360,6 +363,8 @@ class PtyChild : public ::testing::Test {
     dup2(slave, 2);
     if (slave > 2) close(slave);
     setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "STY", "TMUX"}) unsetenv(name);
   }
 
   // In the child: `scenario` on the console over a TerminalDevice for the
@@ -419,7 +424,7 @@ TEST_F(PtyChild, NormalEndRestoresTheTerminal) {
   EXPECT_NE(output.find("\x1b[?25l"), std::string::npos);
   // The blank screen reset, then erased in the terminal's own colours, the
   // cursor at the top-left: nothing erased in black first.
-  EXPECT_EQ(output.substr(mark), std::string(RESTORE) + "\x1b[2J\x1b[H");
+  EXPECT_EQ(output.substr(mark), std::string(RESTORE) + "\x1b[2J\x1b[H" + KEYPAD_OFF);
   EXPECT_FALSE(terminal_bytes::setsCursorStyle(output)) << "no prompt changed the cursor's shape";
 }
 
@@ -476,6 +481,7 @@ struct AnswerCase {
   std::string answers;
   std::string cursorBack;  // the DECSCUSR at the end
   bool altChanged;         // Alt switched to the Escape prefix, and back
+  std::string colourBack = "";  // the cursor colour given back
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
@@ -497,7 +503,8 @@ TEST_P(PtyAnswers, DecideWhatIsGivenBackAndNeverBecomeKeys) {
     std::abort();  // the emergency restore
   });
   ASSERT_TRUE(waitForOutput("READY"));
-  EXPECT_EQ(output.find(console::TerminalQueries::QUESTIONS), 0u) << "asked first, before the first frame";
+  EXPECT_EQ(output.find(std::string(console::TerminalQueries::QUESTIONS) + KEYPAD_ON), 0u)
+      << "asked first, keypad mode on, before the first frame";
   writeAll(master, c.answers + "a");
   ASSERT_TRUE(waitForOutput("GOT-A")) << "the key after the answers, and nothing of them";
   writeAll(master, "x");
@@ -509,8 +516,9 @@ TEST_P(PtyAnswers, DecideWhatIsGivenBackAndNeverBecomeKeys) {
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
   EXPECT_EQ(output.find("OTHER"), std::string::npos);
   EXPECT_EQ(output.find("\x1b[?1036h") != std::string::npos, c.altChanged);
-  std::string restore = "\x1b[0m" + c.cursorBack + "\x1b]112\x1b\\\x1b[?25h";
+  std::string restore = "\x1b[0m" + c.cursorBack + c.colourBack + "\x1b[?25h";
   if (c.altChanged) restore += "\x1b[?1036l";
+  restore += KEYPAD_OFF;
   EXPECT_EQ(output.substr(end + 3), "\x1b[?25l" + restore);  // the frame's last bytes, then the restore
 }
 
@@ -520,6 +528,12 @@ const std::string DA1 = "\x1b[?64;1;2;6;22c";
 INSTANTIATE_TEST_SUITE_P(
     Terminals, PtyAnswers,
     ::testing::Values(AnswerCase{"xterm", DECRPSS_STEADY_BLOCK + "\x1b[?1036;2$y" + DA1, "\x1b[2 q", true},
+                      // The colour as reported, with BEL or ST.
+                      AnswerCase{"a cursor colour", "\x1b]12;rgb:ffff/8888/0000\x07" + DA1, "\x1b[0 q", false,
+                                 "\x1b]12;rgb:ffff/8888/0000\x1b\\"},
+                      AnswerCase{"a colour by name", "\x1b]12;orange\x1b\\" + DA1, "\x1b[0 q", false,
+                                 "\x1b]12;orange\x1b\\"},
+                      AnswerCase{"a colour after the attributes", DA1 + "\x1b]12;rgb:ffff/8888/0000\x07", "\x1b[0 q", false},
                       AnswerCase{"Alt already sends ESC", "\x1bP1$r6 q\x1b\\\x1b[?1036;1$y" + DA1, "\x1b[6 q", false},
                       AnswerCase{"no such mode", DECRPSS_STEADY_BLOCK + "\x1b[?1036;0$y" + DA1, "\x1b[2 q", false},
                       // A style reported after the attributes answers no question.

@@ -18,16 +18,16 @@ TerminalReply attributes() { return TerminalReply{Kind::DeviceAttributes, {}, 0,
 TerminalReply status(std::string text) { return TerminalReply{Kind::StatusString, std::move(text), 0, 0}; }
 TerminalReply mode(int number, int state) { return TerminalReply{Kind::ModeState, {}, number, state}; }
 
-TEST(TerminalQueries, TheEndWaitsAtMost100MillisecondsAndNoLongerThanTheAttributes) {
+TEST(TerminalQueries, TheEndWaitsAtMostASecondAndNoLongerThanTheAttributes) {
   TerminalQueries unasked;
   EXPECT_FALSE(unasked.waiting(T0));
   EXPECT_EQ(unasked.deadline(), std::nullopt);
 
   TerminalQueries queries;
   queries.asked(T0);
-  EXPECT_TRUE(queries.waiting(T0 + 99ms));
-  EXPECT_FALSE(queries.waiting(T0 + 100ms));
-  EXPECT_EQ(queries.deadline(), T0 + 100ms);
+  EXPECT_TRUE(queries.waiting(T0 + 999ms));
+  EXPECT_FALSE(queries.waiting(T0 + 1000ms));
+  EXPECT_EQ(queries.deadline(), T0 + 1000ms);
   queries.answer(attributes());
   EXPECT_FALSE(queries.waiting(T0 + 1ms));
   EXPECT_EQ(queries.deadline(), std::nullopt);
@@ -46,7 +46,27 @@ TEST(TerminalQueries, TheCursorStyleComesFromAStatusBeforeTheAttributes) {
   EXPECT_EQ(queries.cursorStyle(), 4);
 }
 
-TEST(TerminalQueries, AltIsSwitchedOnlyWhereItWasOffAndThenGivenBack) {
+TEST(TerminalQueries, TheCursorColourAsReportedBeforeTheAttributes) {
+  TerminalQueries queries;
+  queries.asked(T0);
+  EXPECT_EQ(queries.cursorColour(), "");
+  queries.answer(TerminalReply{Kind::CursorColour, "rgb:ffff/8888/0000", 0, 0});
+  EXPECT_EQ(queries.cursorColour(), "rgb:ffff/8888/0000");
+  queries.answer(attributes());
+  queries.answer(TerminalReply{Kind::CursorColour, "rgb:0000/0000/0000", 0, 0});
+  EXPECT_EQ(queries.cursorColour(), "rgb:ffff/8888/0000") << "after the attributes: no answer of ours";
+}
+
+TEST(TerminalQueries, UnderGnuScreenNoDcsQuestionAndTheAttributesLast) {
+  EXPECT_EQ(std::string(TerminalQueries::SCREEN_QUESTIONS).find("\x1bP"), std::string::npos);
+  for (std::string_view questions : {TerminalQueries::QUESTIONS, TerminalQueries::SCREEN_QUESTIONS}) {
+    EXPECT_EQ(questions.substr(questions.size() - 3), "\x1b[c");
+    EXPECT_EQ(questions.find("\x1b[c"), questions.size() - 3) << "the device attributes asked last";
+  }
+  EXPECT_LT(std::string(TerminalQueries::QUESTIONS).find("\x1b]12;?\x1b\\"), std::string(TerminalQueries::QUESTIONS).find("\x1b[c"));
+}
+
+TEST(TerminalQueries, AltIsSwitchedOnlyWhereItWasOff) {
   struct Case {
     int mode, state;
     bool switched;
@@ -55,16 +75,13 @@ TEST(TerminalQueries, AltIsSwitchedOnlyWhereItWasOffAndThenGivenBack) {
                         Case{1036, 4, false}, Case{1039, 2, false}}) {
     TerminalQueries queries;
     queries.asked(T0);
-    const std::string sent(queries.answer(mode(c.mode, c.state)));
-    EXPECT_EQ(sent, c.switched ? "\x1b[?1036h" : "") << c.mode << ";" << c.state;
-    EXPECT_EQ(std::string(queries.handBack()), c.switched ? "\x1b[?1036l" : "");
-    EXPECT_EQ(std::string(queries.takeOverAgain()), sent);
-    EXPECT_EQ(std::string(queries.answer(mode(c.mode, c.state))), "") << "switched once";
+    EXPECT_EQ(queries.answer(mode(c.mode, c.state)), c.switched) << c.mode << ";" << c.state;
+    EXPECT_FALSE(queries.answer(mode(c.mode, c.state))) << "switched once";
   }
   TerminalQueries late;
   late.asked(T0);
   late.answer(attributes());
-  EXPECT_EQ(std::string(late.answer(mode(1036, 2))), "");
+  EXPECT_FALSE(late.answer(mode(1036, 2)));
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// How each code page 437 code is shown on the terminal, in the locale's
+// character set: UTF-8 as it is; in any other, the character as that set
+// has it, the block and line glyphs it lacks through the terminal's
+// alternate character set where terminfo offers them, and a fixed ASCII
+// stand-in otherwise ('#' for the full block). No glyph holds a byte in
+// 0x80-0x9F, which an 8-bit terminal takes as a C1 control. The keys typed
+// in such a set are read back through the same character set.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// The terminal's alternate character set as terminfo describes it.
+struct AlternateCharacters {
+  std::string pairs;  // acsc: VT100 graphic character, then the terminal's
+  std::string on;     // smacs
+  std::string off;    // rmacs
+};
+
+class GlyphSet {
+ public:
+  // UTF-8.
+  GlyphSet();
+  // The character set `codeset` (nl_langinfo(CODESET)'s name); UTF-8 when
+  // iconv does not know it.
+  static GlyphSet forCharacterSet(std::string_view codeset, const AlternateCharacters& alternate);
+
+  std::string_view glyph(std::uint8_t code) const { return glyphs_[code]; }
+  bool isUtf8() const { return utf8_; }
+  // Whether some glyph goes through the alternate character set.
+  bool usesAlternateCharacters() const { return usesAlternate_; }
+
+  // The code page 437 code of each byte 0x80-0xFF typed in this character
+  // set; 0 for a byte that is none (C1 controls, characters the code page
+  // lacks). All zero for UTF-8.
+  const std::array<std::uint8_t, 128>& typedCodes() const { return typed_; }
+
+ private:
+  std::array<std::string, 256> glyphs_;
+  std::array<std::uint8_t, 128> typed_{};
+  bool utf8_ = true;
+  bool usesAlternate_ = false;
+};
+
+// nl_langinfo(CODESET) under the user's locale (LC_ALL, LC_CTYPE, LANG),
+// which this sets for the character type.
+std::string localeCharacterSet();
+
+}  // namespace console
