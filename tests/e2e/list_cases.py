@@ -20,9 +20,9 @@ def main(paths):
     for path in paths:
         name = os.path.splitext(os.path.basename(path))[0]
         sys.path.insert(0, os.path.dirname(os.path.abspath(path)))
-        spec = importlib.util.spec_from_file_location(name, path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        source = importlib.util.spec_from_file_location(name, path)
+        module = importlib.util.module_from_spec(source)
+        source.loader.exec_module(module)
         found = list(cases(loader.loadTestsFromModule(module)))
         if loader.errors or not found:
             sys.exit(f"{path}: no test cases\n" + "".join(loader.errors))
