@@ -5,6 +5,7 @@
 
 #include "console/text/cp437.h"
 #include "console/text/digits.h"
+#include "console/text/number_format.h"
 #include "tools/levels/form/utf8_sequence.h"
 
 namespace levels_tool {
@@ -124,11 +125,7 @@ std::optional<TextFault> endFault(std::span<const TextLine> lines, std::string w
 
 }  // namespace
 
-std::string flagText(std::uint8_t flag) {
-  char text[8];
-  std::snprintf(text, sizeof text, "&h%X", static_cast<unsigned>(flag));
-  return text;
-}
+std::string flagText(std::uint8_t flag) { return "&h" + console::hexDigits(flag); }
 
 std::string levelText(const LevelRecord& record) {
   std::string text = std::string(FLAG_WORD) + " " + flagText(record.flag) + "\n";
