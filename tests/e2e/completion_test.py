@@ -1,13 +1,20 @@
-"""The bash completion of gravlin-levels, driven as bash drives it: the
-script sourced, COMP_WORDS and COMP_CWORD set, the function called, and
-COMPREPLY read back."""
+"""The shell completions of gravlin-levels. bash's is driven as bash drives
+it: the script sourced, COMP_WORDS and COMP_CWORD set, the function called,
+and COMPREPLY read back. zsh's is typed at an interactive zsh in tmux, Tab
+and all, and the line or the list it offers read off the screen."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "completion", "gravlin-levels.bash")
+sys.path.insert(0, os.path.dirname(__file__))
+from tmux_pane import Pane  # noqa: E402
+
+COMPLETIONS = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "completion"))
+SCRIPT = os.path.join(COMPLETIONS, "gravlin-levels.bash")
+LEVELS = os.environ.get("GRAVLIN_LEVELS")
 DRIVER = r'''
 source "$1"; shift
 COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
@@ -55,6 +62,35 @@ class BashCompletion(unittest.TestCase):
         for line, offered in cases:
             with self.subTest(line=line):
                 self.assertEqual(self.complete(line), offered)
+
+
+class ZshCompletion(unittest.TestCase):
+    def test_commands_levels_and_option_values(self):
+        zsh = shutil.which("zsh")
+        if zsh is None:
+            self.skipTest("zsh is not installed")
+        folder = tempfile.mkdtemp(prefix="gravlin-zsh-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
+        with open(os.path.join(folder, "gravlin.bin"), "wb") as f:
+            f.write(bytes(92 * 40 + 7083 + 1))
+        # The completion finds the program by its name on the PATH.
+        os.symlink(os.path.abspath(LEVELS), os.path.join(folder, "gravlin-levels"))
+        pane = Pane(zsh, folder=folder, width=100, height=20,
+                    env={"PATH": f"{folder}:/usr/bin:/bin", "HOME": folder}).start(args=("-f", "-i"))
+        self.addCleanup(pane.close)
+        pane.type(f"fpath=({COMPLETIONS} $fpath); autoload -U compinit; compinit -u; PS1='> '")
+        pane.keys("Enter")
+        cases = [
+            ("gravlin-levels l", "> gravlin-levels list"),
+            ("gravlin-levels export ", "1      1..40  2"),
+            ("gravlin-levels list --format=", "json   table  tsv"),
+        ]
+        for typed, shown in cases:
+            with self.subTest(typed=typed):
+                pane.keys("C-u")
+                pane.type(typed)
+                pane.keys("Tab")
+                pane.wait_for(lambda: any(line.startswith(shown) for line in pane.text()), f"zsh to offer {shown!r}")
 
 
 if __name__ == "__main__":
