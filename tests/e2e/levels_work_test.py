@@ -216,6 +216,10 @@ class LevelWork(unittest.TestCase):
             with self.subTest(args=args):
                 self.failed(args, "gravlin-levels: " + message)
                 self.assertEqual(self.read(), data)
+        # A refused copy into a data file that is not there yet leaves none.
+        self.failed(["-f", "new.bin", "copy", "20", "1"],
+                    "gravlin-levels: copy: level 20 is not in the file (it starts past its end)")
+        self.assertFalse(os.path.exists(self.path("new.bin")))
         self.assertEqual(self.ok("export", "20", "--allow-absent").decode(), grid_text(0, set()))
         self.ok("copy", "--allow-absent", "20", "1")
         self.assertEqual(self.read()[start(1):start(1) + 89], bytes(89))

@@ -132,7 +132,10 @@ void LevelFile::removeIfCreated() {
 }
 
 LevelFile::~LevelFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ < 0) return;
+  // Created for a write that never came (a refused copy, say): not kept.
+  removeIfCreated();
+  ::close(descriptor_);
 }
 
 LevelRecord LevelFile::read(int level) const {
