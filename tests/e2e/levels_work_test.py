@@ -283,6 +283,20 @@ class LevelWork(unittest.TestCase):
         self.assertEqual(self.read("keep.png"), kept)
         self.assertEqual(sorted(os.listdir(self.folder)), ["gravlin.bin", "keep.png"], "no temporary file stays")
 
+        # A large sheet takes seconds; an ending signal meanwhile ends the
+        # render as it would, without its temporary file.
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=sig.name):
+                p = subprocess.Popen([LEVELS, "render", "1..9000", "-o", "keep.png"], cwd=self.folder,
+                                     stderr=subprocess.PIPE,  # no core file from SIGQUIT
+                                     preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+                wait_until(lambda: len(os.listdir(self.folder)) == 3 or p.poll() is not None, "the temporary file")
+                p.send_signal(sig)
+                self.assertEqual(p.wait(timeout=30), -sig)
+                p.stderr.close()
+                self.assertEqual(self.read("keep.png"), kept)
+                self.assertEqual(sorted(os.listdir(self.folder)), ["gravlin.bin", "keep.png"])
+
         # Too large a sheet is refused before any file is opened: the data
         # file is not even missed.
         os.remove(self.data)

@@ -2,13 +2,12 @@
 
 #include <cerrno>
 #include <ctime>
-#include <initializer_list>
 
 namespace levels_tool {
 
 EndingSignalsHeld::EndingSignalsHeld() {
   sigemptyset(&held_);
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held_, sig);
+  for (const int sig : ENDING_SIGNALS) sigaddset(&held_, sig);
   holding_ = sigprocmask(SIG_BLOCK, &held_, &previous_) == 0;
 }
 
