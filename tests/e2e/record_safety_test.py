@@ -101,7 +101,7 @@ class RecordSafety(unittest.TestCase):
 
     # ---- the programs, optionally halted at their Nth pwrite ----
 
-    def spawn(self, command, stdin=b"", pause_at=None):
+    def spawn(self, command, stdin=b"", pause_at=None, ignored=()):
         env = dict(os.environ)
         if pause_at is not None:
             env.update(LD_PRELOAD=PAUSED_WRITE, GRAVLIN_PAUSE_AT=str(pause_at), GRAVLIN_PAUSE_DIR=self.folder)
@@ -110,15 +110,16 @@ class RecordSafety(unittest.TestCase):
             f.write(stdin)
         with open(keys, "rb") as f:
             p = subprocess.Popen(command, cwd=self.folder, stdin=f, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, env=env, start_new_session=True)
+                                 stderr=subprocess.PIPE, env=env, start_new_session=True,
+                                 preexec_fn=lambda: [signal.signal(sig, signal.SIG_IGN) for sig in ignored])
         self.processes.append(p)
         return p
 
     def editor(self, keys, pause_at=None):
         return self.spawn([EDITOR], keys, pause_at)
 
-    def tool(self, *arguments, stdin=b"", pause_at=None):
-        return self.spawn([LEVELS, *arguments], stdin, pause_at)
+    def tool(self, *arguments, stdin=b"", pause_at=None, ignored=()):
+        return self.spawn([LEVELS, *arguments], stdin, pause_at, ignored)
 
     def make_pause_fifos(self):
         for name in ("paused", "go"):
@@ -267,6 +268,24 @@ class RecordSafety(unittest.TestCase):
         status, _, err = self.finish(p)
         self.assertEqual(status, 128 + signal.SIGTERM, err)
         self.assertEqual(self.data_bytes(), SAMPLE)
+
+    def test_an_ignored_ending_signal_stays_ignored_during_a_tool_write(self):
+        # As under nohup, or for a job a script runs in the background.
+        self.make_pause_fifos()
+        document = "".join(f"level {n}\n" + TOOL_TEXT + "\n" for n in (1, 2, 3))
+        cases = [(["import", "12"], TOOL_TEXT, (12,), signal.SIGHUP),
+                 (["import", "-"], document, (1, 2, 3), signal.SIGINT)]
+        for command, text, levels, sig in cases:
+            with self.subTest(command=command, signal=sig.name):
+                self.write_data(SAMPLE + bytes(1000))
+                p = self.tool(*command, stdin=text.encode(), pause_at=1, ignored=(sig,))
+                self.wait_paused()
+                p.send_signal(sig)
+                self.let_go()
+                status, _, err = self.finish(p)
+                self.assertEqual(status, 0, err)
+                for level in levels:
+                    self.assertEqual(self.record(level), tool_record(), level)
 
     # ---- a full disk ----
 

@@ -1,7 +1,8 @@
 #pragma once
 // The signals that end gravlin-levels from outside (INT, TERM, HUP, QUIT),
 // held back while a record is written, so that none cuts the write short,
-// and while a picture is renamed into place. SIGKILL cannot be held back.
+// and while a picture is renamed into place; one the program ignores is left
+// ignored. SIGKILL cannot be held back.
 #include <signal.h>
 
 #include <array>
