@@ -218,7 +218,6 @@ bool LevelFile::cutBack(std::span<const int> levels) {
   struct stat now {};
   if (::fstat(descriptor_, &now) != 0) throw Failure(path_ + ": cannot read: " + systemText(errno));
   const off_t end = status_.st_size;
-  if (now.st_size <= end) return true;
   // Past the old end, held against the others for the rest of the change
   // (endChange lets it go), but only if nobody is writing there now: a
   // wait here while holding these records could wait for ever.
@@ -227,7 +226,7 @@ bool LevelFile::cutBack(std::span<const int> levels) {
   if (cut) changeRuns_.emplace_back(end, std::numeric_limits<off_t>::max() - end);
   std::vector<std::uint8_t> past;
   if (cut) {
-    past = readBytes(end, static_cast<std::size_t>(now.st_size - end));
+    past = readBytes(end, static_cast<std::size_t>(std::max<off_t>(now.st_size - end, 0)));
     for (const int level : levels) {
       const auto from = std::clamp<std::int64_t>(recordOffset(level) - end, 0, static_cast<std::int64_t>(past.size()));
       const auto to = std::clamp<std::int64_t>(recordOffset(level) + static_cast<std::int64_t>(RECORD_BYTES) - end, 0,
@@ -250,7 +249,9 @@ bool LevelFile::cutBack(std::span<const int> levels) {
     if (offset >= recordEnd) continue;
     const files::Transfer cleared =
         files::writeAt(descriptor_, ZEROS.data(), static_cast<std::size_t>(recordEnd - offset), offset);
-    if (cleared.error != 0) throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(cleared.error));
+    if (cleared.error != 0) {
+      throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(cleared.error));
+    }
   }
   return false;
 }

@@ -40,12 +40,12 @@ class LevelFile {
   // at the record's last byte. Throws EndedBySignal after a whole write
   // when an ending signal arrived during it.
   void write(int level, const LevelRecord& record);
-  // After a change that is not kept, first thing: the records of these
-  // levels become their old length again. Where nothing but these records
-  // lies past size(), the file is cut back to it (true); where another
-  // program has written past it meanwhile, or holds a lock there, the length
-  // stays and these records' bytes past it are zeros again (false). Past
-  // size() nothing is written by others until endChange. Throws Failure.
+  // After a change that is not kept, first thing: where nothing but these
+  // levels' records and zeros lies past size(), the file is cut back to it
+  // and no other program writes past it until endChange (true); where
+  // another has written past it meanwhile, or holds a lock there, the length
+  // stays and these records' bytes past it are zeros again (false). Throws
+  // Failure.
   bool cutBack(std::span<const int> levels);
   // The file back to size() bytes once more, after cutBack gave true and a
   // record that the old end cut short was written back whole.
