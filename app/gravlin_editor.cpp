@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -28,6 +27,7 @@
 #include "console/core/program_end.h"
 #include "console/core/program_exit.h"
 #include "console/terminal/terminal_device.h"
+#include "console/terminal/write_loop.h"
 #include "console/text/fixed_texts.h"
 #include "editor/editor.h"
 
@@ -83,15 +83,8 @@ int outOfMemoryUnaided(console::CallSite where = console::CallSite::current()) {
   console::reportPieces(console::OUT_OF_MEMORY, where, append);
   append("\n");
   const auto sent = [&line, length](int fd) {
-    for (std::size_t done = 0; done < length;) {
-      const ssize_t n = write(fd, line.data() + done, length - done);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (!(n < 0 && errno == EINTR)) {
-        return false;
-      }
-    }
-    return true;
+    std::string_view bytes(line.data(), length);
+    return console::writeBytes(fd, bytes) == console::WriteEnd::Done;
   };
   if (!sent(STDOUT_FILENO)) sent(STDERR_FILENO);
   return console::EXIT_FAILURE_STOP;

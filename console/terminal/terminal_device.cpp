@@ -206,6 +206,12 @@ void TerminalDevice::takeReplies() {
 void TerminalDevice::awaitAnswers() {
   using Clock = std::chrono::steady_clock;
   while (!outputDead_ && queries_.waiting(Clock::now())) {
+    // A signal wakes the wait and would keep waking it until taken; one to
+    // end on ends the wait too.
+    if (signalsInstalled_ && takeAnySignal()) {
+      drainWakePipe();
+      if (endOnSignal()) return;
+    }
     // Keys typed meanwhile go with the program.
     if (input_->read().state == InputState::HangUp) return;
     takeReplies();

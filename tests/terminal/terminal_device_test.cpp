@@ -474,6 +474,37 @@ TEST_F(PtyChild, SigintFromOutsideRestoresAndExits130) {
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
 }
 
+TEST_F(PtyChild, ASignalDuringTheWaitForLateAnswersEndsItWithoutSpinning) {
+  // A terminal that never answers: the end waits for the answers until the
+  // answer time is up. A SIGTERM in that wait ends the wait; the signal's
+  // wake-up must not turn the rest of it into a busy loop.
+  start([] {
+    readyAndWait();
+    printText("ENDING");
+    console::flush();
+  });
+  ASSERT_TRUE(waitForOutput("READY"));
+  writeAll(master, "x");
+  ASSERT_TRUE(waitForOutput("ENDING"));
+  kill(pid, SIGTERM);
+  rusage used{};
+  int status = 0;
+  const auto deadline = Clock::now() + 5s;
+  pid_t done = 0;
+  while (done == 0 && Clock::now() < deadline) {
+    done = wait4(pid, &status, WNOHANG, &used);
+    if (done == 0) readUntil(master, output, "", 10ms);
+  }
+  ASSERT_EQ(done, pid);
+  pid = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  const auto cpu = std::chrono::seconds(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                   std::chrono::microseconds(used.ru_utime.tv_usec + used.ru_stime.tv_usec);
+  EXPECT_LT(cpu, std::chrono::milliseconds(console::TerminalQueries::ANSWER_TIME) / 5)
+      << "the child's processor time: it spun through the wait";
+}
+
 // The answers to the start-up questions, as a terminal sends them, and what
 // the program gives back for them.
 struct AnswerCase {
