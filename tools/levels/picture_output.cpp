@@ -1,10 +1,9 @@
 #include "tools/levels/picture_output.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <signal.h>
 
 #include <array>
 #include <atomic>
