@@ -18,20 +18,28 @@ int setLock(int descriptor, int command, short type, off_t offset, off_t length)
   return ::fcntl(descriptor, command, &lock) == 0 ? 0 : errno;
 }
 
+short lockType(LockKind kind) { return kind == LockKind::Write ? F_WRLCK : F_RDLCK; }
+
 }  // namespace
 
-int lockRange(int descriptor, off_t offset, off_t length, LockKind kind, Interrupted interrupted) {
+int lockRangeIfFree(int descriptor, off_t offset, off_t length, LockKind kind) {
   // A length of 0 would lock to the end of the file and beyond.
   if (length <= 0) return 0;
-  const short type = kind == LockKind::Write ? F_WRLCK : F_RDLCK;
+  for (;;) {
+    const int error = setLock(descriptor, F_OFD_SETLK, lockType(kind), offset, length);
+    if (error == 0 || error == ENOLCK || error == EOPNOTSUPP) return 0;
+    if (error == EACCES) return EAGAIN;
+    if (error != EINTR) return error;
+  }
+}
+
+int lockRange(int descriptor, off_t offset, off_t length, LockKind kind, Interrupted interrupted) {
+  if (const int free = lockRangeIfFree(descriptor, offset, length, kind); free != EAGAIN) return free;
   // Held by another: what arrived before the wait is acted on first, since
   // it would not cut short a wait that begins after it.
-  const int free = setLock(descriptor, F_OFD_SETLK, type, offset, length);
-  if (free == 0 || free == ENOLCK || free == EOPNOTSUPP) return 0;
-  if (free != EAGAIN && free != EACCES && free != EINTR) return free;
   if (interrupted != nullptr) interrupted();
   for (;;) {
-    const int error = setLock(descriptor, F_OFD_SETLKW, type, offset, length);
+    const int error = setLock(descriptor, F_OFD_SETLKW, lockType(kind), offset, length);
     if (error == 0 || error == ENOLCK || error == EOPNOTSUPP) return 0;
     if (error != EINTR) return error;
     if (interrupted != nullptr) interrupted();

@@ -18,6 +18,8 @@ using Interrupted = void (*)();
 // also where the file system keeps no locks (ENOLCK, EOPNOTSUPP), which
 // holds nothing; otherwise the error number. An empty run locks nothing.
 int lockRange(int descriptor, off_t offset, off_t length, LockKind kind, Interrupted interrupted = nullptr);
+// The same without waiting: EAGAIN when another holds some of the bytes.
+int lockRangeIfFree(int descriptor, off_t offset, off_t length, LockKind kind);
 void unlockRange(int descriptor, off_t offset, off_t length);
 
 }  // namespace files

@@ -216,6 +216,10 @@ class LevelWork(unittest.TestCase):
             with self.subTest(args=args):
                 self.failed(args, "gravlin-levels: " + message)
                 self.assertEqual(self.read(), data)
+        # A refused copy into a data file that is not there yet leaves none.
+        self.failed(["-f", "new.bin", "copy", "20", "1"],
+                    "gravlin-levels: copy: level 20 is not in the file (it starts past its end)")
+        self.assertFalse(os.path.exists(self.path("new.bin")))
         self.assertEqual(self.ok("export", "20", "--allow-absent").decode(), grid_text(0, set()))
         self.ok("copy", "--allow-absent", "20", "1")
         self.assertEqual(self.read()[start(1):start(1) + 89], bytes(89))
@@ -278,6 +282,20 @@ class LevelWork(unittest.TestCase):
         self.assertEqual(done.stderr, b"gravlin-levels: render: keep.png: cannot write the picture: File too large\n")
         self.assertEqual(self.read("keep.png"), kept)
         self.assertEqual(sorted(os.listdir(self.folder)), ["gravlin.bin", "keep.png"], "no temporary file stays")
+
+        # A large sheet takes seconds; an ending signal meanwhile ends the
+        # render as it would, without its temporary file.
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=sig.name):
+                p = subprocess.Popen([LEVELS, "render", "1..9000", "-o", "keep.png"], cwd=self.folder,
+                                     stderr=subprocess.PIPE,  # no core file from SIGQUIT
+                                     preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+                wait_until(lambda: len(os.listdir(self.folder)) == 3 or p.poll() is not None, "the temporary file")
+                p.send_signal(sig)
+                self.assertEqual(p.wait(timeout=30), -sig)
+                p.stderr.close()
+                self.assertEqual(self.read("keep.png"), kept)
+                self.assertEqual(sorted(os.listdir(self.folder)), ["gravlin.bin", "keep.png"])
 
         # Too large a sheet is refused before any file is opened: the data
         # file is not even missed.

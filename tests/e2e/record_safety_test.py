@@ -9,6 +9,7 @@ its Nth pwrite until the test lets it go."""
 import fcntl
 import os
 import re
+import resource
 import select
 import signal
 import subprocess
@@ -74,6 +75,15 @@ def waiting_on(path):
         return any((m := WAITER.search(line)) and int(m.group(1)) == inode for line in locks)
 
 
+def limited(ignored, size_limit):
+    """In the child: these signals ignored, and no file written past
+    `size_limit` bytes."""
+    for sig in ignored:
+        signal.signal(sig, signal.SIG_IGN)
+    if size_limit is not None:
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size_limit, size_limit))
+
+
 class RecordSafety(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="gravlin-records-")
@@ -101,7 +111,7 @@ class RecordSafety(unittest.TestCase):
 
     # ---- the programs, optionally halted at their Nth pwrite ----
 
-    def spawn(self, command, stdin=b"", pause_at=None):
+    def spawn(self, command, stdin=b"", pause_at=None, ignored=(), size_limit=None):
         env = dict(os.environ)
         if pause_at is not None:
             env.update(LD_PRELOAD=PAUSED_WRITE, GRAVLIN_PAUSE_AT=str(pause_at), GRAVLIN_PAUSE_DIR=self.folder)
@@ -110,15 +120,16 @@ class RecordSafety(unittest.TestCase):
             f.write(stdin)
         with open(keys, "rb") as f:
             p = subprocess.Popen(command, cwd=self.folder, stdin=f, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, env=env, start_new_session=True)
+                                 stderr=subprocess.PIPE, env=env, start_new_session=True,
+                                 preexec_fn=lambda: limited(ignored, size_limit))
         self.processes.append(p)
         return p
 
     def editor(self, keys, pause_at=None):
         return self.spawn([EDITOR], keys, pause_at)
 
-    def tool(self, *arguments, stdin=b"", pause_at=None):
-        return self.spawn([LEVELS, *arguments], stdin, pause_at)
+    def tool(self, *arguments, stdin=b"", pause_at=None, ignored=(), size_limit=None):
+        return self.spawn([LEVELS, *arguments], stdin, pause_at, ignored, size_limit)
 
     def make_pause_fifos(self):
         for name in ("paused", "go"):
@@ -267,6 +278,49 @@ class RecordSafety(unittest.TestCase):
         status, _, err = self.finish(p)
         self.assertEqual(status, 128 + signal.SIGTERM, err)
         self.assertEqual(self.data_bytes(), SAMPLE)
+
+    def test_an_ignored_ending_signal_stays_ignored_during_a_tool_write(self):
+        # As under nohup, or for a job a script runs in the background.
+        self.make_pause_fifos()
+        document = "".join(f"level {n}\n" + TOOL_TEXT + "\n" for n in (1, 2, 3))
+        cases = [(["import", "12"], TOOL_TEXT, (12,), signal.SIGHUP),
+                 (["import", "-"], document, (1, 2, 3), signal.SIGINT)]
+        for command, text, levels, sig in cases:
+            with self.subTest(command=command, signal=sig.name):
+                self.write_data(SAMPLE + bytes(1000))
+                p = self.tool(*command, stdin=text.encode(), pause_at=1, ignored=(sig,))
+                self.wait_paused()
+                p.send_signal(sig)
+                self.let_go()
+                status, _, err = self.finish(p)
+                self.assertEqual(status, 0, err)
+                for level in levels:
+                    self.assertEqual(self.record(level), tool_record(), level)
+
+    def test_a_failed_document_keeps_what_another_wrote_past_the_files_end(self):
+        # The editor saves level 100, past the end, while the tool's document
+        # is halted in level 1; then the tool's level 300 does not fit. The
+        # tool puts back its own records and leaves the editor's.
+        self.make_pause_fifos()
+        for own_past_the_end in ((), (150,)):
+            with self.subTest(own_levels_past_the_end=own_past_the_end):
+                levels = (1, *own_past_the_end, 300)
+                document = "".join(f"level {n}\n" + TOOL_TEXT + "\n" for n in levels)
+                self.write_data()
+                p = self.tool("import", "-", stdin=document.encode(), pause_at=1, size_limit=start(300))
+                self.wait_paused()
+                self.assertEqual(self.finish(self.editor(editor_keys(100)))[0], 0)
+                self.let_go()
+                status, _, err = self.finish(p)
+                self.assertEqual(status, 1, err)
+                self.assertIn(b"cannot write level 300: File too large", err)
+                self.assertTrue(err.endswith(b"; every level is put back as it was\n"), err)
+                after = self.data_bytes()
+                self.assertEqual(after[:len(SAMPLE)], SAMPLE)
+                self.assertEqual(self.record(100), editor_record())
+                for level in own_past_the_end:
+                    self.assertEqual(self.record(level), bytes(89), level)
+                self.assertEqual(len(after), max(start(n) + 89 for n in (100, *own_past_the_end)))
 
     # ---- a full disk ----
 

@@ -161,6 +161,16 @@ TEST_F(Files, ALockHoldsExactlyItsBytesUntilUnlockedOrClosed) {
   EXPECT_FALSE(heldAgainstOthers("data", 10, 5)) << "the close lets go";
 }
 
+TEST_F(Files, ALockThatDoesNotWaitIsRefusedWhileAnotherHoldsAnyOfItsBytes) {
+  writeFile("data", std::string(300, 'x'));
+  const Open holder("data"), other("data");
+  ASSERT_EQ(files::lockRange(holder.fd, 100, 89, files::LockKind::Read), 0);
+  EXPECT_EQ(files::lockRangeIfFree(other.fd, 188, 50, files::LockKind::Write), EAGAIN);
+  EXPECT_EQ(files::lockRangeIfFree(other.fd, 150, 10, files::LockKind::Read), 0) << "readers share";
+  EXPECT_EQ(files::lockRangeIfFree(other.fd, 189, 1000, files::LockKind::Write), 0);
+  EXPECT_TRUE(heldAgainstOthers("data", 1000, 189));
+}
+
 std::atomic<int> interruptions{0};
 void countInterruption() { ++interruptions; }
 extern "C" void ignoreSignal(int) {}

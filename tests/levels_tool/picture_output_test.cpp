@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "fixtures.h"
@@ -53,6 +54,15 @@ TEST_F(PictureFile, AFailedPictureLeavesTheOldOneByteIdenticalAndNoTemporaryFile
   ::chmod("keep.png", 0640);
   EXPECT_EQ(failureOf("keep.png", writing(std::string(100, 'n'), "No space left on device")),
             "render: keep.png: cannot write the picture: No space left on device");
+  EXPECT_EQ(contents("keep.png"), old);
+  EXPECT_EQ(entries(), 1);
+
+  // Nor does a sheet that found no memory halfway.
+  const PictureWriter throwing = [](int descriptor) -> std::string {
+    EXPECT_EQ(::write(descriptor, "half", 4), 4);
+    throw std::bad_alloc();
+  };
+  EXPECT_EQ(failureOf("keep.png", throwing), "render: keep.png: cannot write the picture: std::bad_alloc");
   EXPECT_EQ(contents("keep.png"), old);
   EXPECT_EQ(entries(), 1);
 

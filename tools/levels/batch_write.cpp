@@ -12,12 +12,14 @@ namespace levels_tool {
 
 namespace {
 
-// The file as it was before writes[0..last] were made: its old length first,
-// which frees what the writes added, then the records that lay in it, in
+// The file as it was before writes[0..last] were made: its old length first
+// (cutBack), which frees what the writes added, then the records that lay in it, in
 // reverse order, so that a level written twice ends as it was. A signal
 // that comes meanwhile waits: the file is put back first.
 void putBack(LevelFile& file, std::span<const FileLevel> before, std::size_t last) {
-  file.shrinkTo(file.size());
+  std::vector<int> written;
+  for (std::size_t i = 0; i <= last; ++i) written.push_back(before[i].level);
+  const bool cut = file.cutBack(written);
   for (std::size_t i = last + 1; i-- > 0;) {
     if (before[i].state() == RecordState::Absent) continue;
     try {
@@ -26,7 +28,7 @@ void putBack(LevelFile& file, std::span<const FileLevel> before, std::size_t las
       // Written whole; the first signal already ends the program.
     }
   }
-  file.shrinkTo(file.size());
+  if (cut) file.cutBackAgain();  // past what a record cut short by the old end added
 }
 
 // The change's records held from here to the end of the scope; a file

@@ -1,9 +1,10 @@
 #pragma once
 // Several records written as one change: all of them, or, when a write
 // fails or an ending signal arrives, none (each record written so far is put
-// back and a file that grew is cut back to its length, and a file created
-// for them is removed). Every record is locked before the first write, the
-// ending signals are held for all the writes.
+// back and a file that grew is cut back to its length, unless another
+// program wrote past that length meanwhile, and a file created for them is
+// removed). Every record is locked before the first write, the ending
+// signals are held for all the writes.
 #include <span>
 
 #include "levels/record/record_layout.h"

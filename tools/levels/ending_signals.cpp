@@ -2,13 +2,18 @@
 
 #include <cerrno>
 #include <ctime>
-#include <initializer_list>
 
 namespace levels_tool {
 
 EndingSignalsHeld::EndingSignalsHeld() {
   sigemptyset(&held_);
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held_, sig);
+  for (const int sig : ENDING_SIGNALS) {
+    // One the program ignores (under nohup, say) stays ignored: held, it
+    // would be kept for release() instead of being dropped.
+    struct sigaction action {};
+    if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+    sigaddset(&held_, sig);
+  }
   holding_ = sigprocmask(SIG_BLOCK, &held_, &previous_) == 0;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 // The signals that end gravlin-levels from outside (INT, TERM, HUP, QUIT),
-// held back while a record is written, so that none cuts the write short.
-// SIGKILL cannot be held back.
+// held back while a record is written, so that none cuts the write short,
+// and while a picture is renamed into place; one the program ignores is left
+// ignored. SIGKILL cannot be held back.
 #include <signal.h>
 
+#include <array>
+
 namespace levels_tool {
+
+inline constexpr std::array<int, 4> ENDING_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 class EndingSignalsHeld {
  public:

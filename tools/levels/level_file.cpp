@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -132,7 +133,10 @@ void LevelFile::removeIfCreated() {
 }
 
 LevelFile::~LevelFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ < 0) return;
+  // Created for a write that never came (a refused copy, say): not kept.
+  removeIfCreated();
+  ::close(descriptor_);
 }
 
 LevelRecord LevelFile::read(int level) const {
@@ -200,12 +204,56 @@ void LevelFile::write(int level, const LevelRecord& record) {
   if (const int sig = signalsHeld.release()) throw EndedBySignal{sig};
 }
 
-void LevelFile::shrinkTo(std::int64_t length) {
+void LevelFile::cutBackAgain() {
   int result;
   do {
-    result = ::ftruncate(descriptor_, static_cast<off_t>(length));
+    result = ::ftruncate(descriptor_, status_.st_size);
   } while (result != 0 && errno == EINTR);
-  if (result != 0) throw Failure(path_ + ": cannot cut back to " + std::to_string(length) + " bytes: " + systemText(errno));
+  if (result != 0) {
+    throw Failure(path_ + ": cannot cut back to " + std::to_string(size()) + " bytes: " + systemText(errno));
+  }
+}
+
+bool LevelFile::cutBack(std::span<const int> levels) {
+  struct stat now {};
+  if (::fstat(descriptor_, &now) != 0) throw Failure(path_ + ": cannot read: " + systemText(errno));
+  const off_t end = status_.st_size;
+  // Past the old end, held against the others for the rest of the change
+  // (endChange lets it go), but only if nobody is writing there now: a
+  // wait here while holding these records could wait for ever.
+  bool cut = files::lockRangeIfFree(descriptor_, end, std::numeric_limits<off_t>::max() - end,
+                                    files::LockKind::Write) == 0;
+  if (cut) changeRuns_.emplace_back(end, std::numeric_limits<off_t>::max() - end);
+  std::vector<std::uint8_t> past;
+  if (cut) {
+    past = readBytes(end, static_cast<std::size_t>(std::max<off_t>(now.st_size - end, 0)));
+    for (const int level : levels) {
+      const auto from = std::clamp<std::int64_t>(recordOffset(level) - end, 0, static_cast<std::int64_t>(past.size()));
+      const auto to = std::clamp<std::int64_t>(recordOffset(level) + static_cast<std::int64_t>(RECORD_BYTES) - end, 0,
+                                               static_cast<std::int64_t>(past.size()));
+      std::fill(past.begin() + from, past.begin() + to, 0);
+    }
+    // Anything else there is another program's.
+    cut = std::all_of(past.begin(), past.end(), [](std::uint8_t byte) { return byte == 0; });
+  }
+  if (cut) {
+    cutBackAgain();
+    return true;
+  }
+  // Past the file's present end they read as zeros already.
+  static constexpr std::array<std::uint8_t, RECORD_BYTES> ZEROS{};
+  for (const int level : levels) {
+    const auto offset = std::max<off_t>(static_cast<off_t>(recordOffset(level)), end);
+    const auto recordEnd =
+        std::min<off_t>(static_cast<off_t>(recordOffset(level)) + static_cast<off_t>(RECORD_BYTES), now.st_size);
+    if (offset >= recordEnd) continue;
+    const files::Transfer cleared =
+        files::writeAt(descriptor_, ZEROS.data(), static_cast<std::size_t>(recordEnd - offset), offset);
+    if (cleared.error != 0) {
+      throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(cleared.error));
+    }
+  }
+  return false;
 }
 
 void LevelFile::beginChange(std::vector<int> levels) {
@@ -226,6 +274,8 @@ void LevelFile::beginChange(std::vector<int> levels) {
   }
   changeRuns_ = std::move(runs);
   inChange_ = true;
+  // Another program may have made the file longer since it was opened.
+  if (struct stat now {}; ::fstat(descriptor_, &now) == 0) status_.st_size = now.st_size;
 }
 
 void LevelFile::endChange(bool kept) {

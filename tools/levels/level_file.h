@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -39,14 +40,23 @@ class LevelFile {
   // at the record's last byte. Throws EndedBySignal after a whole write
   // when an ending signal arrived during it.
   void write(int level, const LevelRecord& record);
-  // Cuts the file back to `length` bytes, undoing a write that made it longer.
-  void shrinkTo(std::int64_t length);
+  // After a change that is not kept, first thing: where nothing but these
+  // levels' records and zeros lies past size(), the file is cut back to it
+  // and no other program writes past it until endChange (true); where
+  // another has written past it meanwhile, or holds a lock there, the length
+  // stays and these records' bytes past it are zeros again (false). Throws
+  // Failure.
+  bool cutBack(std::span<const int> levels);
+  // The file back to size() bytes once more, after cutBack gave true and a
+  // record that the old end cut short was written back whole.
+  void cutBackAgain();
   // Several writes as one change: the records of these levels are locked
   // for writing until endChange (a run of neighbouring levels under one
   // lock), all before anything is written, so that a wait for another
-  // program's lock still gives way to a signal. Meanwhile reads and writes
-  // take no lock of their own, and a file this one created stays only when
-  // the change is kept. Throws Failure, holding nothing then.
+  // program's lock still gives way to a signal. size() is then the length
+  // with those held. Meanwhile reads and writes take no lock of their own,
+  // and a file this one created stays only when the change is kept. Throws
+  // Failure, holding nothing then.
   void beginChange(std::vector<int> levels);
   void endChange(bool kept);
   // Closes and reports a failed close (the last chance to hear of a

@@ -1,14 +1,19 @@
 #include "tools/levels/picture_output.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
+#include "tools/levels/ending_signals.h"
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
 
@@ -41,6 +46,50 @@ std::string temporaryTemplate(const std::string& path) {
 
 int closeReporting(int descriptor) { return ::close(descriptor) == 0 || errno == EINTR ? 0 : errno; }
 
+// The temporary picture while it exists. A large sheet takes seconds to
+// encode, so an ending signal then is likely; its handler removes the file
+// before the signal ends the program as it would have.
+std::atomic<const char*> temporaryPicture{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal handler");
+
+void removeTemporaryAndEnd(int sig) {
+  if (const char* name = temporaryPicture.exchange(nullptr)) ::unlink(name);
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(sig, &fallback, nullptr);
+  // In the handler, delivered as it returns; elsewhere, at once.
+  ::raise(sig);
+}
+
+// The handler in place for the ending signals that are not ignored, from
+// before the temporary file is made until it is renamed or removed.
+class TemporaryRemovedOnSignal {
+ public:
+  TemporaryRemovedOnSignal() {
+    struct sigaction handler {};
+    handler.sa_handler = removeTemporaryAndEnd;
+    sigemptyset(&handler.sa_mask);
+    for (const int sig : ENDING_SIGNALS) sigaddset(&handler.sa_mask, sig);
+    for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
+      installed_[i] = ::sigaction(ENDING_SIGNALS[i], nullptr, &previous_[i]) == 0 && previous_[i].sa_handler != SIG_IGN &&
+                      ::sigaction(ENDING_SIGNALS[i], &handler, nullptr) == 0;
+    }
+  }
+  ~TemporaryRemovedOnSignal() {
+    temporaryPicture.store(nullptr);
+    for (std::size_t i = 0; i < ENDING_SIGNALS.size(); ++i) {
+      if (installed_[i]) ::sigaction(ENDING_SIGNALS[i], &previous_[i], nullptr);
+    }
+  }
+  TemporaryRemovedOnSignal(const TemporaryRemovedOnSignal&) = delete;
+  TemporaryRemovedOnSignal& operator=(const TemporaryRemovedOnSignal&) = delete;
+
+ private:
+  std::array<struct sigaction, ENDING_SIGNALS.size()> previous_{};
+  std::array<bool, ENDING_SIGNALS.size()> installed_{};
+};
+
 }  // namespace
 
 void replacePicture(const std::string& out, const PictureWriter& write) {
@@ -54,21 +103,37 @@ void replacePicture(const std::string& out, const PictureWriter& write) {
   std::string name = temporaryTemplate(path);
   std::vector<char> buffer(name.begin(), name.end());
   buffer.push_back('\0');
+  const TemporaryRemovedOnSignal removedOnSignal;
+  // Made and named for the handler with the signals held, so that none
+  // comes between the two.
+  EndingSignalsHeld held;
   const int descriptor = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (descriptor < 0) throw Failure("render: " + out + ": cannot create: " + systemText(errno));
+  const int made = errno;
+  if (descriptor >= 0) temporaryPicture.store(buffer.data());
+  if (const int sig = held.release()) removeTemporaryAndEnd(sig);
+  if (descriptor < 0) throw Failure("render: " + out + ": cannot create: " + systemText(made));
   name = buffer.data();
 
   std::string complaint;
   if (::fchmod(descriptor, exists ? existing.st_mode & 07777 : newFileMode()) != 0) complaint = systemText(errno);
-  if (complaint.empty()) complaint = write(descriptor);
+  if (complaint.empty()) {
+    try {
+      complaint = write(descriptor);
+    } catch (const std::exception& failure) {  // no memory for the sheet, say
+      complaint = failure.what();
+    }
+  }
   if (complaint.empty() && ::fsync(descriptor) != 0) complaint = systemText(errno);
   const int closed = closeReporting(descriptor);
   if (complaint.empty() && closed != 0) complaint = systemText(closed);
+  // Renamed or removed out of the handler's reach, with the signals held
+  // so that none comes between.
+  EndingSignalsHeld heldToTheEnd;
+  temporaryPicture.store(nullptr);
   if (complaint.empty() && ::rename(name.c_str(), path.c_str()) != 0) complaint = systemText(errno);
-  if (!complaint.empty()) {
-    ::unlink(name.c_str());
-    throw Failure("render: " + out + ": cannot write the picture: " + complaint);
-  }
+  if (!complaint.empty()) ::unlink(name.c_str());
+  if (const int sig = heldToTheEnd.release()) removeTemporaryAndEnd(sig);
+  if (!complaint.empty()) throw Failure("render: " + out + ": cannot write the picture: " + complaint);
 }
 
 void writePictureToStandardOutput(const PictureWriter& write) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "files/file_open.h"
 #include "tools/levels/levels_failure.h"
 
 namespace levels_tool {
@@ -16,9 +17,7 @@ std::string readTextSource(const std::string& command, const std::string& source
   const bool standardInput = source == "-";
   int descriptor = STDIN_FILENO;
   if (!standardInput) {
-    do {
-      descriptor = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (descriptor < 0 && errno == EINTR);
+    descriptor = files::openRetrying(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0) throw Failure(name + ": cannot open: " + systemText(errno));
   }
   std::string text;
