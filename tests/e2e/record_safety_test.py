@@ -11,6 +11,7 @@ import os
 import re
 import resource
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -328,6 +329,10 @@ class RecordSafety(unittest.TestCase):
         """Runs the shell `steps` in a private mount namespace in which the
         folder `disk` is a tmpfs that SAMPLE as gravlin.bin and a filler
         fill up; returns the output of the steps."""
+        # A missing tool is a fault of the set-up, not a machine that
+        # cannot mount.
+        for tool in ("unshare", "mount"):
+            self.assertIsNotNone(shutil.which(tool), f"{tool} is not installed (see script/packages)")
         script = f"""set -e
 mkdir -p disk
 mount -t tmpfs -o size=64k gravlin-full disk
