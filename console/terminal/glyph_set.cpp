@@ -111,7 +111,9 @@ GlyphSet GlyphSet::forCharacterSet(std::string_view codeset, const AlternateChar
   if (codeset.empty() || namesUtf8(codeset)) return set;
   const std::string name(codeset);
   Conversion out(name.c_str(), "UTF-8");
-  Conversion in("UTF-8", name.c_str());
+  // Typed bytes straight to code points, big-endian so that no byte order
+  // mark comes first.
+  Conversion in("UTF-32BE", name.c_str());
   if (!out.valid() || !in.valid()) return set;
   set.utf8_ = false;
 
@@ -143,25 +145,11 @@ GlyphSet GlyphSet::forCharacterSet(std::string_view codeset, const AlternateChar
 
   // Typed characters: each byte from 0xA0 on that is a character of the set
   // and of the code page; C1 controls are none.
-  std::string utf8;
+  std::string wide;
   for (int b = 0xA0; b < 0x100; ++b) {
-    if (!in.convert(std::string(1, static_cast<char>(b)), utf8) || utf8.empty()) continue;
-    // One character: decode its UTF-8.
-    const auto lead = static_cast<unsigned char>(utf8[0]);
-    char32_t value = lead;
-    std::size_t length = 1;
-    if (lead >= 0xF0) {
-      value = lead & 0x07;
-      length = 4;
-    } else if (lead >= 0xE0) {
-      value = lead & 0x0F;
-      length = 3;
-    } else if (lead >= 0xC0) {
-      value = lead & 0x1F;
-      length = 2;
-    }
-    if (utf8.size() != length) continue;
-    for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+    if (!in.convert(std::string(1, static_cast<char>(b)), wide) || wide.size() != 4) continue;
+    char32_t value = 0;
+    for (const unsigned char byte : wide) value = (value << 8) | byte;
     if (auto code = cp437::fromUnicode(value)) set.typed_[static_cast<std::size_t>(b - 0x80)] = *code;
   }
   return set;
