@@ -1,7 +1,8 @@
-"""Every example of gravlin-levels in its manual page and in the README
-runs as written and prints what the page shows. Each block of examples runs
-in a fresh folder as a level designer has it: the data file after the
-README's scripted save, a backup copy, a document of levels."""
+"""Every example in the manual pages, and every example of scripting the
+editor and of gravlin-levels in the README, runs as written and prints what
+the page shows. Each block of examples runs in a fresh folder as a level
+designer has it: the data file after the scripted save of level 1, a backup
+copy, a document of levels, the editor as build/gravlin-editor."""
 import os
 import random
 import re
@@ -15,10 +16,14 @@ EDITOR = None
 LEVELS = os.environ.get("GRAVLIN_LEVELS")
 
 
-def man_examples():
+# The README's sections whose code blocks are examples to run.
+README_SECTIONS = ("Scripting the editor", "gravlin-levels in five lines")
+
+
+def man_examples(page):
     """Blocks of (command, shown output or None) from the EXAMPLES
     section's literal blocks."""
-    with open(os.path.join(ROOT, "man", "gravlin-levels.1"), encoding="utf-8") as f:
+    with open(os.path.join(ROOT, "man", page), encoding="utf-8") as f:
         text = f.read()
     section = text.split("\n.Sh EXAMPLES\n", 1)[1].split("\n.Sh ", 1)[0]
     blocks = re.findall(r"^\.Bd -literal[^\n]*\n(.*?)^\.Ed$", section, re.S | re.M)
@@ -27,16 +32,20 @@ def man_examples():
 
 
 def readme_examples():
-    """The same from the README's gravlin-levels section: its table's
-    example column, then its code blocks that hold commands."""
+    """The same from the README's sections of examples: their code blocks
+    that hold commands."""
     with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
         text = f.read()
-    section = text.split("\n## gravlin-levels: ", 1)[1].split("\n## ", 1)[0]
-    examples = [[(command, None) for command in re.findall(r"^\|.*\| `(gravlin-levels [^`]*)` \|$", section, re.M)]]
-    for fence, block in re.findall(r"^```(\w*)\n(.*?)^```$", section, re.S | re.M):
-        lines = block.splitlines()
-        if fence == "sh" or any(line.startswith("$ ") for line in lines):
-            examples.append(commands_of(lines))
+    examples = []
+    for heading in README_SECTIONS:
+        parts = text.split("\n## " + heading + "\n", 1)
+        if len(parts) != 2:
+            raise AssertionError("the README has no section '%s'" % heading)
+        section = parts[1].split("\n## ", 1)[0]
+        for fence, block in re.findall(r"^```(\w*)\n(.*?)^```$", section, re.S | re.M):
+            lines = block.splitlines()
+            if fence == "sh" or any(line.startswith("$ ") for line in lines):
+                examples.append(commands_of(lines))
     return examples
 
 
@@ -61,6 +70,8 @@ class Examples(unittest.TestCase):
         saved = subprocess.run([EDITOR], input=b" S1\r3\r\x1b", capture_output=True, cwd=folder,
                                start_new_session=True, timeout=30)
         self.assertEqual(saved.returncode, 0)
+        # As a clone has it after `make`, for the README's build/gravlin-editor.
+        os.symlink(os.path.dirname(EDITOR), os.path.join(folder, "build"))
         os.mkdir(os.path.join(folder, "backup"))
         with open(os.path.join(folder, "backup", "gravlin.bin"), "wb") as f:
             f.write(bytes(random.Random(3).randrange(256) for _ in range(8000)))
@@ -76,10 +87,13 @@ class Examples(unittest.TestCase):
 
     def run_block(self, examples):
         folder = self.fixture()
-        env = dict(os.environ, PATH=os.path.dirname(LEVELS) + os.pathsep + os.environ["PATH"])
+        path = [os.path.dirname(LEVELS), os.path.dirname(EDITOR), os.environ["PATH"]]
+        env = dict(os.environ, PATH=os.pathsep.join(path))
         for command, shown in examples:
             with self.subTest(command=command):
-                done = subprocess.run(["sh", "-c", command], capture_output=True, cwd=folder, env=env, timeout=60)
+                # A session of its own: no terminal for the editor to draw on.
+                done = subprocess.run(["sh", "-c", command], capture_output=True, cwd=folder, env=env, timeout=60,
+                                      start_new_session=True)
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
                 if shown is None:
                     continue
@@ -90,7 +104,7 @@ class Examples(unittest.TestCase):
                 self.assertEqual(printed, shown)
 
     def test_the_manual_pages_examples(self):
-        self.run_all(man_examples())
+        self.run_all(man_examples("gravlin-levels.1") + man_examples("gravlin-editor.1"))
 
     def test_the_readmes_examples(self):
         self.run_all(readme_examples())
