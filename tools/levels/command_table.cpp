@@ -1,27 +1,28 @@
-#include "tools/levels/levels_help.h"
+#include "tools/levels/command_table.h"
 
+#include <algorithm>
 #include <array>
+
+#include "tools/levels/command_operands.h"
+#include "tools/levels/command_runs.h"
+#include "tools/levels/form/nearest_word.h"
+#include "tools/levels/standard_output.h"
 
 namespace levels_tool {
 
-const std::string_view PROGRAM_HELP =
+namespace {
+
+void runHelp(const CommandLine& line);
+
+constexpr std::string_view PROGRAM_HELP_HEAD =
     "Usage: gravlin-levels [--file PATH] COMMAND [ARGUMENT...]\n"
     "\n"
     "The levels of the game data file at the command line. The data file is\n"
     "gravlin.bin in the current folder unless --file names another.\n"
     "\n"
-    "Commands:\n"
-    "  list [LEVELS...]        levels 1 to 9 and the rest of the file, or those\n"
-    "                          given: offset, state, flag, set cells\n"
-    "  export LEVELS...        the levels' text form on standard output\n"
-    "  import LEVEL [FILE]     one level from its text form in FILE or standard input\n"
-    "  import FILE             every level of a document, all or none\n"
-    "  copy FROM TO            the record of level FROM copied to level TO\n"
-    "  clear LEVELS...         empty records, flag 0\n"
-    "  show LEVEL              the level for people, in colour on a terminal\n"
-    "  render LEVELS... -o OUT.png\n"
-    "                          a PNG picture of the levels, a labelled sheet of several\n"
-    "  help [COMMAND]          this text, or a command's\n"
+    "Commands:\n";
+
+constexpr std::string_view PROGRAM_HELP_TAIL =
     "\n"
     "Options:\n"
     "  -f, --file PATH         the data file (default gravlin.bin)\n"
@@ -32,10 +33,11 @@ const std::string_view PROGRAM_HELP =
     "A..B, both ends included (1..99; after '--' also -76..0). Exit status: 0\n"
     "done, 1 a failure or a refused text, 2 a usage error. See gravlin-levels(1).\n";
 
-namespace {
-
+// In the order of the program's help.
 constexpr Command COMMANDS[] = {
-    {"list",
+    {"list", runList, {FORMAT},
+     "  list [LEVELS...]        levels 1 to 9 and the rest of the file, or those\n"
+     "                          given: offset, state, flag, set cells\n",
      "Usage: gravlin-levels [--file PATH] list [LEVELS...] [--format=FORMAT]\n"
      "\n"
      "Lists the levels given, or levels 1 to 9 and every further level whose\n"
@@ -49,7 +51,8 @@ constexpr Command COMMANDS[] = {
      "  --format=tsv            no header, tab-separated, the flag in decimal\n"
      "  --format=json           an array of objects with the keys level, offset,\n"
      "                          state, flag (decimal) and cells\n"},
-    {"export",
+    {"export", runExport, {ALLOW_ABSENT},
+     "  export LEVELS...        the levels' text form on standard output\n",
      "Usage: gravlin-levels [--file PATH] export LEVELS... [--allow-absent]\n"
      "\n"
      "Writes one level's text form on standard output: a line 'flag &hXX', then\n"
@@ -60,7 +63,9 @@ constexpr Command COMMANDS[] = {
      "  --allow-absent          a level the file does not hold whole reads as\n"
      "                          empty (bytes past the end as 0); without it such\n"
      "                          a level is refused and nothing is written\n"},
-    {"import",
+    {"import", runImport, {CHECK},
+     "  import LEVEL [FILE]     one level from its text form in FILE or standard input\n"
+     "  import FILE             every level of a document, all or none\n",
      "Usage: gravlin-levels [--file PATH] import LEVEL [FILE] [--check]\n"
      "       gravlin-levels [--file PATH] import FILE [--check]\n"
      "\n"
@@ -79,7 +84,8 @@ constexpr Command COMMANDS[] = {
      "\n"
      "  --check                 reads and checks the text, reports as a write\n"
      "                          would, and writes nothing\n"},
-    {"copy",
+    {"copy", runCopy, {ALLOW_ABSENT},
+     "  copy FROM TO            the record of level FROM copied to level TO\n",
      "Usage: gravlin-levels [--file PATH] copy FROM TO [--allow-absent]\n"
      "\n"
      "Copies the 89 bytes of level FROM's record to level TO. No other byte of\n"
@@ -87,13 +93,15 @@ constexpr Command COMMANDS[] = {
      "\n"
      "  --allow-absent          a FROM the file does not hold whole reads as\n"
      "                          empty; without it such a level is refused\n"},
-    {"clear",
+    {"clear", runClear, {},
+     "  clear LEVELS...         empty records, flag 0\n",
      "Usage: gravlin-levels [--file PATH] clear LEVELS...\n"
      "\n"
      "Writes empty records, flag 0, for the levels: all of them, or none when a\n"
      "write fails. No other byte of the data file changes; a missing data file\n"
      "is created.\n"},
-    {"show",
+    {"show", runShow, {COLOUR, ALLOW_ABSENT},
+     "  show LEVEL              the level for people, in colour on a terminal\n",
      "Usage: gravlin-levels [--file PATH] show LEVEL [--color[=WHEN]] [--allow-absent]\n"
      "\n"
      "Shows the level: in colour as the editor does, green '.' and '\xE2\x96\x88' on\n"
@@ -104,7 +112,9 @@ constexpr Command COMMANDS[] = {
      "                          unset or empty; always (also --color alone); never\n"
      "  --allow-absent          a level the file does not hold whole reads as\n"
      "                          empty; without it such a level is refused\n"},
-    {"render",
+    {"render", runRender, {OUTPUT, SCALE, COLUMNS, GRID, BORDER, NO_LABELS},
+     "  render LEVELS... -o OUT.png\n"
+     "                          a PNG picture of the levels, a labelled sheet of several\n",
      "Usage: gravlin-levels [--file PATH] render LEVELS... -o OUT.png [OPTION...]\n"
      "\n"
      "Writes a PNG picture of the levels: each cell N by N pixels, set cells\n"
@@ -121,7 +131,8 @@ constexpr Command COMMANDS[] = {
      "      --grid              thin lines between the cells (scale 4 or more)\n"
      "      --border            a one-cell light grey frame around each tile\n"
      "      --no-labels         no label bands\n"},
-    {"help",
+    {"help", runHelp, {},
+     "  help [COMMAND]          this text, or a command's\n",
      "Usage: gravlin-levels help [COMMAND]\n"
      "\n"
      "Shows the program's help, or the command's.\n"},
@@ -133,7 +144,24 @@ constexpr auto NAMES = [] {
   return names;
 }();
 
+void runHelp(const CommandLine& line) {
+  expectOperands(line, 0, 1, "");
+  if (line.operands.size() == 1) {
+    writeStandardOutput(programHelp());
+    return;
+  }
+  const Command* asked = findCommand(line.operands[1]);
+  if (asked == nullptr) throw UsageError("help: " + unknownCommand(line.operands[1]), "");
+  writeStandardOutput(asked->help);
+}
+
 }  // namespace
+
+bool Command::takes(OptionId id) const {
+  return std::find(options.begin(), options.end(), id) != options.end();
+}
+
+std::span<const Command> commands() { return COMMANDS; }
 
 const Command* findCommand(std::string_view name) {
   for (const Command& command : COMMANDS) {
@@ -142,6 +170,33 @@ const Command* findCommand(std::string_view name) {
   return nullptr;
 }
 
-std::span<const std::string_view> commandNames() { return NAMES; }
+bool isCommand(std::string_view name) { return findCommand(name) != nullptr; }
+
+std::string programHelp() {
+  std::string help(PROGRAM_HELP_HEAD);
+  for (const Command& command : COMMANDS) help += command.summary;
+  help += PROGRAM_HELP_TAIL;
+  return help;
+}
+
+std::string unknownCommand(const std::string& name) {
+  std::string message = "unknown command '" + name + "'";
+  if (const auto near = nearestWord(name, NAMES)) message += " (did you mean '" + std::string(*near) + "'?)";
+  return message;
+}
+
+std::string ownersOf(OptionId id) {
+  std::vector<std::string_view> names;
+  for (const Command& command : COMMANDS) {
+    if (command.takes(id)) names.push_back(command.name);
+  }
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
 
 }  // namespace levels_tool

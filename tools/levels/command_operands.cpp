@@ -1,0 +1,62 @@
+#include "tools/levels/command_operands.h"
+
+#include <optional>
+
+#include "levels/record/record_layout.h"
+#include "tools/levels/form/level_number.h"
+
+namespace levels_tool {
+
+void expectOperands(const CommandLine& line, std::size_t least, std::size_t most, std::string_view missing) {
+  const std::string& command = line.operands[0];
+  const std::size_t given = line.operands.size() - 1;
+  if (given < least) throw UsageError(command + ": " + std::string(missing), command);
+  if (given > most) throw UsageError(command + ": unexpected argument '" + line.operands[most + 1] + "'", command);
+}
+
+int levelOperand(const std::string& command, const std::string& text) {
+  const std::optional<int> level = parseLevelNumber(text);
+  if (!level) {
+    throw UsageError(command + ": '" + text + "' is not a level (a whole number from " + std::to_string(LOWEST_LEVEL) +
+                         " to " + std::to_string(HIGHEST_LEVEL) + ")",
+                     command);
+  }
+  return *level;
+}
+
+std::vector<int> levelsOperands(const CommandLine& line, std::size_t first) {
+  const std::string& command = line.operands[0];
+  std::vector<int> levels;
+  for (std::size_t i = first; i < line.operands.size(); ++i) {
+    const std::string& text = line.operands[i];
+    const std::optional<LevelRange> range = parseLevelRange(text);
+    if (!range) {
+      if (text.find("..") == std::string::npos) levelOperand(command, text);
+      throw UsageError(command + ": '" + text + "' is not a range of levels (A..B, from " +
+                           std::to_string(LOWEST_LEVEL) + " to " + std::to_string(HIGHEST_LEVEL) + ", A not above B)",
+                       command);
+    }
+    for (int level = range->first; level <= range->last; ++level) levels.push_back(level);
+  }
+  return levels;
+}
+
+int numberOption(const CommandLine& line, OptionId id, int fallback, int lowest, int highest, std::string_view what) {
+  const GivenOption* given = line.last(id);
+  if (given == nullptr) return fallback;
+  const std::string& text = *given->value;
+  int value = 0;
+  bool digits = !text.empty() && text.size() <= 3;
+  for (char c : text) {
+    digits = digits && c >= '0' && c <= '9';
+    value = value * 10 + (c - '0');
+  }
+  if (!digits || value < lowest || value > highest) {
+    throw UsageError(line.operands[0] + ": " + std::string(what) + " must be a whole number from " +
+                         std::to_string(lowest) + " to " + std::to_string(highest) + ", not '" + text + "'",
+                     line.operands[0]);
+  }
+  return value;
+}
+
+}  // namespace levels_tool

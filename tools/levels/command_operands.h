@@ -1,0 +1,43 @@
+#pragma once
+// A command's operands and option values read as what they stand for:
+// levels, ranges, numbers and words. A value out of its bounds is a
+// UsageError told of the command.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/levels/command_line_reading.h"
+#include "tools/levels/levels_failure.h"
+
+namespace levels_tool {
+
+// The operands after the command: at least `least`, at most `most`.
+void expectOperands(const CommandLine& line, std::size_t least, std::size_t most, std::string_view missing);
+
+int levelOperand(const std::string& command, const std::string& text);
+
+// The levels of the operands from `first` on, ranges spelt out.
+std::vector<int> levelsOperands(const CommandLine& line, std::size_t first);
+
+// A whole number from `lowest` to `highest` as an option's value.
+int numberOption(const CommandLine& line, OptionId id, int fallback, int lowest, int highest, std::string_view what);
+
+// One of the words an option takes.
+template <typename Value>
+Value wordOption(const CommandLine& line, OptionId id, Value fallback, const std::map<std::string, Value>& words,
+                 std::string_view choices) {
+  const GivenOption* given = line.last(id);
+  if (given == nullptr) return fallback;
+  const std::string text = given->value.value_or("");
+  const auto found = words.find(text);
+  if (found == words.end()) {
+    throw UsageError(line.operands[0] + ": option '" + given->spelling + "' takes " + std::string(choices) + ", not '" +
+                         text + "'",
+                     line.operands[0]);
+  }
+  return found->second;
+}
+
+}  // namespace levels_tool

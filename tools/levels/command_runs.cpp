@@ -1,0 +1,119 @@
+#include "tools/levels/command_runs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/levels/command_operands.h"
+#include "tools/levels/form/level_sheet.h"
+#include "tools/levels/level_commands.h"
+
+namespace levels_tool {
+
+namespace {
+
+bool endsWithPng(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return end == ".png";
+}
+
+SheetOptions sheetOptions(const CommandLine& line) {
+  SheetOptions options;
+  options.scale = numberOption(line, SCALE, DEFAULT_SCALE, LOWEST_SCALE, HIGHEST_SCALE, "the scale");
+  options.columns = numberOption(line, COLUMNS, DEFAULT_COLUMNS, LOWEST_COLUMNS, HIGHEST_COLUMNS, "the columns");
+  options.grid = line.has(GRID);
+  options.border = line.has(BORDER);
+  options.labels = !line.has(NO_LABELS);
+  if (options.grid && options.scale < LOWEST_GRID_SCALE) {
+    throw UsageError("render: --grid needs a scale of " + std::to_string(LOWEST_GRID_SCALE) + " or more, not " +
+                         std::to_string(options.scale),
+                     "render");
+  }
+  return options;
+}
+
+// The picture's name from -o: a PNG, or '-'.
+std::string pictureName(const CommandLine& line) {
+  const GivenOption* output = line.last(OUTPUT);
+  if (output == nullptr) throw UsageError("render: no picture named (-o OUT.png)", "render");
+  const std::string& out = *output->value;
+  if (out != "-" && !endsWithPng(out)) {
+    throw UsageError("render: '" + out + "' does not end in .png; the picture is a PNG", "render");
+  }
+  return out;
+}
+
+// Refused before any file is opened.
+void refuseOversizedSheet(std::size_t tiles, const SheetOptions& options) {
+  const SheetSize size = sheetSize(tiles, options);
+  if (size.width > LARGEST_SHEET_SIDE || size.height > LARGEST_SHEET_SIDE) {
+    throw UsageError("render: the sheet would be " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                         " pixels; the largest written is " + std::to_string(LARGEST_SHEET_SIDE) + " either way",
+                     "render");
+  }
+}
+
+}  // namespace
+
+void runList(const CommandLine& line) {
+  const ListFormat format = wordOption(line, FORMAT, ListFormat::Table,
+                                       {{"table", ListFormat::Table}, {"tsv", ListFormat::Tsv}, {"json", ListFormat::Json}},
+                                       "table, tsv or json");
+  listLevels(line.file, line.operands.size() > 1 ? std::optional(levelsOperands(line, 1)) : std::nullopt, format);
+}
+
+void runExport(const CommandLine& line) {
+  expectOperands(line, 1, line.operands.size(), "no level given");
+  // One level as it is; several, or a range, as a document.
+  const bool document = line.operands.size() > 2 || line.operands[1].find("..") != std::string::npos;
+  exportLevels(line.file, levelsOperands(line, 1), document, line.has(ALLOW_ABSENT));
+}
+
+void runImport(const CommandLine& line) {
+  expectOperands(line, 1, 2, "no level or document given");
+  const bool check = line.has(CHECK);
+  // A lone operand that is a number, or looks like one, is a level.
+  const std::string& first = line.operands[1];
+  const bool numeric = first != "-" && first.find_first_not_of("+-.0123456789") == std::string::npos;
+  if (line.operands.size() == 2 && !numeric) {
+    importDocument(line.file, line.operands[1], check);
+    return;
+  }
+  const int level = levelOperand("import", first);
+  importLevel(line.file, level, line.operands.size() > 2 ? line.operands[2] : "-", check);
+}
+
+void runCopy(const CommandLine& line) {
+  expectOperands(line, 2, 2, "two levels needed, FROM and TO");
+  const int from = levelOperand("copy", line.operands[1]);
+  copyLevel(line.file, from, levelOperand("copy", line.operands[2]), line.has(ALLOW_ABSENT));
+}
+
+void runClear(const CommandLine& line) {
+  expectOperands(line, 1, line.operands.size(), "no level given");
+  clearLevels(line.file, levelsOperands(line, 1));
+}
+
+void runShow(const CommandLine& line) {
+  expectOperands(line, 1, 1, "no level given");
+  const ColourWhen colour = wordOption(
+      line, COLOUR, ColourWhen::Auto,
+      {{"", ColourWhen::Always}, {"auto", ColourWhen::Auto}, {"always", ColourWhen::Always}, {"never", ColourWhen::Never}},
+      "auto, always or never");
+  showLevel(line.file, levelOperand("show", line.operands[1]), colour, line.has(ALLOW_ABSENT));
+}
+
+void runRender(const CommandLine& line) {
+  expectOperands(line, 1, line.operands.size(), "no level given");
+  const std::vector<int> levels = levelsOperands(line, 1);
+  const SheetOptions options = sheetOptions(line);
+  const std::string out = pictureName(line);
+  refuseOversizedSheet(levels.size(), options);
+  renderLevels(line.file, levels, out, options);
+}
+
+}  // namespace levels_tool

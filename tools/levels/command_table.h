@@ -1,0 +1,38 @@
+#pragma once
+// The commands of gravlin-levels, one entry each: its name, what runs it,
+// the options it takes, its lines in the program's help and its own help.
+// Dispatch, option checks, help and "did you mean" all read this table.
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tools/levels/command_line_reading.h"
+
+namespace levels_tool {
+
+struct Command {
+  std::string_view name;
+  void (*run)(const CommandLine& line);
+  // Besides the options every command takes; the rest NO_OPTION.
+  std::array<OptionId, 8> options;
+  std::string_view summary;  // its lines under "Commands:" in the program's help
+  std::string_view help;
+
+  bool takes(OptionId id) const;
+};
+
+// Every command, in the help's order.
+std::span<const Command> commands();
+// The command of that name, or nullptr.
+const Command* findCommand(std::string_view name);
+bool isCommand(std::string_view name);
+
+std::string programHelp();
+// "unknown command 'lst' (did you mean 'list'?)".
+std::string unknownCommand(const std::string& name);
+// The commands that take the option, as a message names them: "copy,
+// export and show".
+std::string ownersOf(OptionId id);
+
+}  // namespace levels_tool
