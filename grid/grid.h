@@ -1,19 +1,17 @@
 #pragma once
 // The editor's global state: the grid, the bit-mask table, the pack buffer,
-// the grid cursor, and the fixed sizes and colours they are made with.
+// the grid cursor, and the fixed sizes they are made with.
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "console/text/grid_colours.h"
 
 inline constexpr int GRID_WIDTH = 32;
 inline constexpr int GRID_HEIGHT = 22;
 // The 16-bit words of a level bitmap.
 inline constexpr int PACKED_WORDS = GRID_WIDTH * GRID_HEIGHT / 16;
 
-inline constexpr int CURSOR_COLOUR = 15;  // bright white
-inline constexpr int GRID_COLOUR = 2;     // green
-inline constexpr int MARK_COLOUR = 4;     // red
-inline constexpr int EXIT_COLOUR = 7;     // light grey
 
 // Cell contents by column and row, bounds 0..GRID_WIDTH by 0..GRID_HEIGHT.
 class Grid {
@@ -21,7 +19,6 @@ class Grid {
   void create(int width, int height);
   std::int16_t& operator()(int x, int y) { return cells_[index(x, y)]; }
   std::int16_t operator()(int x, int y) const { return cells_[index(x, y)]; }
-  bool empty() const { return cells_.empty(); }
 
  private:
   std::size_t index(int x, int y) const {

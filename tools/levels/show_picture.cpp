@@ -6,14 +6,14 @@
 #include <string_view>
 
 #include "console/text/cp437.h"
+#include "console/text/grid_colours.h"
 #include "console/text/sgr_colour.h"
 
 namespace levels_tool {
 
 namespace {
 
-// The editor's grid colour, green, on its black background.
-constexpr int GRID_COLOUR = 2;
+// The editor's grid colour on its black background.
 constexpr int BACKGROUND_COLOUR = 0;
 
 std::string gridSgr() {

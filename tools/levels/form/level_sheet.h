@@ -73,10 +73,6 @@ class LevelSheet {
   LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& options);
 
   SheetSize size() const { return size_; }
-  // The height of a tile's label band, 0 without labels.
-  int labelBand() const { return labelBand_; }
-  // Pixels a font pixel of a label.
-  int labelUnit() const { return labelUnit_; }
   // Pixel row y, one shade per pixel; row holds the sheet's width.
   void row(std::int64_t y, std::span<Shade> out) const;
 
@@ -88,8 +84,8 @@ class LevelSheet {
   std::vector<std::string> labels_;
   SheetSize size_;
   int frame_ = 0;
-  int labelUnit_ = 1;
-  int labelBand_ = 0;
+  int labelUnit_ = 1;  // pixels a font pixel of a label
+  int labelBand_ = 0;  // the height of a tile's label band, 0 without labels
   std::int64_t tileWidth_ = 0;
   std::int64_t tileHeight_ = 0;
 };

@@ -12,10 +12,6 @@ int recordBytesInFile(int level, std::int64_t fileSize) {
   return static_cast<int>(std::clamp<std::int64_t>(inside, 0, static_cast<std::int64_t>(RECORD_BYTES)));
 }
 
-RecordState recordState(int level, std::int64_t fileSize) {
-  return FileLevel{level, {}, recordBytesInFile(level, fileSize)}.state();
-}
-
 RecordState FileLevel::state() const {
   if (bytesInFile == 0) return RecordState::Absent;
   return bytesInFile == static_cast<int>(RECORD_BYTES) ? RecordState::Present : RecordState::Partial;

@@ -11,7 +11,6 @@ namespace levels_tool {
 // cuts it short; absent: it starts at or past the end.
 enum class RecordState { Present, Partial, Absent };
 
-RecordState recordState(int level, std::int64_t fileSize);
 std::string_view stateName(RecordState state);
 // The record's bytes inside the file, 0 to 89.
 int recordBytesInFile(int level, std::int64_t fileSize);
