@@ -21,19 +21,58 @@ namespace levels_tool {
 
 namespace {
 
-// The file a name stands for: a symbolic link's target where it has one.
-std::string replacedPath(const std::string& out) {
-  struct stat link {};
-  if (::lstat(out.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return out;
-  char resolved[PATH_MAX];
-  return ::realpath(out.c_str(), resolved) != nullptr ? std::string(resolved) : out;
+// Links followed before giving up, as the kernel's path walk does.
+constexpr int MOST_LINKS = 40;
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The permissions a new file gets: what the umask leaves of rw-rw-rw-.
-mode_t newFileMode() {
+// The kernel's rule for links in folders that anyone may write and only an
+// entry's owner may rename from (sticky, as /tmp): a link there is followed
+// only when its owner is the one following it or owns the folder. Otherwise
+// another user's link would make this program replace a file that user
+// cannot write.
+bool mayFollow(const std::string& path, const struct stat& link) {
+  struct stat folder {};
+  if (::stat(folderOf(path).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// The file a name stands for: a symbolic link's target, link by link, where
+// the rule above lets it be followed; a dangling link stands for the file it
+// names, which is then made.
+std::string replacedPath(const std::string& out) {
+  std::string path = out;
+  for (int links = 0;; ++links) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    if (links == MOST_LINKS) throw Failure("render: " + out + ": cannot follow: " + systemText(ELOOP));
+    if (!mayFollow(path, link)) {
+      throw Failure("render: " + out +
+                    ": is a symbolic link of another user in a sticky folder anyone may write; not followed");
+    }
+    std::vector<char> target(PATH_MAX);
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    const int error = length < 0 ? errno : ENAMETOOLONG;
+    if (length < 0 || static_cast<std::size_t>(length) == target.size()) {
+      throw Failure("render: " + out + ": cannot follow: " + systemText(error));
+    }
+    const std::string named(target.data(), static_cast<std::size_t>(length));
+    path = named.starts_with('/') ? named : folderOf(path) + "/" + named;
+  }
+}
+
+// The permissions of the picture: the read and write bits of the one it
+// replaces, or rw-rw-rw-, less the umask. Never execute, setuid, setgid or
+// sticky: a picture is no program, and root's render must not leave one.
+mode_t pictureMode(const struct stat* replaced) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  return 0666 & ~mask;
+  return (replaced != nullptr ? replaced->st_mode & 0666 : 0666) & ~mask;
 }
 
 // "folder/.name.XXXXXX" beside the file.
@@ -115,7 +154,7 @@ void replacePicture(const std::string& out, const PictureWriter& write) {
   name = buffer.data();
 
   std::string complaint;
-  if (::fchmod(descriptor, exists ? existing.st_mode & 07777 : newFileMode()) != 0) complaint = systemText(errno);
+  if (::fchmod(descriptor, pictureMode(exists ? &existing : nullptr)) != 0) complaint = systemText(errno);
   if (complaint.empty()) {
     try {
       complaint = write(descriptor);

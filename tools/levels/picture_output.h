@@ -14,7 +14,10 @@ using PictureWriter = std::function<std::string(int descriptor)>;
 // flushed to the disk and then renamed over `out`: an existing picture is
 // either replaced by the whole new one or left as it was, and the temporary
 // file never stays behind. A symbolic link is followed, so the file it names
-// is the one replaced; anything but a regular file is refused.
+// is the one replaced or, for a dangling link, made; but not another user's
+// link in a sticky folder anyone may write. Anything but a regular file is
+// refused. The picture takes the read and write bits of the one it replaces,
+// or rw-rw-rw-, less the umask.
 void replacePicture(const std::string& out, const PictureWriter& write);
 
 // Standard output, unless it is a terminal.
