@@ -268,10 +268,11 @@ class LevelsTool(unittest.TestCase):
         shapes = {1: random_cells(11), 2: random_cells(12), 3: {(0, 0), (31, 21)}}
         for level, cells in shapes.items():
             self.ok("import", str(level), input=grid_text(0, cells).encode())
-        order = [2, 1, 3, 2, 9]  # level 9 is absent: hatched
+        given = [2, 1, 3, 2, 9]  # level 9 is absent: hatched
+        order = [2, 1, 3, 9]  # a level given twice is drawn once, where first given
         shapes[9] = set()
         scale = 3
-        self.ok("render", *map(str, order), "-o", "sheet.png", "--scale", str(scale), "--no-labels")
+        self.ok("render", *map(str, given), "-o", "sheet.png", "--scale", str(scale), "--no-labels")
         with open(os.path.join(self.folder, "sheet.png"), "rb") as f:
             width, height, rows = decode_png(f.read())
         self.assertEqual((width, height), (3 * 32 * scale + 2 * scale, 2 * 22 * scale + scale))

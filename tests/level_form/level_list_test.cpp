@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <span>
 #include <vector>
 
 namespace {
@@ -37,6 +38,23 @@ TEST(LevelList, TableTsvAndJsonHoldTheSameFacts) {
   EXPECT_EQ(json[1]["state"], "partial");
   EXPECT_EQ(levelList({}, ListFormat::Json), "[]\n");
   EXPECT_EQ(levelList({}, ListFormat::Tsv), "");
+}
+
+// Written level by level, the json is byte for byte what nlohmann-json's
+// dump(2) makes of the whole array.
+TEST(LevelList, JsonWrittenLevelByLevelIsTheWholeArraysDump) {
+  for (std::size_t count = 0; count <= LEVELS.size(); ++count) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < count; ++i) {
+      const ListedLevel& each = LEVELS[i];
+      array.push_back({{"level", each.level},
+                       {"offset", each.offset},
+                       {"state", levels_tool::stateName(each.state)},
+                       {"flag", each.flag},
+                       {"cells", each.cells}});
+    }
+    EXPECT_EQ(levelList(std::span(LEVELS).first(count), ListFormat::Json), array.dump(2) + "\n") << count;
+  }
 }
 
 }  // namespace

@@ -57,12 +57,13 @@ TEST_F(PictureFile, AFailedPictureLeavesTheOldOneByteIdenticalAndNoTemporaryFile
   EXPECT_EQ(contents("keep.png"), old);
   EXPECT_EQ(entries(), 1);
 
-  // Nor does a sheet that found no memory halfway.
+  // Nor does a sheet that found no memory halfway; the shortage goes on
+  // to end the program.
   const PictureWriter throwing = [](int descriptor) -> std::string {
     EXPECT_EQ(::write(descriptor, "half", 4), 4);
     throw std::bad_alloc();
   };
-  EXPECT_EQ(failureOf("keep.png", throwing), "render: keep.png: cannot write the picture: std::bad_alloc");
+  EXPECT_THROW(replacePicture("keep.png", throwing), std::bad_alloc);
   EXPECT_EQ(contents("keep.png"), old);
   EXPECT_EQ(entries(), 1);
 

@@ -1,6 +1,7 @@
 #include "tools/levels/batch_write.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,10 @@ void writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
     throw Failure(std::string(failure.what()) + "; every level is put back as it was");
   } catch (const EndedBySignal&) {
     // Every record up to `done` is written whole; all of them go back.
+    putBack(file, before, std::min(done, writes.size() - 1));
+    throw;
+  } catch (const std::bad_alloc&) {
+    // In the room the shortage gave back.
     putBack(file, before, std::min(done, writes.size() - 1));
     throw;
   }

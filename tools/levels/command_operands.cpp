@@ -24,9 +24,9 @@ int levelOperand(const std::string& command, const std::string& text) {
   return *level;
 }
 
-std::vector<int> levelsOperands(const CommandLine& line, std::size_t first) {
+LevelSet levelsOperands(const CommandLine& line, std::size_t first) {
   const std::string& command = line.operands[0];
-  std::vector<int> levels;
+  LevelSet levels;
   for (std::size_t i = first; i < line.operands.size(); ++i) {
     const std::string& text = line.operands[i];
     const std::optional<LevelRange> range = parseLevelRange(text);
@@ -36,7 +36,7 @@ std::vector<int> levelsOperands(const CommandLine& line, std::size_t first) {
                            std::to_string(LOWEST_LEVEL) + " to " + std::to_string(HIGHEST_LEVEL) + ", A not above B)",
                        command);
     }
-    for (int level = range->first; level <= range->last; ++level) levels.push_back(level);
+    levels.add(*range);
   }
   return levels;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/levels/command_line_reading.h"
+#include "tools/levels/form/level_set.h"
 #include "tools/levels/levels_failure.h"
 
 namespace levels_tool {
@@ -18,8 +19,9 @@ void expectOperands(const CommandLine& line, std::size_t least, std::size_t most
 
 int levelOperand(const std::string& command, const std::string& text);
 
-// The levels of the operands from `first` on, ranges spelt out.
-std::vector<int> levelsOperands(const CommandLine& line, std::size_t first);
+// The levels of the operands from `first` on: each once, in the order first
+// given.
+LevelSet levelsOperands(const CommandLine& line, std::size_t first);
 
 // A whole number from `lowest` to `highest` as an option's value.
 int numberOption(const CommandLine& line, OptionId id, int fallback, int lowest, int highest, std::string_view what);

@@ -70,7 +70,7 @@ void runExport(const CommandLine& line) {
   expectOperands(line, 1, line.operands.size(), "no level given");
   // One level as it is; several, or a range, as a document.
   const bool document = line.operands.size() > 2 || line.operands[1].find("..") != std::string::npos;
-  exportLevels(line.file, levelsOperands(line, 1), document, line.has(ALLOW_ABSENT));
+  exportLevels(line.file, levelsOperands(line, 1).levels(), document, line.has(ALLOW_ABSENT));
 }
 
 void runImport(const CommandLine& line) {
@@ -95,7 +95,7 @@ void runCopy(const CommandLine& line) {
 
 void runClear(const CommandLine& line) {
   expectOperands(line, 1, line.operands.size(), "no level given");
-  clearLevels(line.file, levelsOperands(line, 1));
+  clearLevels(line.file, levelsOperands(line, 1).levels());
 }
 
 void runShow(const CommandLine& line) {
@@ -109,7 +109,7 @@ void runShow(const CommandLine& line) {
 
 void runRender(const CommandLine& line) {
   expectOperands(line, 1, line.operands.size(), "no level given");
-  const std::vector<int> levels = levelsOperands(line, 1);
+  const std::vector<int> levels = levelsOperands(line, 1).levels();
   const SheetOptions options = sheetOptions(line);
   const std::string out = pictureName(line);
   refuseOversizedSheet(levels.size(), options);

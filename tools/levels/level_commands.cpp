@@ -25,13 +25,16 @@ constexpr int LISTED_ALWAYS = 9;
 // Export's output goes out in pieces of about this size.
 constexpr std::size_t OUTPUT_PIECE = 256 * 1024;
 
+// List reads and writes its levels this many at a time, so that what it
+// holds does not grow with the file.
+constexpr std::size_t LISTED_RUN = 4096;
+
 // The levels a bare `list` shows.
-std::vector<int> listedByDefault(std::int64_t fileSize) {
-  std::vector<int> levels;
-  for (int level = LISTED_FIRST; level <= HIGHEST_LEVEL; ++level) {
-    if (level > LISTED_ALWAYS && recordOffset(level) >= fileSize) break;
-    levels.push_back(level);
-  }
+LevelSet listedByDefault(std::int64_t fileSize) {
+  int last = LISTED_ALWAYS;
+  while (last < HIGHEST_LEVEL && recordOffset(last + 1) < fileSize) ++last;
+  LevelSet levels;
+  levels.add({LISTED_FIRST, last});
   return levels;
 }
 
@@ -54,16 +57,35 @@ FileLevel readOne(const std::string& file, int level) {
 
 }  // namespace
 
-void listLevels(const std::string& file, const std::optional<std::vector<int>>& levels, ListFormat format) {
+void listLevels(const std::string& file, const std::optional<LevelSet>& given, ListFormat format) {
   LevelFile data(file, LevelFile::Use::Read);
-  const std::vector<FileLevel> found = readLevels(data, levels ? *levels : listedByDefault(data.size()));
-  data.close();
-  std::vector<ListedLevel> listed;
-  listed.reserve(found.size());
-  for (const FileLevel& each : found) {
-    listed.push_back({each.level, recordOffset(each.level), each.state(), each.record.flag, each.record.setCellCount()});
+  const LevelSet& levels = given ? *given : listedByDefault(data.size());
+  std::string out = listStart(format);
+  bool first = true;
+  std::vector<int> run;
+  run.reserve(LISTED_RUN);
+  const auto listRun = [&] {
+    for (const FileLevel& each : readLevels(data, run)) {
+      const ListedLevel listed{each.level, recordOffset(each.level), each.state(), each.record.flag,
+                               each.record.setCellCount()};
+      out += listedLevel(listed, format, first);
+      first = false;
+    }
+    run.clear();
+    if (out.size() >= OUTPUT_PIECE) {
+      writeStandardOutput(out);
+      out.clear();
+    }
+  };
+  for (const LevelRange& range : levels.ranges()) {
+    for (int level = range.first; level <= range.last; ++level) {
+      run.push_back(level);
+      if (run.size() == LISTED_RUN) listRun();
+    }
   }
-  writeStandardOutput(levelList(listed, format));
+  listRun();
+  data.close();
+  writeStandardOutput(out + listEnd(format, first));
 }
 
 void exportLevels(const std::string& file, const std::vector<int>& levels, bool document, bool allowAbsent) {

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "tools/levels/form/level_list.h"
+#include "tools/levels/form/level_set.h"
 #include "tools/levels/form/level_sheet.h"
 #include "tools/levels/show_picture.h"
 
 namespace levels_tool {
 
 // Levels 1 to 9 and every further one whose record lies at least in part
-// in the file, or the levels given.
-void listLevels(const std::string& file, const std::optional<std::vector<int>>& levels, ListFormat format);
+// in the file, or the levels given; written as they are read.
+void listLevels(const std::string& file, const std::optional<LevelSet>& levels, ListFormat format);
 // One level's text form, or with `document` a document of all the levels.
 // A level the file does not hold whole is refused unless `allowAbsent`.
 void exportLevels(const std::string& file, const std::vector<int>& levels, bool document, bool allowAbsent);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "tools/levels/command_line_reading.h"
@@ -64,9 +65,8 @@ void report(const std::string& line) { std::fprintf(stderr, "%s\n", escapeContro
 
 void reportOfProgram(const std::string& message) { report(std::string(PROGRAM) + ": " + message); }
 
-}  // namespace
-
-int runLevelsTool(int argc, char** argv, std::string_view version) {
+// The command's end as its status, what went wrong reported.
+int runReporting(int argc, char** argv, std::string_view version) {
   try {
     return run(readCommandLine(argc, argv, isCommand), version);
   } catch (const UsageError& usage) {
@@ -81,9 +81,27 @@ int runLevelsTool(int argc, char** argv, std::string_view version) {
     return EXIT_FAILED;
   } catch (const EndedBySignal& ended) {
     return 128 + ended.signal;
+  } catch (const std::bad_alloc&) {
+    return outOfMemory();
   } catch (const std::exception& unexpected) {
     reportOfProgram(unexpected.what());
     return EXIT_FAILED;
+  }
+}
+
+}  // namespace
+
+int outOfMemory() {
+  // No memory is needed for it: an unbuffered stream and a fixed text.
+  std::fputs("gravlin-levels: out of memory\n", stderr);
+  return EXIT_FAILED;
+}
+
+int runLevelsTool(int argc, char** argv, std::string_view version) {
+  try {
+    return runReporting(argc, argv, version);
+  } catch (const std::bad_alloc&) {  // while a failure was reported
+    return outOfMemory();
   }
 }
 

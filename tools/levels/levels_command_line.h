@@ -9,6 +9,11 @@ inline constexpr int EXIT_DONE = 0;
 inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_USAGE = 2;
 
+// Memory that ran short anywhere ends as outOfMemory does.
 int runLevelsTool(int argc, char** argv, std::string_view version);
+
+// "gravlin-levels: out of memory" on standard error, needing no memory
+// itself; gives the failure's status.
+int outOfMemory();
 
 }  // namespace levels_tool

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "tools/levels/ending_signals.h"
@@ -154,11 +155,15 @@ void replacePicture(const std::string& out, const PictureWriter& write) {
   name = buffer.data();
 
   std::string complaint;
+  bool noMemory = false;  // told as the program's end, once the file is gone
   if (::fchmod(descriptor, pictureMode(exists ? &existing : nullptr)) != 0) complaint = systemText(errno);
   if (complaint.empty()) {
     try {
       complaint = write(descriptor);
-    } catch (const std::exception& failure) {  // no memory for the sheet, say
+    } catch (const std::bad_alloc&) {
+      noMemory = true;
+      complaint = "-";
+    } catch (const std::exception& failure) {
       complaint = failure.what();
     }
   }
@@ -172,6 +177,7 @@ void replacePicture(const std::string& out, const PictureWriter& write) {
   if (complaint.empty() && ::rename(name.c_str(), path.c_str()) != 0) complaint = systemText(errno);
   if (!complaint.empty()) ::unlink(name.c_str());
   if (const int sig = heldToTheEnd.release()) removeTemporaryAndEnd(sig);
+  if (noMemory) throw std::bad_alloc();
   if (!complaint.empty()) throw Failure("render: " + out + ": cannot write the picture: " + complaint);
 }
 

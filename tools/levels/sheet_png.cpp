@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "tools/levels/levels_failure.h"
@@ -17,15 +19,29 @@ namespace {
 struct Sink {
   int descriptor = -1;
   std::string complaint;
+  bool noMemory = false;  // libpng or zlib found no memory
 };
 
 // libpng reports through these; its errors come back by longjmp to the
 // setjmp in encode(), whose frame holds nothing that needs destroying.
 void onError(png_structp png, png_const_charp message) {
   auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
-  if (sink->complaint.empty()) sink->complaint = message;
+  try {
+    if (sink->complaint.empty() && !sink->noMemory) sink->complaint = message;
+  } catch (const std::bad_alloc&) {  // nothing may be thrown through libpng
+    sink->noMemory = true;
+  }
   png_longjmp(png, 1);
 }
+
+// libpng's and zlib's memory, a failure noted: it ends the program as any
+// shortage does, not as a fault of the picture.
+png_voidp allocate(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) static_cast<Sink*>(png_get_mem_ptr(png))->noMemory = true;
+  return memory;
+}
+void release(png_structp, png_voidp memory) { std::free(memory); }
 void onWarning(png_structp, png_const_charp) {}
 
 void onWrite(png_structp png, png_bytep data, png_size_t length) {
@@ -46,10 +62,11 @@ void onFlush(png_structp) {}
 // The sink and the row buffer belong to the caller's frame, so both stay
 // well defined across the longjmp.
 void encode(Sink& sink, const LevelSheet& sheet, std::vector<Shade>& row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning);
+  png_structp png =
+      png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning, &sink, allocate, release);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
   if (info == nullptr) {
-    sink.complaint = "no memory for the PNG encoder";
+    sink.noMemory = true;
     png_destroy_write_struct(&png, nullptr);
     return;
   }
@@ -82,6 +99,7 @@ std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, cons
   std::vector<Shade> row(static_cast<std::size_t>(sheet.size().width));
   Sink sink{descriptor, {}};
   encode(sink, sheet, row);
+  if (sink.noMemory) throw std::bad_alloc();
   return sink.complaint;
 }
 

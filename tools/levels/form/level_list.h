@@ -25,4 +25,11 @@ enum class ListFormat { Table, Tsv, Json };
 
 std::string levelList(std::span<const ListedLevel> levels, ListFormat format);
 
+// The same list in pieces, for one written as its levels are read: the
+// start, each level (`first` for the first), then the end (`empty` when no
+// level came). Together the very bytes of levelList.
+std::string listStart(ListFormat format);
+std::string listedLevel(const ListedLevel& listed, ListFormat format, bool first);
+std::string listEnd(ListFormat format, bool empty);
+
 }  // namespace levels_tool
