@@ -16,7 +16,7 @@ constexpr std::int64_t SPAN_WASTE_ALLOWANCE = 64 * 1024;
 
 }  // namespace
 
-std::vector<FileLevel> readLevels(const LevelFile& file, std::span<const int> levels) {
+std::vector<FileLevel> readLevels(const LevelFile& file, std::span<const int> levels, LevelFile::Held held) {
   std::vector<FileLevel> found;
   if (levels.empty()) return found;
   const auto [lowest, highest] = std::minmax_element(levels.begin(), levels.end());
@@ -25,7 +25,7 @@ std::vector<FileLevel> readLevels(const LevelFile& file, std::span<const int> le
   const std::int64_t needed = static_cast<std::int64_t>(levels.size()) * LEVEL_STRIDE;
   const bool onePass = to - from <= SPAN_WASTE_FACTOR * needed + SPAN_WASTE_ALLOWANCE;
   const std::vector<std::uint8_t> span =
-      onePass && to > from ? file.readBytes(from, static_cast<std::size_t>(to - from)) : std::vector<std::uint8_t>{};
+      onePass && to > from ? file.readBytes(from, static_cast<std::size_t>(to - from), held) : std::vector<std::uint8_t>{};
 
   found.reserve(levels.size());
   for (int level : levels) {
@@ -35,7 +35,7 @@ std::vector<FileLevel> readLevels(const LevelFile& file, std::span<const int> le
       const std::size_t length = start < span.size() ? std::min(RECORD_BYTES, span.size() - start) : 0;
       each.record = LevelRecord::fromBytes(std::span(span).subspan(std::min(start, span.size()), length));
     } else {
-      each.record = file.read(level);
+      each.record = file.read(level, held);
     }
     found.push_back(each);
   }

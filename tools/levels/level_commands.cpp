@@ -4,11 +4,11 @@
 
 #include <string_view>
 
-#include "tools/levels/batch_write.h"
 #include "tools/levels/file_levels.h"
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
+#include "tools/levels/level_change.h"
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
 #include "tools/levels/picture_output.h"

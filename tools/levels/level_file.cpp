@@ -3,13 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "files/file_open.h"
 #include "files/positioned_io.h"
@@ -139,11 +138,15 @@ LevelFile::~LevelFile() {
   ::close(descriptor_);
 }
 
-LevelRecord LevelFile::read(int level) const {
+void LevelFile::measure() {
+  if (struct stat now {}; ::fstat(descriptor_, &now) == 0) status_.st_size = now.st_size;
+}
+
+LevelRecord LevelFile::read(int level, Held heldBy) const {
   std::array<std::uint8_t, RECORD_BYTES> bytes{};
   const auto offset = static_cast<off_t>(recordOffset(level));
   std::optional<RecordHeld> held;
-  if (!inChange_) held.emplace(descriptor_, offset, files::LockKind::Read);
+  if (heldBy == Held::ByTransfer) held.emplace(descriptor_, offset, files::LockKind::Read);
   if (held && held->error() != 0) throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(held->error()));
   const files::Transfer read = files::readAt(descriptor_, bytes.data(), bytes.size(), offset);
   if (read.error != 0) throw Failure(path_ + ": cannot read: " + systemText(read.error));
@@ -151,35 +154,34 @@ LevelRecord LevelFile::read(int level) const {
   return LevelRecord::fromBytes(std::span(bytes).first(read.done));
 }
 
-std::vector<std::uint8_t> LevelFile::readBytes(std::int64_t from, std::size_t length) const {
+std::vector<std::uint8_t> LevelFile::readBytes(std::int64_t from, std::size_t length, Held heldBy) const {
   std::vector<std::uint8_t> bytes(length);
   const auto offset = static_cast<off_t>(from);
-  // The whole run at once, so that no record in it is seen half written;
-  // inside a change its records are held already, and a lock of this run
-  // would let them go.
-  if (!inChange_) {
+  // The whole run at once, so that no record in it is seen half written.
+  const bool ownLock = heldBy == Held::ByTransfer;
+  if (ownLock) {
     if (const int error = files::lockRange(descriptor_, offset, static_cast<off_t>(length), files::LockKind::Read)) {
       throw Failure(path_ + ": cannot lock: " + systemText(error));
     }
   }
   const files::Transfer read = files::readAt(descriptor_, bytes.data(), bytes.size(), offset);
-  if (!inChange_) files::unlockRange(descriptor_, offset, static_cast<off_t>(length));
+  if (ownLock) files::unlockRange(descriptor_, offset, static_cast<off_t>(length));
   if (read.error != 0) throw Failure(path_ + ": cannot read: " + systemText(read.error));
   bytes.resize(read.done);  // the end of the file
   return bytes;
 }
 
-void LevelFile::failWrite(int level, int error, bool inPart) {
-  if (!inChange_) removeIfCreated();
+void LevelFile::failWrite(int level, int error, bool inPart, Held held) {
+  if (held == Held::ByTransfer) removeIfCreated();
   throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
                 (inPart ? " (the record is written in part)" : " (the record is unchanged)"));
 }
 
-void LevelFile::write(int level, const LevelRecord& record) {
+void LevelFile::write(int level, const LevelRecord& record, Held heldBy) {
   const auto bytes = record.bytes();
   const auto offset = static_cast<off_t>(recordOffset(level));
   std::optional<RecordHeld> held;
-  if (!inChange_) held.emplace(descriptor_, offset, files::LockKind::Write);
+  if (heldBy == Held::ByTransfer) held.emplace(descriptor_, offset, files::LockKind::Write);
   if (held && held->error() != 0) throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(held->error()));
 
   // Room for every byte first, so that a full disk changes none of them;
@@ -188,7 +190,7 @@ void LevelFile::write(int level, const LevelRecord& record) {
   files::OldBytes old;
   bool oldKept = false;
   if (const int error = files::reserveRoom(descriptor_, offset, bytes.size()); error != 0) {
-    if (!files::cannotReserve(error)) failWrite(level, error, false);
+    if (!files::cannotReserve(error)) failWrite(level, error, false, heldBy);
     const int keepError = files::keepOldBytes(descriptor_, offset, bytes.size(), old);
     if (keepError != 0) throw Failure(path_ + ": cannot read: " + systemText(keepError));
     oldKept = true;
@@ -198,95 +200,10 @@ void LevelFile::write(int level, const LevelRecord& record) {
   const files::Transfer written = files::writeAt(descriptor_, bytes.data(), bytes.size(), offset);
   if (written.error != 0) {
     const bool inPart = written.done > 0 && !(oldKept && files::putBackOldBytes(descriptor_, old, bytes.size()) == 0);
-    failWrite(level, written.error, inPart);
+    failWrite(level, written.error, inPart, heldBy);
   }
-  if (!inChange_) created_.clear();  // a whole record: the file stays
+  if (heldBy == Held::ByTransfer) keepIfCreated();  // a whole record: the file stays
   if (const int sig = signalsHeld.release()) throw EndedBySignal{sig};
-}
-
-void LevelFile::cutBackAgain() {
-  int result;
-  do {
-    result = ::ftruncate(descriptor_, status_.st_size);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    throw Failure(path_ + ": cannot cut back to " + std::to_string(size()) + " bytes: " + systemText(errno));
-  }
-}
-
-bool LevelFile::cutBack(std::span<const int> levels) {
-  struct stat now {};
-  if (::fstat(descriptor_, &now) != 0) throw Failure(path_ + ": cannot read: " + systemText(errno));
-  const off_t end = status_.st_size;
-  // Past the old end, held against the others for the rest of the change
-  // (endChange lets it go), but only if nobody is writing there now: a
-  // wait here while holding these records could wait for ever.
-  bool cut = files::lockRangeIfFree(descriptor_, end, std::numeric_limits<off_t>::max() - end,
-                                    files::LockKind::Write) == 0;
-  if (cut) changeRuns_.emplace_back(end, std::numeric_limits<off_t>::max() - end);
-  std::vector<std::uint8_t> past;
-  if (cut) {
-    past = readBytes(end, static_cast<std::size_t>(std::max<off_t>(now.st_size - end, 0)));
-    for (const int level : levels) {
-      const auto from = std::clamp<std::int64_t>(recordOffset(level) - end, 0, static_cast<std::int64_t>(past.size()));
-      const auto to = std::clamp<std::int64_t>(recordOffset(level) + static_cast<std::int64_t>(RECORD_BYTES) - end, 0,
-                                               static_cast<std::int64_t>(past.size()));
-      std::fill(past.begin() + from, past.begin() + to, 0);
-    }
-    // Anything else there is another program's.
-    cut = std::all_of(past.begin(), past.end(), [](std::uint8_t byte) { return byte == 0; });
-  }
-  if (cut) {
-    cutBackAgain();
-    return true;
-  }
-  // Past the file's present end they read as zeros already.
-  static constexpr std::array<std::uint8_t, RECORD_BYTES> ZEROS{};
-  for (const int level : levels) {
-    const auto offset = std::max<off_t>(static_cast<off_t>(recordOffset(level)), end);
-    const auto recordEnd =
-        std::min<off_t>(static_cast<off_t>(recordOffset(level)) + static_cast<off_t>(RECORD_BYTES), now.st_size);
-    if (offset >= recordEnd) continue;
-    const files::Transfer cleared =
-        files::writeAt(descriptor_, ZEROS.data(), static_cast<std::size_t>(recordEnd - offset), offset);
-    if (cleared.error != 0) {
-      throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(cleared.error));
-    }
-  }
-  return false;
-}
-
-void LevelFile::beginChange(std::vector<int> levels) {
-  std::sort(levels.begin(), levels.end());
-  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-  std::vector<std::pair<off_t, off_t>> runs;
-  for (std::size_t i = 0; i < levels.size();) {
-    std::size_t last = i;
-    while (last + 1 < levels.size() && levels[last + 1] == levels[last] + 1) ++last;
-    const auto from = static_cast<off_t>(recordOffset(levels[i]));
-    const auto to = static_cast<off_t>(recordOffset(levels[last])) + static_cast<off_t>(RECORD_BYTES);
-    if (const int error = files::lockRange(descriptor_, from, to - from, files::LockKind::Write)) {
-      for (const auto& [offset, length] : runs) files::unlockRange(descriptor_, offset, length);
-      throw Failure(path_ + ": cannot lock level " + std::to_string(levels[i]) + ": " + systemText(error));
-    }
-    runs.emplace_back(from, to - from);
-    i = last + 1;
-  }
-  changeRuns_ = std::move(runs);
-  inChange_ = true;
-  // Another program may have made the file longer since it was opened.
-  if (struct stat now {}; ::fstat(descriptor_, &now) == 0) status_.st_size = now.st_size;
-}
-
-void LevelFile::endChange(bool kept) {
-  for (const auto& [offset, length] : changeRuns_) files::unlockRange(descriptor_, offset, length);
-  changeRuns_.clear();
-  inChange_ = false;
-  if (kept) {
-    created_.clear();
-  } else {
-    removeIfCreated();
-  }
 }
 
 void LevelFile::close() {

@@ -12,8 +12,6 @@
 
 #include <cstdint>
 #include <string>
-#include <span>
-#include <utility>
 #include <vector>
 
 #include "levels/record/record_layout.h"
@@ -30,35 +28,32 @@ class LevelFile {
   LevelFile(const LevelFile&) = delete;
   LevelFile& operator=(const LevelFile&) = delete;
 
-  // The file's length when it was opened.
+  // A read or write on its own locks its bytes for its time, and a write
+  // on its own decides whether a file created for it stays. One of a change
+  // does neither: the change holds the records already (a lock of the
+  // transfer's own would let them go when it ends) and decides for all of
+  // its writes at once.
+  enum class Held { ByTransfer, ByChange };
+
+  // The file's length when it was opened, or when last measured.
   std::int64_t size() const { return static_cast<std::int64_t>(status_.st_size); }
+  // size() from now on is the file's present length (another program may
+  // have made it longer since it was opened), where it can be looked at.
+  void measure();
   // The record of a level; bytes at or beyond the end count as 0.
-  LevelRecord read(int level) const;
+  LevelRecord read(int level, Held held = Held::ByTransfer) const;
   // Up to `length` bytes from `offset`, fewer where the file ends.
-  std::vector<std::uint8_t> readBytes(std::int64_t offset, std::size_t length) const;
+  std::vector<std::uint8_t> readBytes(std::int64_t offset, std::size_t length, Held held = Held::ByTransfer) const;
   // The 89 record bytes at the level's offset; a shorter file grows to end
   // at the record's last byte. Throws EndedBySignal after a whole write
   // when an ending signal arrived during it.
-  void write(int level, const LevelRecord& record);
-  // After a change that is not kept, first thing: where nothing but these
-  // levels' records and zeros lies past size(), the file is cut back to it
-  // and no other program writes past it until endChange (true); where
-  // another has written past it meanwhile, or holds a lock there, the length
-  // stays and these records' bytes past it are zeros again (false). Throws
-  // Failure.
-  bool cutBack(std::span<const int> levels);
-  // The file back to size() bytes once more, after cutBack gave true and a
-  // record that the old end cut short was written back whole.
-  void cutBackAgain();
-  // Several writes as one change: the records of these levels are locked
-  // for writing until endChange (a run of neighbouring levels under one
-  // lock), all before anything is written, so that a wait for another
-  // program's lock still gives way to a signal. size() is then the length
-  // with those held. Meanwhile reads and writes take no lock of their own,
-  // and a file this one created stays only when the change is kept. Throws
-  // Failure, holding nothing then.
-  void beginChange(std::vector<int> levels);
-  void endChange(bool kept);
+  void write(int level, const LevelRecord& record, Held held = Held::ByTransfer);
+  // A file this one created is kept from now on, or removed now.
+  void keepIfCreated() { created_.clear(); }
+  void removeIfCreated();
+
+  const std::string& path() const { return path_; }
+  int descriptor() const { return descriptor_; }
   // Closes and reports a failed close (the last chance to hear of a
   // delayed write error).
   void close();
@@ -68,17 +63,12 @@ class LevelFile {
 
  private:
   void openForWriting();
-  // A failed write leaves no file behind that this one created.
-  void removeIfCreated();
-  [[noreturn]] void failWrite(int level, int error, bool inPart);
+  [[noreturn]] void failWrite(int level, int error, bool inPart, Held held);
 
   std::string path_;
   int descriptor_ = -1;
   // The file this one created, by its resolved name, until a write took.
   std::string created_;
-  // The byte runs a change holds, while it lasts.
-  std::vector<std::pair<off_t, off_t>> changeRuns_;
-  bool inChange_ = false;
   struct stat status_ {};
 };
 

@@ -1,0 +1,191 @@
+#include "tools/levels/level_change.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "files/positioned_io.h"
+#include "files/range_lock.h"
+#include "tools/levels/ending_signals.h"
+#include "tools/levels/file_levels.h"
+#include "tools/levels/form/level_number.h"
+#include "tools/levels/levels_failure.h"
+
+namespace levels_tool {
+
+namespace {
+
+constexpr LevelFile::Held HELD = LevelFile::Held::ByChange;
+
+bool byLevel(const FileLevel& a, const FileLevel& b) { return a.level < b.level; }
+
+}  // namespace
+
+LevelChange::LevelChange(LevelFile& file, std::span<const int> levels) : file_(file) {
+  std::vector<int> sorted(levels.begin(), levels.end());
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  for (std::size_t i = 0; i < sorted.size();) {
+    std::size_t last = i;
+    while (last + 1 < sorted.size() && sorted[last + 1] == sorted[last] + 1) ++last;
+    const auto from = static_cast<off_t>(recordOffset(sorted[i]));
+    const auto to = static_cast<off_t>(recordOffset(sorted[last])) + static_cast<off_t>(RECORD_BYTES);
+    holdRun(from, to - from, sorted[i]);
+    i = last + 1;
+  }
+  file_.measure();
+  oldSize_ = static_cast<off_t>(file_.size());
+  try {
+    before_ = readLevels(file_, levels, HELD);
+  } catch (...) {
+    for (const auto& [offset, length] : held_) files::unlockRange(file_.descriptor(), offset, length);
+    file_.removeIfCreated();
+    throw;
+  }
+  std::stable_sort(before_.begin(), before_.end(), byLevel);
+  before_.erase(std::unique(before_.begin(), before_.end(),
+                            [](const FileLevel& a, const FileLevel& b) { return a.level == b.level; }),
+                before_.end());
+}
+
+void LevelChange::holdRun(off_t offset, off_t length, int level) {
+  if (const int error = files::lockRange(file_.descriptor(), offset, length, files::LockKind::Write)) {
+    for (const auto& [from, held] : held_) files::unlockRange(file_.descriptor(), from, held);
+    held_.clear();
+    throw Failure(file_.path() + ": cannot lock level " + std::to_string(level) + ": " + systemText(error));
+  }
+  held_.emplace_back(offset, length);
+}
+
+LevelChange::~LevelChange() {
+  for (const auto& [offset, length] : held_) files::unlockRange(file_.descriptor(), offset, length);
+  if (kept_) {
+    file_.keepIfCreated();
+  } else {
+    file_.removeIfCreated();
+  }
+}
+
+const FileLevel& LevelChange::before(int level) const {
+  const auto found = std::lower_bound(before_.begin(), before_.end(), FileLevel{level, {}}, byLevel);
+  if (found == before_.end() || found->level != level) {
+    throw std::out_of_range("level " + std::to_string(level) + " is not in the change");
+  }
+  return *found;
+}
+
+void LevelChange::write(std::span<const LevelWrite> writes) {
+  // Held over all the writes, not only over each: a signal between two
+  // records would otherwise end the program with only some of them written.
+  EndingSignalsHeld held;
+  std::size_t done = 0;
+  try {
+    for (; done < writes.size(); ++done) file_.write(writes[done].level, writes[done].record, HELD);
+    if (const int sig = held.release()) throw EndedBySignal{sig};
+    kept_ = true;
+  } catch (const Failure& failure) {
+    try {
+      putBack(writes, done);
+    } catch (const Failure& undo) {
+      throw Failure(std::string(failure.what()) + "; putting the file back failed too: " + undo.what());
+    }
+    throw Failure(std::string(failure.what()) + "; every level is put back as it was");
+  } catch (const EndedBySignal&) {
+    // Every record up to `done` is written whole; all of them go back.
+    if (!writes.empty()) putBack(writes, std::min(done, writes.size() - 1));
+    throw;
+  } catch (const std::bad_alloc&) {
+    // In the room the shortage gave back.
+    if (!writes.empty()) putBack(writes, std::min(done, writes.size() - 1));
+    throw;
+  }
+}
+
+void LevelChange::putBack(std::span<const LevelWrite> writes, std::size_t last) {
+  // The old length first, which frees what the writes added; then the
+  // records, in reverse order, so that a level written twice ends as it
+  // was. A signal that comes meanwhile waits: the file is put back first.
+  const bool cut = cutBack(writes.first(last + 1));
+  for (std::size_t i = last + 1; i-- > 0;) {
+    const FileLevel& old = before(writes[i].level);
+    if (old.state() == RecordState::Absent) continue;
+    try {
+      file_.write(old.level, old.record, HELD);
+    } catch (const EndedBySignal&) {
+      // Written whole; the first signal already ends the program.
+    }
+  }
+  if (cut) cutToOldSize();  // past what a record cut short by the old end added
+}
+
+void LevelChange::cutToOldSize() {
+  int result;
+  do {
+    result = ::ftruncate(file_.descriptor(), oldSize_);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    throw Failure(file_.path() + ": cannot cut back to " + std::to_string(oldSize_) + " bytes: " + systemText(errno));
+  }
+}
+
+bool LevelChange::cutBack(std::span<const LevelWrite> written) {
+  const int descriptor = file_.descriptor();
+  struct stat now {};
+  if (::fstat(descriptor, &now) != 0) throw Failure(file_.path() + ": cannot read: " + systemText(errno));
+  const off_t end = oldSize_;
+  // Past the old end, held against the others for the rest of the change,
+  // but only if nobody is writing there now: a wait here while holding
+  // these records could wait for ever.
+  const off_t beyond = std::numeric_limits<off_t>::max() - end;
+  bool cut = files::lockRangeIfFree(descriptor, end, beyond, files::LockKind::Write) == 0;
+  if (cut) held_.emplace_back(end, beyond);
+  std::vector<std::uint8_t> past;
+  if (cut) {
+    past = file_.readBytes(end, static_cast<std::size_t>(std::max<off_t>(now.st_size - end, 0)), HELD);
+    for (const LevelWrite& write : written) {
+      const std::int64_t start = recordOffset(write.level);
+      const auto from = std::clamp<std::int64_t>(start - end, 0, static_cast<std::int64_t>(past.size()));
+      const auto to = std::clamp<std::int64_t>(start + static_cast<std::int64_t>(RECORD_BYTES) - end, 0,
+                                               static_cast<std::int64_t>(past.size()));
+      std::fill(past.begin() + from, past.begin() + to, 0);
+    }
+    // Anything else there is another program's.
+    cut = std::all_of(past.begin(), past.end(), [](std::uint8_t byte) { return byte == 0; });
+  }
+  if (cut) {
+    cutToOldSize();
+    return true;
+  }
+  // Past the file's present end they read as zeros already.
+  static constexpr std::array<std::uint8_t, RECORD_BYTES> ZEROS{};
+  for (const LevelWrite& write : written) {
+    const auto start = static_cast<off_t>(recordOffset(write.level));
+    const auto offset = std::max<off_t>(start, end);
+    const auto recordEnd = std::min<off_t>(start + static_cast<off_t>(RECORD_BYTES), now.st_size);
+    if (offset >= recordEnd) continue;
+    const files::Transfer cleared =
+        files::writeAt(descriptor, ZEROS.data(), static_cast<std::size_t>(recordEnd - offset), offset);
+    if (cleared.error != 0) {
+      throw Failure(file_.path() + ": cannot write level " + std::to_string(write.level) + ": " +
+                    systemText(cleared.error));
+    }
+  }
+  return false;
+}
+
+void writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
+  std::vector<int> levels;
+  levels.reserve(writes.size());
+  for (const LevelWrite& write : writes) levels.push_back(write.level);
+  LevelChange change(file, levels);
+  change.write(writes);
+}
+
+}  // namespace levels_tool
