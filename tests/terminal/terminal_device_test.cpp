@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -625,6 +626,9 @@ struct EndingSignal {
   int sig;
   bool dies;  // killed by the signal itself rather than exiting
 };
+
+// By name, so that a case's full name is the same on every build.
+void PrintTo(const EndingSignal& c, std::ostream* out) { *out << c.name; }
 
 class PtySignal : public PtyChild, public ::testing::WithParamInterface<EndingSignal> {};
 
