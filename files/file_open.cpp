@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -26,9 +27,15 @@ int createFile(const char* path, int flags, mode_t mode) {
   return -1;
 }
 
-bool isRegularFile(int descriptor) {
-  struct stat info {};
-  return ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+int settleOpenedFile(int descriptor, struct stat& info) {
+  if (::fstat(descriptor, &info) != 0) return errno;
+  if (S_ISREG(info.st_mode)) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  return 0;
 }
+
+int closeFile(int descriptor) { return ::close(descriptor) == 0 || errno == EINTR ? 0 : errno; }
 
 }  // namespace files

@@ -25,22 +25,12 @@ Transfer readAt(int descriptor, void* bytes, std::size_t length, off_t offset) {
 }
 
 Transfer writeAt(int descriptor, const void* bytes, std::size_t length, off_t offset) {
-  Transfer transfer;
   const auto* from = static_cast<const unsigned char*>(bytes);
-  while (transfer.done < length) {
-    const ssize_t n = ::pwrite(descriptor, from + transfer.done, length - transfer.done,
-                               offset + static_cast<off_t>(transfer.done));
-    if (n > 0) {
-      transfer.done += static_cast<std::size_t>(n);
-    } else if (n == 0) {
-      transfer.error = ENOSPC;
-      break;
-    } else if (errno != EINTR) {
-      transfer.error = errno;
-      break;
-    }
-  }
-  return transfer;
+  return writeEvery(
+      length,
+      [&](std::size_t done) {
+        return ::pwrite(descriptor, from + done, length - done, offset + static_cast<off_t>(done));
+      });
 }
 
 }  // namespace files

@@ -19,6 +19,13 @@ int reserveRoom(int descriptor, off_t offset, off_t length) {
   }
 }
 
+int cutTo(int descriptor, off_t length) {
+  while (::ftruncate(descriptor, length) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 bool cannotReserve(int error) { return error == EOPNOTSUPP || error == EINVAL; }
 
 int keepOldBytes(int descriptor, off_t offset, std::size_t length, OldBytes& old) {
@@ -39,9 +46,7 @@ int putBackOldBytes(int descriptor, const OldBytes& old, std::size_t length) {
   const off_t end = old.offset + static_cast<off_t>(length);
   if (info.st_size > old.size && info.st_size <= end) {
     // Grown by this write alone: back to the old end.
-    while (::ftruncate(descriptor, old.size) != 0) {
-      if (errno != EINTR) return errno;
-    }
+    if (const int error = cutTo(descriptor, old.size); error != 0) return error;
   } else if (info.st_size > old.size && end > old.size) {
     // Another writer has written beyond: the run's part past the old end
     // reads as zeros again, as it did before.

@@ -17,6 +17,10 @@ int reserveRoom(int descriptor, off_t offset, off_t length);
 // to be kept instead.
 bool cannotReserve(int error);
 
+// ftruncate(2), again whenever a signal interrupts it: the file ends at
+// `length` bytes. 0 or the error number.
+int cutTo(int descriptor, off_t length);
+
 // The bytes a write is about to replace, and the file's size before it.
 struct OldBytes {
   off_t offset = 0;

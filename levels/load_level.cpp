@@ -10,13 +10,13 @@
 void loadLevel() {
   locate(1, 40);
   level = inputNumber(console::LOAD_LEVEL_PROMPT);
-  recordPosition = recordPositionOf(level);
+  recordPosition = recordOffsetOf(level);
 
   openData(DATA_FILE_NAME);
   // Held until the status lines are shown, so no save changes it meanwhile.
-  lockForReading(firstHeldPosition(flagPosition(recordPosition)),
+  lockForReading(firstHeldPosition(flagWordPosition(recordPosition)),
                  lastHeldPosition(loadWordPosition(recordPosition, PACKED_WORDS - 1)));
-  crossFlag = getWord(filePosition(flagPosition(recordPosition)));
+  crossFlag = getWord(filePosition(flagWordPosition(recordPosition)));
   crossFlag = static_cast<std::int16_t>(crossFlag & 0xFF);  // the high byte is the bitmap's first
   // Every cell reads its word anew, so each word is read sixteen times.
   for (int y = 0; y <= GRID_HEIGHT - 1; ++y) {

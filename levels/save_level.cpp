@@ -21,17 +21,17 @@ void saveLevel() {
 
   locate(1, 40);
   level = inputNumber(console::SAVE_LEVEL_PROMPT);
-  recordPosition = recordPositionOf(level);
+  recordPosition = recordOffsetOf(level);
   locate(2, 40);
   crossFlag = inputInteger(console::CROSS_FLAG_PROMPT);
 
   openData(DATA_FILE_NAME);
   // Held whole for the save, with room for all of it on the disk.
-  lockForWriting(firstHeldPosition(flagPosition(recordPosition)),
-                 lastHeldPosition(saveWordPosition(recordPosition, PACKED_WORDS - 1)));
+  lockReserveOrKeep(firstHeldPosition(flagWordPosition(recordPosition)),
+                    lastHeldPosition(saveWordPosition(recordPosition, PACKED_WORDS - 1)));
   // The flag as a whole word; the first bitmap word then overwrites its high
   // byte, leaving the flag's low byte in front of the bitmap.
-  putWord(filePosition(flagPosition(recordPosition)), crossFlag);
+  putWord(filePosition(flagWordPosition(recordPosition)), crossFlag);
   for (int i = 0; i <= PACKED_WORDS - 1; ++i) {
     putWord(filePosition(saveWordPosition(recordPosition, i)), packBuffer[static_cast<std::size_t>(i)]);
   }

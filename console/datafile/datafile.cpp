@@ -80,9 +80,9 @@ bool diskFull(int error) { return error == ENOSPC || error == EDQUOT || error ==
 // Errors after which a narrower access may still be granted.
 bool accessRefused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Non-blocking, so that a FIFO without a partner cannot hold the open (and
-// the whole editor) until some other program comes along.
-constexpr int OPEN_FLAGS = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+// A FIFO without a partner cannot hold the open (and the whole editor)
+// until some other program comes along.
+constexpr int OPEN_FLAGS = O_CLOEXEC | O_NOCTTY | files::OPEN_WITHOUT_WAITING;
 
 int openRetrying(const char* name, int flags) { return files::openRetrying(name, flags | OPEN_FLAGS); }
 
@@ -92,14 +92,6 @@ int openRetrying(const char* name, int flags) { return files::openRetrying(name,
 bool foreignFileNamed(const char* name) {
   struct stat info {};
   return ::stat(name, &info) == 0 && !S_ISREG(info.st_mode);
-}
-
-// Close a descriptor; an interrupted close has still released it, and
-// closing it again could hit a descriptor opened since. Gives the error
-// number, 0 on success.
-int closeDescriptor(int descriptor) {
-  if (::close(descriptor) == 0 || errno == EINTR) return 0;
-  return errno;
 }
 
 // Read-write, else write-only, else read-only while access rights are what
@@ -145,7 +137,7 @@ bool dataFileOpen() { return dataFile.descriptor >= 0; }
 void closeDataQuietly() {
   const int descriptor = dataFile.descriptor;
   dataFile = DataFile{};
-  if (descriptor >= 0) closeDescriptor(descriptor);
+  if (descriptor >= 0) files::closeFile(descriptor);
 }
 
 }  // namespace console
@@ -175,7 +167,7 @@ void openData(std::string_view name, console::CallSite where) {
     if (created < 0) {
       const int error = errno;
       if (error != EEXIST) errorStop(dataFailureText(error, DataCall::Create), where);
-    } else if (const int error = closeDescriptor(created); error != 0) {
+    } else if (const int error = files::closeFile(created); error != 0) {
       errorStop(dataFailureText(error, DataCall::Close), where);
     }
     descriptor = openWithFallback(path.c_str(), file);
@@ -187,13 +179,11 @@ void openData(std::string_view name, console::CallSite where) {
   }
   // Only an ordinary file holds levels: a FIFO, a socket or a device of that
   // name (also behind a symbolic link) is refused before any byte moves.
-  if (!files::isRegularFile(descriptor)) {
-    closeDescriptor(descriptor);
+  // Transfers then wait for the file as usual; only the open had to give way.
+  if (struct stat info {}; files::settleOpenedFile(descriptor, info) != 0 || !S_ISREG(info.st_mode)) {
+    files::closeFile(descriptor);
     errorStop(PATH_ACCESS_ERROR, where);
   }
-  // Transfers wait for the file as usual; only the open had to give way.
-  const int flags = ::fcntl(descriptor, F_GETFL);
-  if (flags != -1) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
   file.descriptor = descriptor;
   dataFile = file;
 }
@@ -251,7 +241,7 @@ bool holdWords(std::int32_t first, std::int32_t last, files::LockKind kind, cons
 
 }  // namespace
 
-void lockForWriting(std::int32_t first, std::int32_t last, console::CallSite where) {
+void lockReserveOrKeep(std::int32_t first, std::int32_t last, console::CallSite where) {
   using namespace console;
   off_t offset = 0, length = 0;
   if (!holdWords(first, last, files::LockKind::Write, where, offset, length)) return;
@@ -287,7 +277,7 @@ void closeData(console::CallSite where) {
   if (dataFile.descriptor < 0) return;
   const int descriptor = dataFile.descriptor;
   dataFile = DataFile{};
-  if (const int error = closeDescriptor(descriptor); error != 0) {
+  if (const int error = files::closeFile(descriptor); error != 0) {
     errorStop(dataFailureText(error, DataCall::Close), where);
   }
 }

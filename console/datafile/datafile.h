@@ -15,12 +15,14 @@ std::int16_t getWord(std::int32_t position,
 // Hold the words at positions first to last of file 1 (two bytes each)
 // until closeData, so that no other program that locks them reads or writes
 // them meanwhile; a wait for another's hold gives way to signals. For
-// writing, room is made for every one of those bytes first: a full disk ends
-// in "Disco pieno" before any of them changes. A position below 1, a closed
+// writing, room is then reserved on the disk for every one of those bytes,
+// so that a full disk ends in "Disco pieno" before any of them changes, or,
+// where the file system cannot reserve room, their old bytes are kept, to be
+// put back should the disk fill up halfway. A position below 1, a closed
 // file or an access that does not allow the transfer are left for the
 // transfers themselves to report.
-void lockForWriting(std::int32_t first, std::int32_t last,
-                    console::CallSite where = console::CallSite::current());
+void lockReserveOrKeep(std::int32_t first, std::int32_t last,
+                       console::CallSite where = console::CallSite::current());
 void lockForReading(std::int32_t first, std::int32_t last,
                     console::CallSite where = console::CallSite::current());
 void closeData(console::CallSite where = console::CallSite::current());

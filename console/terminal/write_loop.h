@@ -1,13 +1,16 @@
 #pragma once
-// The one way bytes go out to a descriptor: every write retried after a
-// signal's interruption and continued after a partial one. Async-signal-safe
-// as long as `giveUp` is, so the emergency restore uses it too.
+// The one way bytes go out to the terminal: by the rules of every write
+// loop, and waiting for room or not where the descriptor is full.
+// Async-signal-safe as long as `giveUp` is, so the emergency restore uses it
+// too.
 #include <cerrno>
 #include <string_view>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include "files/write_all.h"
 
 namespace console {
 
@@ -27,18 +30,20 @@ enum class WhenFull { Stop, WaitForRoom };
 template <typename GiveUp>
 WriteEnd writeBytes(int fd, std::string_view& bytes, WhenFull whenFull, int wakeFd, GiveUp giveUp) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EAGAIN && whenFull == WhenFull::WaitForRoom) {
+    const files::Transfer sent = files::writeEvery(
+        bytes.size(), [&](std::size_t done) { return ::write(fd, bytes.data() + done, bytes.size() - done); },
+        [&] { return !giveUp(); });
+    bytes.remove_prefix(sent.done);
+    if (sent.error == 0 && !bytes.empty()) return WriteEnd::GaveUp;
+    if (sent.error == EAGAIN && whenFull == WhenFull::WaitForRoom) {
       pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
       (void)poll(fds, wakeFd >= 0 ? 2 : 1, -1);
-    } else if (n < 0 && errno == EAGAIN) {
+      if (giveUp()) return WriteEnd::GaveUp;
+    } else if (sent.error == EAGAIN) {
       return WriteEnd::Full;
-    } else if (!(n < 0 && errno == EINTR)) {
+    } else if (sent.error != 0) {
       return WriteEnd::Failed;
     }
-    if (!bytes.empty() && giveUp()) return WriteEnd::GaveUp;
   }
   return WriteEnd::Done;
 }

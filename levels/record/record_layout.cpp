@@ -7,26 +7,26 @@
 // are never fused into one rounding, and the sums keep their grouping (they
 // round differently once positions pass 2^24).
 
-float recordPositionOf(float levelNumber) {
+float recordOffsetOf(float levelNumber) {
   const float product = levelNumber * static_cast<float>(LEVEL_STRIDE);
-  const float position = product + static_cast<float>(LEVEL_BASE);
+  const float offset = product + static_cast<float>(LEVEL_BASE);
+  return offset;
+}
+
+float flagWordPosition(float recordOffset) {
+  const float position = recordOffset + 1.0f;
   return position;
 }
 
-float flagPosition(float record) {
-  const float position = record + 1.0f;
-  return position;
-}
-
-float loadWordPosition(float record, int word) {
-  const float start = 2.0f + record;
+float loadWordPosition(float recordOffset, int word) {
+  const float start = 2.0f + recordOffset;
   const float position = start + static_cast<float>(2 * word);
   return position;
 }
 
-float saveWordPosition(float record, int word) {
+float saveWordPosition(float recordOffset, int word) {
   const float offset = static_cast<float>(2 * word + 2);
-  const float position = offset + record;
+  const float position = offset + recordOffset;
   return position;
 }
 

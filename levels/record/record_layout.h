@@ -28,15 +28,18 @@ inline constexpr std::size_t RECORD_BYTES = 1 + BITMAP_BYTES;                  /
 // its own, in the order written, and only the caller rounds the result to a
 // whole position.
 
-// 0-based byte offset of a level's record: levelNumber * 92 + 7083.
-float recordPositionOf(float levelNumber);
-// 1-based file positions inside a record at the given offset.
-// The flag word: record + 1.
-float flagPosition(float record);
-// Bitmap word w as the loader addresses it: (2 + record) + 2 * w.
-float loadWordPosition(float record, int word);
-// Bitmap word i as the saver addresses it: 2 * i + 2 + record.
-float saveWordPosition(float record, int word);
+// An offset counts a file's bytes from 0; a position counts them from 1,
+// as putWord and getWord take them.
+
+// The offset of a level's record: levelNumber * 92 + 7083.
+float recordOffsetOf(float levelNumber);
+// The positions of words inside the record at `recordOffset`:
+// the flag word, recordOffset + 1;
+float flagWordPosition(float recordOffset);
+// bitmap word w as the loader addresses it, (2 + recordOffset) + 2 * w;
+float loadWordPosition(float recordOffset, int word);
+// bitmap word i as the saver addresses it, 2 * i + 2 + recordOffset.
+float saveWordPosition(float recordOffset, int word);
 
 // Cell (x, y) of the record's 32 x 22 picture.
 int cellNumber(int x, int y);

@@ -511,7 +511,7 @@ TEST_F(DataFile, FullDiskClosesTheFileBeforeTheReport) {
     std::string after;
   } cases[] = {
       {"a word", [] { putWord(3, 0x0102); }, "\xAA\xBB\x02"},
-      {"held words", [] { lockForWriting(3, 5); }, "\xAA\xBB"},
+      {"held words", [] { lockReserveOrKeep(3, 5); }, "\xAA\xBB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -545,7 +545,7 @@ TEST_F(DataFile, FullDiskClosesTheFileBeforeTheReport) {
 TEST_F(DataFile, HeldWordsAreLockedExactlyUntilTheClose) {
   writeFile(std::string(20, 'x'));
   openData(NAME);
-  lockForWriting(3, 7);  // the words at 3, 5 and 7: offsets 2 to 7
+  lockReserveOrKeep(3, 7);  // the words at 3, 5 and 7: offsets 2 to 7
   EXPECT_FALSE(heldAgainstOthers(NAME, 1, 1));
   EXPECT_TRUE(heldAgainstOthers(NAME, 2, 1));
   EXPECT_TRUE(heldAgainstOthers(NAME, 7, 1));
@@ -568,11 +568,11 @@ TEST_F(DataFile, HeldWordsAreLockedExactlyUntilTheClose) {
 TEST_F(DataFile, HoldsThatTheTransfersWouldRefuseHoldNothingAndReportNothing) {
   writeFile("\x10\x20");
   // The transfers report these themselves, at their own call sites.
-  lockForWriting(1, 3);  // file 1 not open
+  lockReserveOrKeep(1, 3);  // file 1 not open
   openData(NAME);
-  lockForWriting(0, 89);
+  lockReserveOrKeep(0, 89);
   lockForReading(-5, 1);
-  lockForWriting(9, 3);
+  lockReserveOrKeep(9, 3);
   EXPECT_FALSE(heldAgainstOthers(NAME, 0, 100));
   EXPECT_TRUE(device->standardOutput.empty());
   closeData();

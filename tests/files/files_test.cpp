@@ -14,11 +14,13 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "files/file_open.h"
 #include "files/positioned_io.h"
 #include "files/range_lock.h"
 #include "files/room.h"
+#include "files/write_all.h"
 #include "file_size_limit.h"
 #include "fixtures.h"
 #include "lock_probe.h"
@@ -71,7 +73,9 @@ TEST_F(Files, CreatingMakesOnlyWhatIsNotThereYetAlsoBehindALink) {
     const int fd = files::createFile("data", O_RDWR | O_CLOEXEC, 0644);
     EXPECT_EQ(fd >= 0 ? 0 : errno, c.error);
     if (fd >= 0) {
-      EXPECT_TRUE(files::isRegularFile(fd));
+      struct stat info {};
+      EXPECT_EQ(::fstat(fd, &info), 0);
+      EXPECT_TRUE(S_ISREG(info.st_mode));
       ::close(fd);
     }
     if (c.created != nullptr) {
@@ -84,7 +88,7 @@ TEST_F(Files, CreatingMakesOnlyWhatIsNotThereYetAlsoBehindALink) {
   }
 }
 
-TEST_F(Files, OnlyAnOrdinaryFileIsRegular) {
+TEST_F(Files, AnOpenedOrdinaryFileWaitsAsUsualAndNothingElseDoes) {
   writeFile("file", "x");
   ASSERT_EQ(::mkdir("folder", 0755), 0);
   ASSERT_EQ(::mkfifo("fifo", 0644), 0);
@@ -95,9 +99,12 @@ TEST_F(Files, OnlyAnOrdinaryFileIsRegular) {
   } cases[] = {{"file", true}, {"link", true}, {"folder", false}, {"fifo", false}, {"/dev/null", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Open opened(c.name, O_RDONLY | O_NONBLOCK);
+    const Open opened(c.name, O_RDONLY | files::OPEN_WITHOUT_WAITING);
     ASSERT_GE(opened.fd, 0);
-    EXPECT_EQ(files::isRegularFile(opened.fd), c.regular);
+    struct stat info {};
+    ASSERT_EQ(files::settleOpenedFile(opened.fd, info), 0);
+    EXPECT_EQ(S_ISREG(info.st_mode), c.regular);
+    EXPECT_EQ((::fcntl(opened.fd, F_GETFL) & O_NONBLOCK) == 0, c.regular) << "only an ordinary file's transfers wait";
   }
 }
 
@@ -135,6 +142,61 @@ TEST_F(Files, AShortWriteTellsHowFarItGot) {
   EXPECT_EQ(written.done, 4u);
   EXPECT_EQ(written.error, EFBIG);
   EXPECT_EQ(readFile("data"), "01234567abcd");
+}
+
+// Every write loop's rules, by what the system's calls answer in turn:
+// a count taken, or -1 with an error number.
+TEST(WriteRules, InterruptedCallsGoOnPartsAddUpAndNothingTakenIsNoRoom) {
+  struct Answer {
+    ssize_t result;
+    int error;
+  };
+  const struct {
+    const char* what;
+    std::vector<Answer> answers;
+    std::size_t done;
+    int error;
+    int calls;
+  } cases[] = {
+      {"all at once", {{10, 0}}, 10, 0, 1},
+      {"in parts, interrupted between", {{3, 0}, {-1, EINTR}, {-1, EINTR}, {7, 0}}, 10, 0, 4},
+      {"nothing taken", {{4, 0}, {0, 0}}, 4, ENOSPC, 2},
+      {"an error", {{-1, EINTR}, {-1, EIO}}, 0, EIO, 2},
+      {"no room for the rest", {{6, 0}, {-1, ENOSPC}}, 6, ENOSPC, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int calls = 0;
+    std::vector<std::size_t> offsets;
+    const files::Transfer sent = files::writeEvery(10, [&](std::size_t done) {
+      offsets.push_back(done);
+      const Answer& answer = c.answers.at(static_cast<std::size_t>(calls++));
+      errno = answer.error;
+      return answer.result;
+    });
+    EXPECT_EQ(sent.done, c.done);
+    EXPECT_EQ(sent.error, c.error);
+    EXPECT_EQ(calls, c.calls);
+    std::size_t expected = 0;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      EXPECT_EQ(offsets[i], expected) << "call " << i << " goes on where the last one stopped";
+      if (c.answers[i].result > 0) expected += static_cast<std::size_t>(c.answers[i].result);
+    }
+  }
+}
+
+TEST(WriteRules, GoOnIsAskedWheneverBytesAreLeftAndCanStopTheLoop) {
+  int asked = 0;
+  const files::Transfer sent = files::writeEvery(
+      10,
+      [](std::size_t) {
+        errno = EINTR;
+        return ssize_t{-1};
+      },
+      [&] { return ++asked < 3; });
+  EXPECT_EQ(asked, 3) << "after each interrupted call";
+  EXPECT_EQ(sent.done, 0u);
+  EXPECT_EQ(sent.error, 0) << "stopped, not failed";
 }
 
 // ---- locks ----

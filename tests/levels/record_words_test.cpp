@@ -40,9 +40,9 @@ using RecordLayout = ConsoleTest;
 TEST_F(RecordLayout, RecordsOfWholeAndFractionalLevels) {
   for (const RecordCase& c : RECORD_CASES) {
     SCOPED_TRACE(c.level);
-    const float record = recordPositionOf(c.level);
+    const float record = recordOffsetOf(c.level);
     EXPECT_EQ(record, c.record);
-    EXPECT_EQ(filePosition(flagPosition(record)), c.flag);
+    EXPECT_EQ(filePosition(flagWordPosition(record)), c.flag);
     EXPECT_EQ(filePosition(loadWordPosition(record, 0)), c.first);
     EXPECT_EQ(filePosition(saveWordPosition(record, 0)), c.first);
     EXPECT_EQ(filePosition(loadWordPosition(record, 43)), c.last);
@@ -53,9 +53,9 @@ TEST_F(RecordLayout, RecordsOfWholeAndFractionalLevels) {
 TEST_F(RecordLayout, ConsecutiveLevelsNeverOverlap) {
   // A record's flag and 88 bitmap bytes end before the next level's flag.
   for (int level = 0; level < 10; ++level) {
-    const float record = recordPositionOf(static_cast<float>(level));
-    const float next = recordPositionOf(static_cast<float>(level + 1));
-    EXPECT_LT(filePosition(saveWordPosition(record, 43)) + 1, filePosition(flagPosition(next)));
+    const float record = recordOffsetOf(static_cast<float>(level));
+    const float next = recordOffsetOf(static_cast<float>(level + 1));
+    EXPECT_LT(filePosition(saveWordPosition(record, 43)) + 1, filePosition(flagWordPosition(next)));
   }
 }
 
@@ -87,7 +87,7 @@ TEST_F(RecordLayout, TheHighestLevelsWordsRoundOntoItsFlagUntilTheyOverflow) {
   // Below 2^31 single precision keeps multiples of 128: the saver's sums for
   // words 0 to 30 stay on the flag's position, word 31's rounds up to 2^31.
   device->outputConsole = false;
-  const float record = recordPositionOf(23342136.0f);
+  const float record = recordOffsetOf(23342136.0f);
   for (int word = 0; word <= 30; ++word) {
     SCOPED_TRACE(word);
     EXPECT_EQ(filePosition(saveWordPosition(record, word)), 2147483520);
@@ -99,10 +99,10 @@ TEST_F(RecordLayout, HugeLevelsOverflowAtTheFlagPosition) {
   device->outputConsole = false;
   // The largest level whose flag still fits, then the next single-precision
   // level and levels far beyond, up and down.
-  EXPECT_EQ(filePosition(flagPosition(recordPositionOf(23342136.0f))), 2147483520);
+  EXPECT_EQ(filePosition(flagWordPosition(recordOffsetOf(23342136.0f))), 2147483520);
   for (float level : {23342138.0f, 1e9f, -1e9f, 3e38f, -3e38f}) {
     SCOPED_TRACE(level);
-    EXPECT_ERROR_STOP(*device, "Overflow", filePosition(flagPosition(recordPositionOf(level))));
+    EXPECT_ERROR_STOP(*device, "Overflow", filePosition(flagWordPosition(recordOffsetOf(level))));
   }
 }
 

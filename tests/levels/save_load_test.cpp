@@ -166,7 +166,7 @@ TEST_F(LevelFile, TheSavedBytesAreTheRecordImageOfTheGrid) {
   answer({"3", "&h15A"});
   ASSERT_EQ(runOperation(saveLevel), -1);
   const Bytes bytes = fileBytes();
-  const auto start = static_cast<std::size_t>(recordPositionOf(3.0f));
+  const auto start = static_cast<std::size_t>(recordOffsetOf(3.0f));
   ASSERT_EQ(bytes.size(), start + RECORD_BYTES);
   EXPECT_EQ(LevelRecord::fromBytes(std::span(bytes).subspan(start)), drawn);
 }

@@ -13,16 +13,16 @@ namespace {
 TEST(RecordOffsets, LevelsOneToNineAndTheEditorsRoundingOrder) {
   const float starts[] = {7175, 7267, 7359, 7451, 7543, 7635, 7727, 7819, 7911};
   for (int level = 1; level <= 9; ++level) {
-    EXPECT_EQ(recordPositionOf(static_cast<float>(level)), starts[level - 1]) << level;
+    EXPECT_EQ(recordOffsetOf(static_cast<float>(level)), starts[level - 1]) << level;
   }
-  EXPECT_EQ(recordPositionOf(0.0f), 7083.0f);
-  EXPECT_EQ(recordPositionOf(-76.0f), 91.0f);
-  EXPECT_EQ(recordPositionOf(99999.0f), 9206991.0f) << "exact at the top of the whole levels";
+  EXPECT_EQ(recordOffsetOf(0.0f), 7083.0f);
+  EXPECT_EQ(recordOffsetOf(-76.0f), 91.0f);
+  EXPECT_EQ(recordOffsetOf(99999.0f), 9206991.0f) << "exact at the top of the whole levels";
   // 200000.296875 * 92 = 18400027.3125 rounds to 18400028; adding 7083 gives
   // the tie 18407111, which goes to the even 18407112. One rounding of the
   // whole (a fused or wider computation) would give 18407110.
-  EXPECT_EQ(recordPositionOf(200000.296875f), 18407112.0f);
-  EXPECT_EQ(recordPositionOf(1000000.125f), 92007088.0f);
+  EXPECT_EQ(recordOffsetOf(200000.296875f), 18407112.0f);
+  EXPECT_EQ(recordOffsetOf(1000000.125f), 92007088.0f);
 }
 
 TEST(RecordOffsets, LoadAndSavePositionsKeepTheirOwnGrouping) {
@@ -31,7 +31,7 @@ TEST(RecordOffsets, LoadAndSavePositionsKeepTheirOwnGrouping) {
   const float record = 33554432.0f;  // 2^25, positions 4 apart
   EXPECT_EQ(loadWordPosition(record, 1), 33554432.0f);
   EXPECT_EQ(saveWordPosition(record, 1), 33554436.0f);
-  EXPECT_EQ(flagPosition(record), 33554432.0f);
+  EXPECT_EQ(flagWordPosition(record), 33554432.0f);
 }
 
 TEST(LevelRecordBytes, CellsLandOnTheirBitsAndComeBack) {

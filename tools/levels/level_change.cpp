@@ -1,7 +1,6 @@
 #include "tools/levels/level_change.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 
 #include "files/positioned_io.h"
 #include "files/range_lock.h"
+#include "files/room.h"
 #include "tools/levels/ending_signals.h"
 #include "tools/levels/file_levels.h"
 #include "tools/levels/form/level_number.h"
@@ -126,12 +126,8 @@ void LevelChange::putBack(std::span<const LevelWrite> writes, std::size_t last) 
 }
 
 void LevelChange::cutToOldSize() {
-  int result;
-  do {
-    result = ::ftruncate(file_.descriptor(), oldSize_);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    throw Failure(file_.path() + ": cannot cut back to " + std::to_string(oldSize_) + " bytes: " + systemText(errno));
+  if (const int error = files::cutTo(file_.descriptor(), oldSize_); error != 0) {
+    throw Failure(file_.path() + ": cannot cut back to " + std::to_string(oldSize_) + " bytes: " + systemText(error));
   }
 }
 

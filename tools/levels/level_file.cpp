@@ -22,8 +22,8 @@ namespace levels_tool {
 
 namespace {
 
-// Non-blocking, in case the name changed into a FIFO since the look.
-constexpr int OPEN_FLAGS = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+// In case the name changed into a FIFO since the look.
+constexpr int OPEN_FLAGS = files::OPEN_WITHOUT_WAITING | O_CLOEXEC | O_NOCTTY;
 
 Failure notRegular(const std::string& path, mode_t mode) {
   return Failure(path + ": is " + fileKind(mode) + ", not a regular file");
@@ -83,8 +83,8 @@ LevelFile::LevelFile(std::string path, Use use) : path_(std::move(path)) {
     if (error == ENOENT && use == Use::Read) throw Failure(path_ + ": no such file");
     throw Failure(path_ + (use == Use::Read ? ": cannot open: " : ": cannot open for writing: ") + systemText(error));
   }
-  if (::fstat(descriptor_, &status_) != 0) {
-    const int error = errno;
+  // A regular file: reads and writes may block as usual.
+  if (const int error = files::settleOpenedFile(descriptor_, status_); error != 0) {
     ::close(descriptor_);
     descriptor_ = -1;
     throw Failure(path_ + ": cannot open: " + systemText(error));
@@ -94,9 +94,6 @@ LevelFile::LevelFile(std::string path, Use use) : path_(std::move(path)) {
     descriptor_ = -1;
     throw notRegular(path_, status_.st_mode);
   }
-  // A regular file: reads and writes may block as usual.
-  const int flags = ::fcntl(descriptor_, F_GETFL);
-  if (flags >= 0) ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 void LevelFile::openForWriting() {
@@ -209,9 +206,9 @@ void LevelFile::write(int level, const LevelRecord& record, Held heldBy) {
 void LevelFile::close() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
-  // An interrupted close has still released the descriptor.
-  if (descriptor >= 0 && ::close(descriptor) != 0 && errno != EINTR) {
-    throw Failure(path_ + ": cannot close: " + systemText(errno));
+  if (descriptor < 0) return;
+  if (const int error = files::closeFile(descriptor); error != 0) {
+    throw Failure(path_ + ": cannot close: " + systemText(error));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "files/file_open.h"
 #include "tools/levels/ending_signals.h"
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
@@ -83,8 +84,6 @@ std::string temporaryTemplate(const std::string& path) {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   return folder + "." + name + ".XXXXXX";
 }
-
-int closeReporting(int descriptor) { return ::close(descriptor) == 0 || errno == EINTR ? 0 : errno; }
 
 // The temporary picture while it exists. A large sheet takes seconds to
 // encode, so an ending signal then is likely; its handler removes the file
@@ -168,7 +167,7 @@ void replacePicture(const std::string& out, const PictureWriter& write) {
     }
   }
   if (complaint.empty() && ::fsync(descriptor) != 0) complaint = systemText(errno);
-  const int closed = closeReporting(descriptor);
+  const int closed = files::closeFile(descriptor);
   if (complaint.empty() && closed != 0) complaint = systemText(closed);
   // Renamed or removed out of the handler's reach, with the signals held
   // so that none comes between.

@@ -1,14 +1,13 @@
 #include "tools/levels/sheet_png.h"
 
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "files/write_all.h"
 #include "tools/levels/levels_failure.h"
 
 namespace levels_tool {
@@ -46,15 +45,9 @@ void onWarning(png_structp, png_const_charp) {}
 
 void onWrite(png_structp png, png_bytep data, png_size_t length) {
   auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  while (length > 0) {
-    const ssize_t n = ::write(sink->descriptor, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      sink->complaint = systemText(n < 0 ? errno : ENOSPC);
-      png_error(png, "write failed");
-    }
-    data += n;
-    length -= static_cast<png_size_t>(n);
+  if (const files::Transfer written = files::writeAll(sink->descriptor, data, length); written.error != 0) {
+    sink->complaint = systemText(written.error);
+    png_error(png, "write failed");
   }
 }
 void onFlush(png_structp) {}

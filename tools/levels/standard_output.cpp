@@ -2,19 +2,14 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "files/write_all.h"
 #include "tools/levels/levels_failure.h"
 
 namespace levels_tool {
 
 void writeStandardOutput(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw Failure("standard output: " + systemText(n < 0 ? errno : EIO));
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  const files::Transfer written = files::writeAll(STDOUT_FILENO, text.data(), text.size());
+  if (written.error != 0) throw Failure("standard output: " + systemText(written.error));
 }
 
 }  // namespace levels_tool

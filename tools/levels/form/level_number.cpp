@@ -36,7 +36,7 @@ std::optional<LevelRange> parseLevelRange(std::string_view text) {
 }
 
 std::int64_t recordOffset(int level) {
-  return static_cast<std::int64_t>(recordPositionOf(static_cast<float>(level)));
+  return static_cast<std::int64_t>(recordOffsetOf(static_cast<float>(level)));
 }
 
 }  // namespace levels_tool
