@@ -183,8 +183,15 @@ void LevelFile::write(int level, const LevelRecord& record, Held heldBy) {
 
   // Room for every byte first, so that a full disk changes none of them;
   // where the file system cannot promise room, the old bytes are kept to be
-  // put back.
+  // put back. Where the record may reach past the end, the file's length is
+  // kept too: room reserved there makes the file longer, and a write that
+  // fails gives it back.
   files::OldBytes old;
+  old.offset = offset;
+  old.size = -1;
+  if (recordOffset(level) + static_cast<std::int64_t>(RECORD_BYTES) > size()) {
+    if (struct stat now {}; ::fstat(descriptor_, &now) == 0) old.size = now.st_size;
+  }
   bool oldKept = false;
   if (const int error = files::reserveRoom(descriptor_, offset, bytes.size()); error != 0) {
     if (!files::cannotReserve(error)) failWrite(level, error, false, heldBy);
@@ -196,8 +203,11 @@ void LevelFile::write(int level, const LevelRecord& record, Held heldBy) {
   EndingSignalsHeld signalsHeld;
   const files::Transfer written = files::writeAt(descriptor_, bytes.data(), bytes.size(), offset);
   if (written.error != 0) {
-    const bool inPart = written.done > 0 && !(oldKept && files::putBackOldBytes(descriptor_, old, bytes.size()) == 0);
-    failWrite(level, written.error, inPart, heldBy);
+    // Without the old bytes only the length goes back, and a record written
+    // in part stays so.
+    const bool restore = oldKept ? written.done > 0 : old.size >= 0;
+    const bool putBack = restore && files::putBackOldBytes(descriptor_, old, bytes.size()) == 0;
+    failWrite(level, written.error, written.done > 0 && !(oldKept && putBack), heldBy);
   }
   if (heldBy == Held::ByTransfer) keepIfCreated();  // a whole record: the file stays
   if (const int sig = signalsHeld.release()) throw EndedBySignal{sig};
