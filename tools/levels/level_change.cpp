@@ -82,6 +82,8 @@ const FileLevel& LevelChange::before(int level) const {
 }
 
 void LevelChange::write(std::span<const LevelWrite> writes) {
+  // Each is held and has its old record kept, before any is written.
+  for (const LevelWrite& each : writes) (void)before(each.level);
   // Held over all the writes, not only over each: a signal between two
   // records would otherwise end the program with only some of them written.
   EndingSignalsHeld held;

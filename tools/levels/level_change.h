@@ -40,14 +40,14 @@ class LevelChange {
 
   // The file's length once the records were held.
   off_t oldSize() const { return oldSize_; }
-  // A level's record as it was when the change began; the level is one of
-  // the change's.
+  // A level's record as it was when the change began; std::out_of_range
+  // for a level not of the change.
   const FileLevel& before(int level) const;
 
   // Writes the records in order, each whole, with the ending signals held
-  // over all of them, and keeps the change. Every level is one of the
-  // change's. Throws the failed write's Failure, or EndedBySignal, once
-  // every record written is put back.
+  // over all of them, and keeps the change. Throws the failed write's
+  // Failure, or EndedBySignal, once every record written is put back, and
+  // std::out_of_range, before any write, for a level not of the change.
   void write(std::span<const LevelWrite> writes);
 
  private:
