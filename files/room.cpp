@@ -13,9 +13,19 @@ namespace files {
 
 int reserveRoom(int descriptor, off_t offset, off_t length) {
   if (length <= 0) return 0;
+  struct stat before {};
+  const bool measured = ::fstat(descriptor, &before) == 0;
   for (;;) {
     const int error = ::posix_fallocate(descriptor, offset, length);
-    if (error != EINTR) return error;
+    if (error == EINTR) continue;
+    // Some file systems keep the part they reserved before the room ran
+    // out, and the file is longer by it: it ends where it ended.
+    struct stat now {};
+    if (error != 0 && measured && ::fstat(descriptor, &now) == 0 && now.st_size > before.st_size &&
+        now.st_size <= offset + length) {
+      cutTo(descriptor, before.st_size);
+    }
+    return error;
   }
 }
 

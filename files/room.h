@@ -11,7 +11,8 @@ namespace files {
 
 // Makes the file system hold room for [offset, offset + length) (the file
 // grows to cover it): 0 when it does, else the error number: ENOSPC or
-// EDQUOT for no room, EFBIG past the file-size limit.
+// EDQUOT for no room, EFBIG past the file-size limit; the file then keeps
+// its length.
 int reserveRoom(int descriptor, off_t offset, off_t length);
 // After reserveRoom: this file system cannot reserve, so the old bytes are
 // to be kept instead.

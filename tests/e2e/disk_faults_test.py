@@ -138,6 +138,24 @@ class DiskFaults(unittest.TestCase):
                     self.assertTrue(done.stdout.startswith(b"\nDisco pieno" + REPORT.encode()), done.stdout)
                     self.assertEqual(self.data_bytes(), DATA)
 
+    def test_room_that_runs_out_while_it_is_reserved_leaves_the_file_its_length(self):
+        # Half of the record's room past the end is reserved, and the file
+        # made longer, before the disk has no more.
+        for name, arguments, stdin, records in TOOL_WRITES:
+            with self.subTest(command=name):
+                self.write_data()
+                done = self.tool(arguments, stdin, fallocate="ENOSPC")
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr, failure(9, "No space left on device", "the record is unchanged",
+                                                      put_back=len(records) > 1))
+                self.assertEqual(self.data_bytes(), DATA)
+        with self.subTest(command="editor save"):
+            self.write_data()
+            done = self.editor(editor_keys(9), fallocate="ENOSPC")
+            self.assertEqual(done.returncode, 1)
+            self.assertTrue(done.stdout.startswith(b"\nDisco pieno" + REPORT.encode()), done.stdout)
+            self.assertEqual(self.data_bytes(), DATA)
+
     # ---- a write that fails with room reserved ----
 
     def test_a_record_cut_short_in_a_change_of_several_is_put_back_with_the_others(self):

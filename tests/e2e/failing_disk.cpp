@@ -2,6 +2,11 @@
 // ones do, where the test cannot make a real one:
 //   GRAVLIN_FALLOCATE_ERROR=EOPNOTSUPP or EINVAL: posix_fallocate answers
 //     that, as on a file system that cannot reserve room, and reserves none;
+//   GRAVLIN_FALLOCATE_ERROR=ENOSPC: the disk is full: posix_fallocate of a
+//     run that lies in the file goes through, one that reaches past its end
+//     reserves the first half of the part there, the file growing over it,
+//     and answers ENOSPC, as a file system that keeps what it reserved
+//     before the room ran out;
 //   GRAVLIN_FAIL_WRITE_AT=N with GRAVLIN_FAIL_WRITE=eio: the Nth pwrite fails
 //     with EIO and writes nothing;
 //   GRAVLIN_FAIL_WRITE_AT=N with GRAVLIN_FAIL_WRITE=short: the Nth pwrite
@@ -11,6 +16,7 @@
 // Every other call goes through.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +47,13 @@ extern "C" int posix_fallocate(int descriptor, off_t offset, off_t length) {
   static const auto real = reinterpret_cast<Fallocate>(::dlsym(RTLD_NEXT, "posix_fallocate"));
   if (named("GRAVLIN_FALLOCATE_ERROR", "EOPNOTSUPP")) return EOPNOTSUPP;
   if (named("GRAVLIN_FALLOCATE_ERROR", "EINVAL")) return EINVAL;
+  struct stat file {};
+  if (named("GRAVLIN_FALLOCATE_ERROR", "ENOSPC") && ::fstat(descriptor, &file) == 0 &&
+      offset + length > file.st_size) {
+    const off_t past = offset < file.st_size ? file.st_size : offset;
+    if (const off_t half = (past - offset) + (offset + length - past) / 2; half > 0) real(descriptor, offset, half);
+    return ENOSPC;
+  }
   return real(descriptor, offset, length);
 }
 

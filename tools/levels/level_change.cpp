@@ -111,20 +111,25 @@ void LevelChange::write(std::span<const LevelWrite> writes) {
 }
 
 void LevelChange::putBack(std::span<const LevelWrite> writes, std::size_t last) {
-  // The old length first, which frees what the writes added; then the
-  // records, in reverse order, so that a level written twice ends as it
-  // was. A signal that comes meanwhile waits: the file is put back first.
-  const bool cut = cutBack(writes.first(last + 1));
+  // The old length first, which frees what the writes added; then the bytes
+  // the records had in the file, in reverse order, so that a level written
+  // twice ends as it was. They need no room the file does not have, so a
+  // full disk cannot stop them. A signal that comes meanwhile waits: the
+  // file is put back first.
+  const EndingSignalsHeld held;
+  cutBack(writes.first(last + 1));
   for (std::size_t i = last + 1; i-- > 0;) {
     const FileLevel& old = before(writes[i].level);
-    if (old.state() == RecordState::Absent) continue;
-    try {
-      file_.write(old.level, old.record, HELD);
-    } catch (const EndedBySignal&) {
-      // Written whole; the first signal already ends the program.
+    if (old.bytesInFile == 0) continue;
+    const auto bytes = old.record.bytes();
+    const files::Transfer written = files::writeAt(file_.descriptor(), bytes.data(),
+                                                   static_cast<std::size_t>(old.bytesInFile),
+                                                   static_cast<off_t>(recordOffset(old.level)));
+    if (written.error != 0) {
+      throw Failure(file_.path() + ": cannot write level " + std::to_string(old.level) + ": " +
+                    systemText(written.error));
     }
   }
-  if (cut) cutToOldSize();  // past what a record cut short by the old end added
 }
 
 void LevelChange::cutToOldSize() {
@@ -133,7 +138,7 @@ void LevelChange::cutToOldSize() {
   }
 }
 
-bool LevelChange::cutBack(std::span<const LevelWrite> written) {
+void LevelChange::cutBack(std::span<const LevelWrite> written) {
   const int descriptor = file_.descriptor();
   struct stat now {};
   if (::fstat(descriptor, &now) != 0) throw Failure(file_.path() + ": cannot read: " + systemText(errno));
@@ -159,7 +164,7 @@ bool LevelChange::cutBack(std::span<const LevelWrite> written) {
   }
   if (cut) {
     cutToOldSize();
-    return true;
+    return;
   }
   // Past the file's present end they read as zeros already.
   static constexpr std::array<std::uint8_t, RECORD_BYTES> ZEROS{};
@@ -175,7 +180,6 @@ bool LevelChange::cutBack(std::span<const LevelWrite> written) {
                     systemText(cleared.error));
     }
   }
-  return false;
 }
 
 void writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {

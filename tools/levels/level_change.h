@@ -56,9 +56,8 @@ class LevelChange {
   void putBack(std::span<const LevelWrite> writes, std::size_t last);
   // Where nothing but the written records and zeros lies past the old end,
   // the file is cut back to it and nobody writes past it until the change
-  // ends (true); otherwise the written records' bytes past it are zeros
-  // again (false).
-  bool cutBack(std::span<const LevelWrite> written);
+  // ends; otherwise the written records' bytes past it are zeros again.
+  void cutBack(std::span<const LevelWrite> written);
   void cutToOldSize();
   void holdRun(off_t offset, off_t length, int level);
 
