@@ -63,7 +63,8 @@ class LevelChange {
 
   LevelFile& file_;
   off_t oldSize_ = 0;
-  // The change's levels in order, each once, with their records as they were.
+  // The change's levels, each once and by number, with their records as
+  // they were.
   std::vector<FileLevel> before_;
   // The byte runs held, let go at the end.
   std::vector<std::pair<off_t, off_t>> held_;
