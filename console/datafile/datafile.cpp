@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -34,6 +35,12 @@ struct DataFile {
   bool oldBytesKept = false;
   files::OldBytes oldBytes;
   std::size_t reservedLength = 0;
+  // Where room was reserved for a save: the file's length before it, where
+  // the room ends, and how far the words written reach, so that a failed
+  // write gives back the room past them.
+  off_t sizeBeforeRoom = -1;
+  off_t roomEnd = 0;
+  off_t wordsEnd = 0;
 };
 
 DataFile dataFile;
@@ -122,6 +129,17 @@ void requireOpen(const console::CallSite& where) {
 // and the byte after it stay representable.
 off_t offsetOf(std::int32_t position) { return static_cast<off_t>(position) - 1; }
 
+// After a failed write of a save for which room was reserved: the file ends
+// where it ended, or after the words written, whichever is later.
+void giveBackRoom() {
+  if (dataFile.sizeBeforeRoom < 0) return;
+  const off_t end = std::max(dataFile.sizeBeforeRoom, dataFile.wordsEnd);
+  struct stat now {};
+  if (::fstat(dataFile.descriptor, &now) == 0 && now.st_size > end && now.st_size <= dataFile.roomEnd) {
+    files::cutTo(dataFile.descriptor, end);
+  }
+}
+
 }  // namespace
 
 std::string_view dataFailureText(int error, DataCall call) {
@@ -198,7 +216,10 @@ void putWord(std::int32_t position, std::int16_t value, console::CallSite where)
   const auto bits = static_cast<std::uint16_t>(value);
   const unsigned char bytes[2] = {static_cast<unsigned char>(bits & 0xFF), static_cast<unsigned char>(bits >> 8)};
   const files::Transfer written = files::writeAt(dataFile.descriptor, bytes, sizeof bytes, offsetOf(position));
+  const off_t wordEnd = offsetOf(position) + static_cast<off_t>(written.done);
+  if (written.done > 0) dataFile.wordsEnd = std::max(dataFile.wordsEnd, wordEnd);
   if (written.error == 0) return;
+  giveBackRoom();
   if (diskFull(written.error)) {
     // Where no room could be reserved, the words of this save written so far
     // go back out; file 1 is free again before the report.
@@ -245,8 +266,14 @@ void lockReserveOrKeep(std::int32_t first, std::int32_t last, console::CallSite 
   using namespace console;
   off_t offset = 0, length = 0;
   if (!holdWords(first, last, files::LockKind::Write, where, offset, length)) return;
+  struct stat before {};
+  const bool measured = ::fstat(dataFile.descriptor, &before) == 0;
   const int error = files::reserveRoom(dataFile.descriptor, offset, length);
-  if (error == 0) return;
+  if (error == 0) {
+    if (measured) dataFile.sizeBeforeRoom = before.st_size;
+    dataFile.roomEnd = offset + length;
+    return;
+  }
   if (files::cannotReserve(error)) {
     if (dataFile.access == Access::WriteOnly) return;  // nothing to keep them with
     try {

@@ -207,7 +207,8 @@ class DiskFaults(unittest.TestCase):
                 written = 2 * (word - 1) - 1 if word > 1 else 0
                 self.assertEqual(after[:start(9)], DATA[:start(9)])
                 self.assertEqual(after[start(9):start(9) + written], editor_record()[:written])
-                self.assertEqual(after[start(9) + written:len(DATA)], DATA[start(9) + written:])
+                self.assertEqual(after[start(9) + written:], DATA[start(9) + written:],
+                                 "the room made for the rest is given back")
 
 
 if __name__ == "__main__":
