@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/levels/form/utf8_sequence.h"
+#include "console/text/utf8_sequence.h"
 
 namespace levels_tool {
 
@@ -28,7 +28,7 @@ std::string escapeControls(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      const std::size_t length = utf8SequenceLength(text, i);
+      const std::size_t length = console::utf8SequenceLength(text, i);
       if (length == 0 || c1Control(text, i)) {
         appendOctal(out, c);
         ++i;

@@ -6,7 +6,7 @@
 #include "console/text/cp437.h"
 #include "console/text/digits.h"
 #include "console/text/number_format.h"
-#include "tools/levels/form/utf8_sequence.h"
+#include "console/text/utf8_sequence.h"
 
 namespace levels_tool {
 
@@ -22,7 +22,7 @@ std::string_view fullBlock() { return console::cp437::glyph(console::cp437::FULL
 // The bytes of the character at s[i]: a whole UTF-8 sequence, or one byte
 // when there is none, so that every byte belongs to some column.
 std::size_t characterLength(std::string_view s, std::size_t i) {
-  const std::size_t length = utf8SequenceLength(s, i);
+  const std::size_t length = console::utf8SequenceLength(s, i);
   return length == 0 ? 1 : length;
 }
 
