@@ -7,6 +7,7 @@
 
 #include "console/keyboard/keys.h"
 #include "console/text/cp437.h"
+#include "console/text/utf8_sequence.h"
 
 namespace console {
 
@@ -148,24 +149,117 @@ std::optional<Named> stWithoutKeypadMode(unsigned char final, const Parameters& 
   return std::nullopt;
 }
 
+// The key of a whole control sequence with its final byte and plain
+// parameters, if a key sends it.
+std::optional<std::string> controlSequenceKey(unsigned char final, const Parameters& parameters) {
+  ExtendedKey ext{};
+  switch (final) {
+    case '~':  // VT220 style: number ; modifier
+    case '^':  // rxvt: Ctrl
+    case '$':  // rxvt: Shift
+    case '@': {  // rxvt: Ctrl+Shift
+      const TildeKey* entry = tildeKey(parameters.at(0));
+      if (entry == nullptr) return std::nullopt;
+      unsigned mask = entry->mask | modifierMask(parameters.at(1));
+      if (final == '^' || final == '@') mask |= CTRL;
+      if (final == '$' || final == '@') mask |= SHIFT;
+      return extendedKey(entry->key, mask);
+    }
+    case 'Z':  // Shift+Tab (back tab)
+      return scanKey(SHIFT_TAB_SCAN);
+    default:
+      break;
+  }
+  if (const auto st = stWithoutKeypadMode(final, parameters)) return extendedKey(st->key, st->mask);
+  if (letterKey(final, ext)) {
+    // xterm: "ESC [ 1 ; m X"; some older terminals put the modifier first.
+    const unsigned modifier = parameters.count >= 2 ? parameters.at(1) : parameters.at(0);
+    return extendedKey(ext, modifierMask(modifier));
+  }
+  if (rxvtArrow(final, ext)) return extendedKey(ext, SHIFT);
+  return std::nullopt;
+}
+
+// Where the parts of a control sequence lie, from its first byte after the
+// introducer: parameter bytes, intermediate bytes, one final byte. rxvt ends
+// its Shift forms with '$', which ECMA-48 counts as an intermediate; after a
+// private marker (< = > ?), as in a terminal's answer "ESC [ ? 1036 ; 2 $ y",
+// it is one.
+struct ControlSequenceParts {
+  enum How { Whole, Broken, Open } how = Open;
+  std::string_view parameters;
+  bool intermediates = false;
+  std::size_t final = 0;  // the final byte's place (Whole), or the byte that breaks it (Broken)
+};
+
+ControlSequenceParts splitControlSequence(std::string_view bytes, std::size_t from) {
+  ControlSequenceParts parts;
+  const std::size_t end = bytes.size();
+  std::size_t p = from;
+  const bool privateMarker = inRange(static_cast<unsigned char>(bytes[p]), 0x3C, 0x3F);
+  while (p < end && inRange(static_cast<unsigned char>(bytes[p]), 0x30, 0x3F)) ++p;
+  parts.parameters = bytes.substr(from, p - from);
+  while (p < end && (bytes[p] != '$' || privateMarker) && inRange(static_cast<unsigned char>(bytes[p]), 0x20, 0x2F)) {
+    ++p;
+    parts.intermediates = true;
+  }
+  if (p >= end) return parts;
+  parts.final = p;
+  const auto final = static_cast<unsigned char>(bytes[p]);
+  // A control character or a non-ASCII byte breaks the sequence.
+  parts.how = final != '$' && !inRange(final, 0x40, 0x7E) ? ControlSequenceParts::Broken : ControlSequenceParts::Whole;
+  return parts;
+}
+
+// The C1 control at bytes[p], if one is there: in an 8-bit character set
+// the byte 0x80-0x9F itself, in UTF-8 the two bytes of its code point
+// (U+009B is C2 9B); a raw byte 0x80-0x9F in UTF-8 is a continuation byte.
+struct C1Control {
+  unsigned char code = 0;  // 0x80-0x9F; 0 for none
+  std::size_t length = 0;
+  explicit operator bool() const { return code != 0; }
+};
+
+constexpr unsigned char UTF8_C1_LEAD = 0xC2;
+constexpr unsigned char STRING_TERMINATOR = 0x9C;  // ST, "ESC \" in 7-bit form
+
+C1Control c1ControlAt(std::string_view bytes, std::size_t p, bool eightBit) {
+  const auto b = static_cast<unsigned char>(bytes[p]);
+  if (eightBit) return inRange(b, 0x80, 0x9F) ? C1Control{b, 1} : C1Control{};
+  if (b != UTF8_C1_LEAD || p + 1 >= bytes.size()) return {};
+  const auto code = static_cast<unsigned char>(bytes[p + 1]);
+  return inRange(code, 0x80, 0x9F) ? C1Control{code, 2} : C1Control{};
+}
+
+// The byte that follows ESC in the 7-bit form of a C1 control: 0x9B is
+// "ESC [", 0x9D "ESC ]".
+char sevenBitForm(C1Control control) { return static_cast<char>(control.code - 0x40); }
+
 // Where a string's text ends, looking from `from`: at BEL (where it ends an
-// OSC), at ST ("ESC \"), or at an ESC that begins anything else, which
-// breaks the string off and is read afresh. An ESC with nothing after it yet
-// may begin ST: the string is open up to it.
+// OSC), at ST ("ESC \" or its C1 control), or at an ESC or another C1
+// control, which breaks the string off and is read afresh. An ESC with
+// nothing after it yet may begin ST, and so may the lead byte of a C1
+// control in UTF-8: the string is open up to it.
 struct StringEnd {
   enum How { Terminated, Broken, Open } how;
   std::size_t text;   // the end of the text
   std::size_t after;  // where decoding goes on (Terminated, Broken)
 };
 
-StringEnd stringEnd(std::string_view bytes, std::size_t from, bool bellEnds) {
+StringEnd stringEnd(std::string_view bytes, std::size_t from, bool bellEnds, bool eightBit) {
   for (std::size_t p = from; p < bytes.size(); ++p) {
     const auto c = static_cast<unsigned char>(bytes[p]);
     if (c == 0x07 && bellEnds) return {StringEnd::Terminated, p, p + 1};
-    if (c != 0x1B) continue;
-    if (p + 1 >= bytes.size()) return {StringEnd::Open, p, p};
-    if (bytes[p + 1] == '\\') return {StringEnd::Terminated, p, p + 2};
-    return {StringEnd::Broken, p, p};
+    if (c == 0x1B) {
+      if (p + 1 >= bytes.size()) return {StringEnd::Open, p, p};
+      if (bytes[p + 1] == '\\') return {StringEnd::Terminated, p, p + 2};
+      return {StringEnd::Broken, p, p};
+    }
+    if (!eightBit && c == UTF8_C1_LEAD && p + 1 >= bytes.size()) return {StringEnd::Open, p, p};
+    if (const C1Control control = c1ControlAt(bytes, p, eightBit)) {
+      if (control.code == STRING_TERMINATOR) return {StringEnd::Terminated, p, p + control.length};
+      return {StringEnd::Broken, p, p};
+    }
   }
   return {StringEnd::Open, bytes.size(), bytes.size()};
 }
@@ -222,11 +316,11 @@ std::optional<std::string> KeyDecoder::next(Time now) {
     if (p.kind == Kind::Incomplete) {
       const bool full = pending() >= CAPACITY;
       if (full && p.continues != Overflow::None) {
-        // Longer than the buffer: its start goes now, the rest as it comes.
-        // Each such sequence begins with ESC and one introducing byte.
+        // Longer than the buffer: its introducer goes now, the rest as it
+        // comes.
         overflow_ = p.continues;
         overflowStart_ = arrival_[head_];
-        consume(2);
+        consume(p.opening);
         continue;
       }
       if (!full && now - arrival_[head_] < p.timeout) return std::nullopt;
@@ -258,9 +352,9 @@ bool KeyDecoder::dropOverflow(Time now) {
       return finish(inRange(static_cast<unsigned char>(buffer_[p]), 0x40, 0x7E) ? p + 1 : p);
     }
   } else {
-    const StringEnd string = stringEnd(buffer_, p, overflow_ == Overflow::OscString);
+    const StringEnd string = stringEnd(buffer_, p, overflow_ == Overflow::OscString, isEightBit_);
     if (string.how != StringEnd::Open) return finish(string.after);
-    p = string.text;  // an ESC that may begin ST stays
+    p = string.text;  // what may begin ST stays
   }
   consume(p - head_);
   if (now - overflowStart_ < SEQUENCE_TIMEOUT) return false;
@@ -277,9 +371,14 @@ std::optional<TerminalReply> KeyDecoder::takeReply() {
 
 std::optional<KeyDecoder::Time> KeyDecoder::deadline() const {
   if (overflow_ != Overflow::None) {
-    // Bytes to drop at once, or the end of the sequence's time.
-    const bool escapeKept = overflow_ != Overflow::ControlSequence && pending() == 1 && buffer_[head_] == '\x1b';
-    if (empty() || escapeKept) return overflowStart_ + SEQUENCE_TIMEOUT;
+    // Bytes to drop at once, or the end of the sequence's time: nothing
+    // left, or only what may begin the string's ST.
+    bool waiting = empty();
+    if (overflow_ != Overflow::ControlSequence) {
+      const StringEnd string = stringEnd(buffer_, head_, overflow_ == Overflow::OscString, isEightBit_);
+      waiting = string.how == StringEnd::Open && string.text == head_;
+    }
+    if (waiting) return overflowStart_ + SEQUENCE_TIMEOUT;
     return arrival_[head_];
   }
   if (empty()) return std::nullopt;
@@ -310,14 +409,22 @@ P drop(std::size_t length) {
 }
 
 template <typename P>
-P incomplete(std::chrono::milliseconds timeout, std::string onTimeout = {}, std::size_t length = 0,
-             decltype(P::continues) continues = {}) {
+P incomplete(std::chrono::milliseconds timeout, std::string onTimeout = {}, std::size_t length = 0) {
   P p;
   p.kind = decltype(p.kind)::Incomplete;
   p.timeout = timeout;
   p.key = std::move(onTimeout);
   p.length = length;
+  return p;
+}
+
+// An unfinished sequence that may grow past the buffer, and how it goes on
+// then, after its introducer of `opening` bytes.
+template <typename P>
+P unfinished(decltype(P::continues) continues, std::size_t opening) {
+  P p = incomplete<P>(KeyDecoder::SEQUENCE_TIMEOUT);
   p.continues = continues;
+  p.opening = opening;
   return p;
 }
 
@@ -329,6 +436,10 @@ KeyDecoder::Parse KeyDecoder::parse(std::size_t at) const {
   if (b == 0x7F || b == 0x08) return key<Parse>("\x08", 1);  // Backspace
   if (b == 0x00) return key<Parse>(scanKey(CTRL_AT_SCAN), 1);            // Ctrl+@ (Ctrl+2)
   if (b < 0x80) return key<Parse>(std::string(1, static_cast<char>(b)), 1);
+  if (const C1Control control = c1ControlAt(buffer_, at, isEightBit_)) {
+    if (auto introduced = parseIntroduced(at, sevenBitForm(control), control.length)) return *introduced;
+    return drop<Parse>(control.length);  // a control that begins nothing a key sends, ST alone among them
+  }
   if (isEightBit_) {
     const std::uint8_t code = eightBit_[b - 0x80];
     return code != 0 ? key<Parse>(std::string(1, static_cast<char>(code)), 1) : drop<Parse>(1);
@@ -349,21 +460,18 @@ KeyDecoder::Parse KeyDecoder::replyOrDrop(std::size_t at, std::size_t length) co
 KeyDecoder::Parse KeyDecoder::parseEscape(std::size_t at) const {
   if (at + 1 >= buffer_.size()) return incomplete<Parse>(escapeTimeout_, "\x1b", 1);
   const auto c = static_cast<unsigned char>(buffer_[at + 1]);
-  if (c == 0x1B) return key<Parse>("\x1b", 1);  // ESC ESC: the first is Escape at once
-  if (c == '[') return parseControlSequence(at);
-  if (c == 'O') return parseSs3(at);
+  // ESC ESC, or ESC before a C1 control: the first is Escape at once.
+  if (c == 0x1B || c1ControlAt(buffer_, at + 1, isEightBit_)) return key<Parse>("\x1b", 1);
   switch (c) {
-    case ']': return parseString(at, StringKind::Osc);
-    case '_': return parseString(at, StringKind::Apc);
-    case '^': return parseString(at, StringKind::Pm);
     case 'P':
     case 'X':
       // Alt+Shift+P and Alt+Shift+X send just these two bytes.
       if (at + 2 >= buffer_.size()) return incomplete<Parse>(SEQUENCE_TIMEOUT, scanKey(altScanCode(static_cast<char>(c))), 2);
-      return parseString(at, c == 'P' ? StringKind::Dcs : StringKind::Sos);
+      break;
     default:
       break;
   }
+  if (const auto introduced = parseIntroduced(at, static_cast<char>(c), 2)) return *introduced;
   if (std::uint8_t scan = altScanCode(static_cast<char>(c))) return key<Parse>(scanKey(scan), 2);
   if (c >= 0x80 && isEightBit_) return drop<Parse>(2);
   if (c >= 0x80) {
@@ -375,90 +483,68 @@ KeyDecoder::Parse KeyDecoder::parseEscape(std::size_t at) const {
   return drop<Parse>(2);  // Alt with a key that has no code
 }
 
-KeyDecoder::Parse KeyDecoder::parseControlSequence(std::size_t at) const {
-  const std::size_t end = buffer_.size();
-  std::size_t p = at + 2;
-  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT, {}, 0, Overflow::ControlSequence);
-
-  // An X10 mouse report: "ESC [ M" and three bytes of button and place,
-  // which may be anything from a blank up.
-  if (buffer_[p] == 'M') {
-    if (p + 3 >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
-    return drop<Parse>(6);
+std::optional<KeyDecoder::Parse> KeyDecoder::parseIntroduced(std::size_t at, char name, std::size_t opening) const {
+  switch (name) {
+    case '[': return parseControlSequence(at, opening);
+    case 'O': return parseSs3(at, opening);
+    case ']': return parseString(at, opening, StringKind::Osc);
+    case 'P': return parseString(at, opening, StringKind::Dcs);
+    case 'X': return parseString(at, opening, StringKind::Sos);
+    case '^': return parseString(at, opening, StringKind::Pm);
+    case '_': return parseString(at, opening, StringKind::Apc);
+    default: return std::nullopt;
   }
-
-  // The Linux console's F1-F5: "ESC [ [ A" ... "ESC [ [ E".
-  if (buffer_[p] == '[') {
-    if (p + 1 >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
-    const auto f = static_cast<unsigned char>(buffer_[p + 1]);
-    static constexpr ExtendedKey LINUX_F[] = {F1, F2, F3, F4, F5};
-    if (f >= 'A' && f <= 'E') return key<Parse>(extendedKey(LINUX_F[f - 'A'], 0), 4);
-    return drop<Parse>(inRange(f, 0x40, 0x7E) ? 4 : 3);
-  }
-
-  // Generic: parameter bytes, intermediate bytes, one final byte. rxvt ends
-  // its Shift forms with '$', which ECMA-48 counts as an intermediate; after
-  // a private marker (< = > ?), as in a terminal's answer "ESC [ ? 1036 ; 2
-  // $ y", it is one.
-  const std::size_t parametersBegin = p;
-  const bool privateMarker = inRange(static_cast<unsigned char>(buffer_[p]), 0x3C, 0x3F);
-  while (p < end && inRange(static_cast<unsigned char>(buffer_[p]), 0x30, 0x3F)) ++p;
-  const std::size_t parametersEnd = p;
-  bool intermediates = false;
-  while (p < end && (buffer_[p] != '$' || privateMarker) && inRange(static_cast<unsigned char>(buffer_[p]), 0x20, 0x2F)) {
-    ++p;
-    intermediates = true;
-  }
-  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT, {}, 0, Overflow::ControlSequence);
-  const auto final = static_cast<unsigned char>(buffer_[p]);
-  // A control character or a non-ASCII byte breaks the sequence: drop what
-  // came before it and read that byte afresh (it may be a new ESC).
-  if (final != '$' && !inRange(final, 0x40, 0x7E)) return drop<Parse>(p - at);
-  const std::size_t length = p + 1 - at;
-
-  Parameters parameters;
-  const std::string_view text(buffer_.data() + parametersBegin, parametersEnd - parametersBegin);
-  if (intermediates || !parseParameters(text, parameters)) return replyOrDrop(at, length);
-
-  ExtendedKey ext{};
-  switch (final) {
-    case '~':  // VT220 style: number ; modifier
-    case '^':  // rxvt: Ctrl
-    case '$':  // rxvt: Shift
-    case '@': {  // rxvt: Ctrl+Shift
-      const TildeKey* entry = tildeKey(parameters.at(0));
-      if (entry == nullptr) return drop<Parse>(length);
-      unsigned mask = entry->mask | modifierMask(parameters.at(1));
-      if (final == '^' || final == '@') mask |= CTRL;
-      if (final == '$' || final == '@') mask |= SHIFT;
-      return key<Parse>(extendedKey(entry->key, mask), length);
-    }
-    case 'Z':  // Shift+Tab (back tab)
-      return key<Parse>(scanKey(SHIFT_TAB_SCAN), length);
-    default:
-      break;
-  }
-  if (const auto st = stWithoutKeypadMode(final, parameters)) return key<Parse>(extendedKey(st->key, st->mask), length);
-  if (letterKey(final, ext)) {
-    // xterm: "ESC [ 1 ; m X"; some older terminals put the modifier first.
-    const unsigned modifier = parameters.count >= 2 ? parameters.at(1) : parameters.at(0);
-    return key<Parse>(extendedKey(ext, modifierMask(modifier)), length);
-  }
-  if (rxvtArrow(final, ext)) return key<Parse>(extendedKey(ext, SHIFT), length);
-  return drop<Parse>(length);
 }
 
-KeyDecoder::Parse KeyDecoder::parseSs3(std::size_t at) const {
+KeyDecoder::Parse KeyDecoder::parseControlSequence(std::size_t at, std::size_t opening) const {
+  const std::size_t p = at + opening;
+  if (p >= buffer_.size()) return unfinished<Parse>(Overflow::ControlSequence, opening);
+  if (buffer_[p] == 'M') return parseMouseReport(at, p);
+  if (buffer_[p] == '[') return parseLinuxFunctionKey(at, p);
+
+  const ControlSequenceParts parts = splitControlSequence(buffer_, p);
+  if (parts.how == ControlSequenceParts::Open) return unfinished<Parse>(Overflow::ControlSequence, opening);
+  // What came before the byte that breaks it is dropped; that byte is read
+  // afresh (it may be a new ESC).
+  if (parts.how == ControlSequenceParts::Broken) return drop<Parse>(parts.final - at);
+  const std::size_t length = parts.final + 1 - at;
+  Parameters parameters;
+  if (parts.intermediates || !parseParameters(parts.parameters, parameters)) return replyOrDrop(at, length);
+  auto found = controlSequenceKey(static_cast<unsigned char>(buffer_[parts.final]), parameters);
+  return found ? key<Parse>(std::move(*found), length) : drop<Parse>(length);
+}
+
+KeyDecoder::Parse KeyDecoder::parseMouseReport(std::size_t at, std::size_t m) const {
+  // An X10 mouse report: "ESC [ M" and three bytes of button and place,
+  // which may be anything from a blank up.
+  if (m + 3 >= buffer_.size()) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+  return drop<Parse>(m + 4 - at);
+}
+
+KeyDecoder::Parse KeyDecoder::parseLinuxFunctionKey(std::size_t at, std::size_t bracket) const {
+  // The Linux console's F1-F5: "ESC [ [ A" ... "ESC [ [ E".
+  if (bracket + 1 >= buffer_.size()) return incomplete<Parse>(SEQUENCE_TIMEOUT);
+  const auto f = static_cast<unsigned char>(buffer_[bracket + 1]);
+  static constexpr ExtendedKey LINUX_F[] = {F1, F2, F3, F4, F5};
+  if (f >= 'A' && f <= 'E') return key<Parse>(extendedKey(LINUX_F[f - 'A'], 0), bracket + 2 - at);
+  return drop<Parse>(inRange(f, 0x40, 0x7E) ? bracket + 2 - at : bracket + 1 - at);
+}
+
+KeyDecoder::Parse KeyDecoder::parseSs3(std::size_t at, std::size_t opening) const {
   const std::size_t end = buffer_.size();
-  std::size_t p = at + 2;
-  // "ESC O" with nothing after it is Alt+Shift+O once the time is up.
-  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT, scanKey(altScanCode('O')), 2);
+  std::size_t p = at + opening;
+  // "ESC O" with nothing after it is Alt+Shift+O once the time is up; its
+  // C1 control is no key.
+  const bool sevenBit = buffer_[at] == '\x1b';
+  if (p >= end) {
+    return sevenBit ? incomplete<Parse>(SEQUENCE_TIMEOUT, scanKey(altScanCode('O')), 2) : incomplete<Parse>(SEQUENCE_TIMEOUT);
+  }
   const std::size_t parametersBegin = p;
   while (p < end && ((buffer_[p] >= '0' && buffer_[p] <= '9') || buffer_[p] == ';')) ++p;
-  if (p >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT, {}, 0, Overflow::ControlSequence);
+  if (p >= end) return unfinished<Parse>(Overflow::ControlSequence, opening);
   const auto final = static_cast<unsigned char>(buffer_[p]);
   if (!inRange(final, 0x40, 0x7E)) {
-    if (p == parametersBegin) return key<Parse>(scanKey(altScanCode('O')), 2);
+    if (p == parametersBegin && sevenBit) return key<Parse>(scanKey(altScanCode('O')), 2);
     return drop<Parse>(p - at);
   }
   const std::size_t length = p + 1 - at;
@@ -478,9 +564,8 @@ KeyDecoder::Parse KeyDecoder::parseSs3(std::size_t at) const {
   return drop<Parse>(length);
 }
 
-KeyDecoder::Parse KeyDecoder::parseString(std::size_t at, StringKind kind) const {
-  const std::size_t text = at + 2;
-  const StringEnd string = stringEnd(buffer_, text, kind == StringKind::Osc);
+KeyDecoder::Parse KeyDecoder::parseString(std::size_t at, std::size_t opening, StringKind kind) const {
+  const StringEnd string = stringEnd(buffer_, at + opening, kind == StringKind::Osc, isEightBit_);
   switch (string.how) {
     case StringEnd::Terminated:
       return replyOrDrop(at, string.after - at);
@@ -489,42 +574,21 @@ KeyDecoder::Parse KeyDecoder::parseString(std::size_t at, StringKind kind) const
     case StringEnd::Open:
       break;
   }
-  return incomplete<Parse>(SEQUENCE_TIMEOUT, {}, 0, kind == StringKind::Osc ? Overflow::OscString : Overflow::String);
+  return unfinished<Parse>(kind == StringKind::Osc ? Overflow::OscString : Overflow::String, opening);
 }
 
-
 KeyDecoder::Parse KeyDecoder::parseUtf8(std::size_t at) const {
-  const std::size_t end = buffer_.size();
-  const auto lead = static_cast<unsigned char>(buffer_[at]);
-  std::size_t need = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-  char32_t value = 0;
-  if (inRange(lead, 0xC2, 0xDF)) {
-    need = 1;
-    value = lead & 0x1F;
-  } else if (inRange(lead, 0xE0, 0xEF)) {
-    need = 2;
-    value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (inRange(lead, 0xF0, 0xF4)) {
-    need = 3;
-    value = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
-  } else {
-    return drop<Parse>(1);  // a stray continuation byte or an invalid lead
+  const Utf8Sequence character = utf8SequenceAt(buffer_, at);
+  switch (character.form) {
+    case Utf8Sequence::Form::Cut:
+      return incomplete<Parse>(SEQUENCE_TIMEOUT);
+    case Utf8Sequence::Form::Broken:
+      return drop<Parse>(character.length);  // the bad byte is read afresh
+    case Utf8Sequence::Form::Whole:
+      break;
   }
-  for (std::size_t i = 1; i <= need; ++i) {
-    if (at + i >= end) return incomplete<Parse>(SEQUENCE_TIMEOUT);
-    const auto c = static_cast<unsigned char>(buffer_[at + i]);
-    if (!inRange(c, low, high)) return drop<Parse>(i);  // the bad byte is read afresh
-    low = 0x80;
-    high = 0xBF;
-    value = (value << 6) | (c & 0x3F);
-  }
-  if (auto code = cp437::fromUnicode(value)) return key<Parse>(std::string(1, static_cast<char>(*code)), need + 1);
-  return drop<Parse>(need + 1);  // a character code page 437 lacks
+  if (auto code = cp437::fromUnicode(character.value)) return key<Parse>(std::string(1, static_cast<char>(*code)), character.length);
+  return drop<Parse>(character.length);  // a character code page 437 lacks
 }
 
 }  // namespace console

@@ -23,11 +23,20 @@
 // in the buffer's room. One whose time runs out unfinished is dropped as far
 // as it came, and what arrives after that is decoded afresh.
 //
-// Bytes 0x80-0x9F are UTF-8 continuation bytes here, never 8-bit C1
-// controls: the editor never asks the terminal for 8-bit controls, and in
-// UTF-8 they occur inside characters (and inside the strings' texts). In a
-// locale of an 8-bit character set, each byte from 0x80 on is one character
-// of that set, read through the table the caller gives.
+// Each of these also comes in 8-bit form, one C1 control in place of ESC
+// and the byte after it: 0x9B for "ESC [", 0x8F "ESC O", 0x9D "ESC ]", 0x90
+// "ESC P", 0x98 "ESC X", 0x9E "ESC ^", 0x9F "ESC _", and 0x9C for ST. In a
+// locale of an 8-bit character set a C1 control is the byte 0x80-0x9F
+// itself; in UTF-8 it is its code point (U+009B, the bytes C2 9B), and a raw
+// byte 0x80-0x9F is a stray continuation byte. The editor never asks for
+// 8-bit controls, but a terminal set to send them, or a text that holds
+// them, must not make keys of what a sequence carries: a C1 control reads
+// as the 7-bit pair it stands for (ending a string, or breaking it off, as
+// an ESC does), except that none is an Alt key and an answer in 8-bit form
+// is dropped like any other sequence. An ESC before a C1 control is Escape
+// at once, as before another ESC. Every other byte from 0xA0 on in an 8-bit
+// set is one character of that set, read through the table the caller
+// gives.
 //
 // Answers of the terminal to the program's own questions (terminal_reply.h)
 // are no keys either: they are kept aside for takeReply().
@@ -91,7 +100,8 @@ class KeyDecoder {
   std::optional<TerminalReply> takeReply();
 
   // Characters typed in an 8-bit character set: the code page 437 code of
-  // each byte 0x80-0xFF, 0 for a byte that is none (it is dropped).
+  // each byte 0x80-0xFF, 0 for a byte that is none (it is dropped). The
+  // bytes 0x80-0x9F are C1 controls whatever the table says.
   using EightBitCodes = std::array<std::uint8_t, 128>;
   void readEightBit(const EightBitCodes& codes) {
     eightBit_ = codes;
@@ -99,8 +109,8 @@ class KeyDecoder {
   }
 
  private:
-  // The strings, by their introducer after ESC: ']' OSC, 'P' DCS, '_' APC,
-  // '^' PM, 'X' SOS.
+  // The strings, by the byte that names them after ESC: ']' OSC, 'P' DCS,
+  // '_' APC, '^' PM, 'X' SOS.
   enum class StringKind : std::uint8_t { Osc, Dcs, Apc, Pm, Sos };
   // A sequence too long for the buffer, whose start has been dropped: what
   // ends the rest of it.
@@ -119,9 +129,11 @@ class KeyDecoder {
     TerminalReply reply;
     // For Incomplete: how long it may wait and what it becomes then (a key
     // taking `length` bytes, or, with no key, everything pending is dropped),
-    // and what it goes on as if it fills the whole buffer.
+    // and what it goes on as if it fills the whole buffer, once the
+    // `opening` bytes of its introducer are gone.
     std::chrono::milliseconds timeout{0};
     Overflow continues = Overflow::None;
+    std::size_t opening = 0;
   };
 
   Parse parse(std::size_t at) const;
@@ -129,9 +141,17 @@ class KeyDecoder {
   // A whole control sequence or string that no key sends: a terminal's
   // answer if it is one, else dropped.
   Parse replyOrDrop(std::size_t at, std::size_t length) const;
-  Parse parseControlSequence(std::size_t at) const;
-  Parse parseSs3(std::size_t at) const;
-  Parse parseString(std::size_t at, StringKind kind) const;
+  // What an introducer of `opening` bytes at `at` begins, in either form,
+  // by the byte that names it after ESC; nothing when it begins none of
+  // the sequences or strings.
+  std::optional<Parse> parseIntroduced(std::size_t at, char name, std::size_t opening) const;
+  Parse parseControlSequence(std::size_t at, std::size_t opening) const;
+  // The control sequences of their own shape, from the byte after CSI on:
+  // 'M' and '['.
+  Parse parseMouseReport(std::size_t at, std::size_t m) const;
+  Parse parseLinuxFunctionKey(std::size_t at, std::size_t bracket) const;
+  Parse parseSs3(std::size_t at, std::size_t opening) const;
+  Parse parseString(std::size_t at, std::size_t opening, StringKind kind) const;
   Parse parseUtf8(std::size_t at) const;
   // Drops the bytes of an overflowing sequence up to its end; false while it
   // goes on and its time is not up.

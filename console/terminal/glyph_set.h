@@ -34,8 +34,9 @@ class GlyphSet {
   bool usesAlternateCharacters() const { return usesAlternate_; }
 
   // The code page 437 code of each byte 0x80-0xFF typed in this character
-  // set; 0 for a byte that is none (C1 controls, characters the code page
-  // lacks). All zero for UTF-8.
+  // set; 0 for a byte that is none (C1 controls, which the key decoder reads
+  // as the controls they are, and characters the code page lacks). All zero
+  // for UTF-8.
   const std::array<std::uint8_t, 128>& typedCodes() const { return typed_; }
 
  private:

@@ -450,6 +450,43 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"C_screen", "screen", "C", "\x0e" "0\x0f"},
                       LocaleCase{"Latin1_linux", "linux", "en_US.ISO-8859-1", "\x0e" "0\x0f"}));
 
+// A string a terminal sends with its 8-bit introducer carries a save (S, 1,
+// Enter, 3, Enter); dropped whole, none of it acts, and the key after it is
+// the first to count.
+TEST_F(Emulator, EightBitStringsNeverActAsKeys) {
+  struct Case {
+    const char* name;
+    std::string locale;
+    std::string string;
+    std::string block;  // the bytes of the flipped cell
+  };
+  const std::string save = "S1\r3\r";
+  const Case cases[] = {
+      {"C, OSC ended by BEL", "C", "\x9d" + save + "\a", "#"},
+      {"C, DCS ended by 8-bit ST", "C", "\x90" + save + "\x9c", "#"},
+      {"C, APC ended by ESC \\", "C", "\x9f" + save + "\x1b\\", "#"},
+      {"UTF-8, OSC as its code point", "C.UTF-8", "\xc2\x9d" + save + "\xc2\x9c", FULL_BLOCK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options options;
+    options.locale = c.locale;
+    options.eightBit = c.locale == "C";
+    EmulatedTerminal& t = startEditor(options);
+    const std::size_t start = t.received().size();
+    t.type(c.string + " ");
+    ASSERT_TRUE(t.waitFor([&] { return t.received().find(c.block, start) != std::string::npos; })) << "the flip";
+    EXPECT_EQ(t.text(1, 40, 41), std::string(41, ' ')) << "no prompt";
+    EXPECT_EQ(t.received().find("Livello", start), std::string::npos);
+    t.type(ESCAPE);
+    ASSERT_EQ(t.waitExit(), 0);
+    const std::string data = folder + "/gravlin.bin";
+    EXPECT_NE(access(data.c_str(), F_OK), 0) << "nothing saved";
+    std::remove(data.c_str());
+    terminal.reset();
+  }
+}
+
 TEST_F(Emulator, AnswersThatComeLateAreTakenNeverEchoed) {
   Options options;
   options.answerDelay = 400ms;  // a slow link

@@ -16,10 +16,21 @@ const KeyDecoder::Time T0{std::chrono::seconds(1000)};
 std::string ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
 std::string ch(int code) { return std::string(1, static_cast<char>(code)); }
 
+// ISO-8859-1 as its table has it: 0xE9 e acute (code 130), 0xF1 n tilde
+// (164); 0xA4, the currency sign, is no code page 437 character.
+KeyDecoder::EightBitCodes latin1() {
+  KeyDecoder::EightBitCodes codes{};
+  codes[0xE9 - 0x80] = 130;
+  codes[0xF1 - 0x80] = 164;
+  return codes;
+}
+
 // Feeds everything at T0 and collects what comes out by then (no timeout
-// has run out yet, except what is resolved by bytes that follow).
-std::vector<std::string> decodeNow(const std::string& bytes) {
+// has run out yet, except what is resolved by bytes that follow); typed in
+// an 8-bit character set when given its table.
+std::vector<std::string> decodeNow(const std::string& bytes, const KeyDecoder::EightBitCodes* eightBit = nullptr) {
   KeyDecoder decoder;
+  if (eightBit != nullptr) decoder.readEightBit(*eightBit);
   decoder.feed(bytes, T0);
   std::vector<std::string> keys;
   while (auto key = decoder.next(T0)) keys.push_back(*key);
@@ -193,10 +204,81 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DECRPM answer", E + "[?1036;2$y" + "x", {"x"}},
         Case{"rxvt shift form stays a key", E + "[2$" + "y", {ext(82), "y"}}));
 
+// The 8-bit forms in UTF-8: a C1 control as its code point (U+009B is
+// C2 9B) reads as the ESC pair it stands for.
+const std::string SAVE = "S1\r3\r";  // what would save level 1 if it were keys
+
+INSTANTIATE_TEST_SUITE_P(
+    C1ControlsInUtf8, Sequences,
+    ::testing::Values(
+        Case{"CSI up", "\xc2\x9b" "A", {ext(72)}},
+        Case{"CSI ctrl left", "\xc2\x9b" "1;5D", {ext(115)}},
+        Case{"CSI delete", "\xc2\x9b" "3~", {ext(83)}},
+        Case{"SS3 F1", "\xc2\x8f" "P", {ext(59)}},
+        Case{"OSC ended by BEL", "\xc2\x9d" "0;" + SAVE + "\a" "x", {"x"}},
+        Case{"OSC ended by its ST", "\xc2\x9d" "0;" + SAVE + "\xc2\x9c" "x", {"x"}},
+        Case{"OSC ended by ESC \\", "\xc2\x9d" "0;" + SAVE + E + "\\x", {"x"}},
+        Case{"DCS", "\xc2\x90" + SAVE + "\xc2\x9c" "x", {"x"}},
+        Case{"DCS takes BEL as text", "\xc2\x90" "a\a" + SAVE + "\xc2\x9c" "x", {"x"}},
+        Case{"SOS", "\xc2\x98" + SAVE + "\xc2\x9c" "x", {"x"}},
+        Case{"PM", "\xc2\x9e" + SAVE + "\xc2\x9c" "x", {"x"}},
+        Case{"APC", "\xc2\x9f" + SAVE + "\xc2\x9c" "x", {"x"}},
+        Case{"7-bit string ended by the C1 ST", E + "P" + SAVE + "\xc2\x9c" "x", {"x"}},
+        Case{"UTF-8 text with continuation byte 0x9C stays text", "\xc2\x9d" "0;\xdc\x9c" + SAVE + "\a" "x", {"x"}},
+        Case{"a C1 control breaks a string off", "\xc2\x9d" "0;half" "\xc2\x9b" "A", {ext(72)}},
+        Case{"and so does ESC", "\xc2\x9d" "0;half" + E + "[A", {ext(72)}},
+        Case{"a C1 control breaks a 7-bit string off", E + "]0;half" "\xc2\x9b" "B", {ext(80)}},
+        Case{"a C1 control breaks a control sequence off", "\xc2\x9b" "1;" "\xc2\x9b" "A", {ext(72)}},
+        Case{"ESC before a C1 control is Escape", E + "\xc2\x9b" "A", {ch(27), ext(72)}},
+        Case{"mouse report", "\xc2\x9b" "M !!" "x", {"x"}},
+        Case{"an answer in 8-bit form is dropped", "\xc2\x9b" "?1036;2$y" "x", {"x"}},
+        Case{"unknown final", "\xc2\x9b" "1;5J" "x", {"x"}},
+        Case{"other C1 controls alone", "\xc2\x85" "\xc2\x9c" "\xc2\x80" "x", {"x"}},
+        Case{"raw 0x9B is a stray byte", "\x9b" "A", {"A"}}));
+
+class EightBitSequences : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EightBitSequences, DecodeToTheirKeys) {
+  const Case& c = GetParam();
+  const KeyDecoder::EightBitCodes codes = latin1();
+  EXPECT_EQ(decodeNow(c.bytes, &codes), c.keys) << c.name;
+}
+
+// In an 8-bit character set a C1 control is its byte.
+INSTANTIATE_TEST_SUITE_P(
+    C1Controls, EightBitSequences,
+    ::testing::Values(
+        Case{"CSI up", "\x9b" "A", {ext(72)}},
+        Case{"CSI ctrl left", "\x9b" "1;5D", {ext(115)}},
+        Case{"CSI F12", "\x9b" "24~", {ext(134)}},
+        Case{"CSI linux F1", "\x9b" "[A", {ext(59)}},
+        Case{"SS3 F1", "\x8f" "P", {ext(59)}},
+        Case{"SS3 keypad", "\x8f" "k", {"+"}},
+        Case{"OSC ended by BEL", "\x9d" "0;" + SAVE + "\a" "x", {"x"}},
+        Case{"OSC ended by its ST", "\x9d" "0;" + SAVE + "\x9c" "x", {"x"}},
+        Case{"OSC ended by ESC \\", "\x9d" "0;" + SAVE + E + "\\x", {"x"}},
+        Case{"DCS", "\x90" + SAVE + "\x9c" "x", {"x"}},
+        Case{"DCS takes BEL as text", "\x90" "a\a" + SAVE + "\x9c" "x", {"x"}},
+        Case{"SOS", "\x98" + SAVE + "\x9c" "x", {"x"}},
+        Case{"PM", "\x9e" + SAVE + "\x9c" "x", {"x"}},
+        Case{"APC", "\x9f" + SAVE + "\x9c" "x", {"x"}},
+        Case{"7-bit string ended by the C1 ST", E + "]0;" + SAVE + "\x9c" "x", {"x"}},
+        Case{"8-bit characters inside a string", "\x9d" "0;\xe9t\xe9" + SAVE + "\a" "x", {"x"}},
+        Case{"a C1 control breaks a string off", "\x9d" "0;half" "\x9b" "A", {ext(72)}},
+        Case{"a C1 control breaks a control sequence off", "\x9b" "1;" "\x9b" "A", {ext(72)}},
+        Case{"a character breaks a control sequence off", "\x9b" "1\xe9", {ch(130)}},
+        Case{"ESC before a C1 control is Escape", E + "\x9b" "A", {ch(27), ext(72)}},
+        Case{"mouse report", "\x9b" "M !!" "x", {"x"}},
+        Case{"an answer in 8-bit form is dropped", "\x9b" "?1036;2$y" "x", {"x"}},
+        Case{"other C1 controls alone", "\x85" "\x9c" "\x80" "\x8e" "x", {"x"}},
+        Case{"the 7-bit forms as ever", E + "[A" + E + "]0;" + SAVE + "\a" "\xf1", {ext(72), ch(164)}}));
+
 // Fed as the terminal device reads: as much as the decoder has room for,
 // decoding between the reads, all within the timeouts.
-std::vector<std::string> decodeStreamed(std::string_view bytes, std::size_t chunk) {
+std::vector<std::string> decodeStreamed(std::string_view bytes, std::size_t chunk,
+                                        const KeyDecoder::EightBitCodes* eightBit = nullptr) {
   KeyDecoder decoder;
+  if (eightBit != nullptr) decoder.readEightBit(*eightBit);
   std::vector<std::string> keys;
   while (!bytes.empty()) {
     const std::size_t fed = decoder.feed(bytes.substr(0, chunk), T0);
@@ -253,6 +335,38 @@ INSTANTIATE_TEST_SUITE_P(
                return paste;
              }(),
              std::vector<std::string>(400, "s")}));
+
+INSTANTIATE_TEST_SUITE_P(
+    BeyondTheBufferAsCodePoints, LongSequences,
+    ::testing::Values(
+        Case{"CSI of 5000 digits", "\xc2\x9b" + std::string(5000, '5') + "A" + "x", {"x"}},
+        Case{"OSC ended by its ST", "\xc2\x9d" "0;" + std::string(3 * BEYOND, 'p') + "\xc2\x9c" "x", {"x"}},
+        Case{"DCS ended by ESC \\", "\xc2\x90" + std::string(BEYOND, 'p') + E + "\\x", {"x"}},
+        Case{"APC broken off by a CSI", "\xc2\x9f" + std::string(BEYOND, '_') + "\xc2\x9b" "B", {ext(80)}},
+        Case{"7-bit OSC ended by the C1 ST", E + "]" + std::string(BEYOND, 'p') + "\xc2\x9c" "x", {"x"}},
+        Case{"the ST's lead byte last in a full buffer",
+             "\xc2\x9d" + std::string(KeyDecoder::CAPACITY - 3, 'p') + "\xc2\x9c" "x", {"x"}}));
+
+class EightBitLongSequences : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EightBitLongSequences, AreDroppedWholeHoweverTheyAreRead) {
+  const Case& c = GetParam();
+  const KeyDecoder::EightBitCodes codes = latin1();
+  for (std::size_t chunk : {std::size_t{3}, std::size_t{1024}, c.bytes.size()}) {
+    EXPECT_EQ(decodeStreamed(c.bytes, chunk, &codes), c.keys) << c.name << ", read " << chunk << " bytes at a time";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BeyondTheBuffer, EightBitLongSequences,
+    ::testing::Values(
+        Case{"CSI of 5000 digits", "\x9b" + std::string(5000, '5') + "A" + "x", {"x"}},
+        Case{"CSI broken off by a character", "\x9b" + std::string(BEYOND, ';') + "\xe9", {ch(130)}},
+        Case{"OSC ended by BEL", "\x9d" "0;" + std::string(3 * BEYOND, 'p') + "\a" "x", {"x"}},
+        Case{"OSC ended by its ST", "\x9d" "0;" + std::string(BEYOND, 'p') + "\x9c" "x", {"x"}},
+        Case{"SOS of 8-bit text", "\x98" + std::string(BEYOND, '\xe9') + "\x9c" "x", {"x"}},
+        Case{"PM broken off by a CSI", "\x9e" + std::string(BEYOND, 'p') + "\x9b" "A", {ext(72)}},
+        Case{"ST just past a full buffer", "\x90" + std::string(KeyDecoder::CAPACITY - 1, 'p') + "\x9c" "x", {"x"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Utf8, Sequences,
@@ -402,27 +516,71 @@ TEST(KeyDecoder, UnfinishedStringIsDroppedAfterASecondAndDecodingGoesOn) {
   }
 }
 
-TEST(KeyDecoder, UnfinishedStringBeyondTheBufferEndsAfterItsSecond) {
-  KeyDecoder decoder;
-  std::string bytes = "\x1b]0;" + std::string(2 * KeyDecoder::CAPACITY, 'p');
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    rest.remove_prefix(decoder.feed(rest, T0));
-    EXPECT_EQ(decoder.next(T0 + 100ms), std::nullopt);
+// Their 8-bit forms alike, and never an Alt key: as a code point in UTF-8,
+// as a byte in an 8-bit set.
+TEST(KeyDecoder, UnfinishedEightBitFormIsDroppedAfterASecondAndDecodingGoesOn) {
+  const KeyDecoder::EightBitCodes codes = latin1();
+  for (const bool eightBit : {false, true}) {
+    for (const char name : {'\x9d', '\x90', '\x9f', '\x9e', '\x98', '\x9b', '\x8f'}) {
+      const std::string introducer = eightBit ? std::string(1, name) : "\xc2" + std::string(1, name);
+      SCOPED_TRACE(testing::Message() << (eightBit ? "8-bit set, " : "UTF-8, ") << "C1 control "
+                                      << static_cast<int>(static_cast<unsigned char>(name)));
+      KeyDecoder decoder;
+      if (eightBit) decoder.readEightBit(codes);
+      decoder.feed(introducer, T0);
+      EXPECT_EQ(decoder.next(T0 + 500ms), std::nullopt);
+      // The rest of a string's text, or of a sequence's parameters.
+      decoder.feed(name == '\x9b' || name == '\x8f' ? "1;5" : "0;pwn", T0 + 600ms);
+      EXPECT_EQ(decoder.next(T0 + 999ms), std::nullopt);
+      EXPECT_EQ(*decoder.deadline(), T0 + 1000ms);
+      EXPECT_EQ(decoder.next(T0 + 1000ms), std::nullopt);
+      EXPECT_TRUE(decoder.empty());
+      EXPECT_EQ(decoder.deadline(), std::nullopt);
+      decoder.feed("x", T0 + 1001ms);
+      EXPECT_EQ(decoder.next(T0 + 1001ms), "x");
+    }
   }
-  EXPECT_TRUE(decoder.empty());
-  EXPECT_EQ(*decoder.deadline(), T0 + 1000ms) << "still inside the string";
-  decoder.feed("more", T0 + 900ms);
-  EXPECT_EQ(*decoder.deadline(), T0 + 900ms) << "bytes to drop at once";
-  EXPECT_EQ(decoder.next(T0 + 900ms), std::nullopt);
-  // A last ESC may begin ST: kept until what follows it is known.
-  decoder.feed("\x1b", T0 + 950ms);
-  EXPECT_EQ(decoder.next(T0 + 999ms), std::nullopt);
-  EXPECT_EQ(*decoder.deadline(), T0 + 1000ms);
-  EXPECT_EQ(decoder.next(T0 + 1000ms), std::nullopt) << "the ESC goes with the string";
-  EXPECT_EQ(decoder.deadline(), std::nullopt);
-  decoder.feed("x", T0 + 1001ms);
-  EXPECT_EQ(decoder.next(T0 + 1001ms), "x");
+}
+
+TEST(KeyDecoder, UnfinishedStringBeyondTheBufferEndsAfterItsSecond) {
+  struct Case {
+    const char* name;
+    bool eightBit;
+    std::string introducer;
+    std::string kept;  // a last byte that may begin ST
+  };
+  const KeyDecoder::EightBitCodes codes = latin1();
+  const Case cases[] = {
+      {"ESC ]", false, "\x1b]", "\x1b"},
+      {"OSC as a code point, the ST's lead byte kept", false, "\xc2\x9d", "\xc2"},
+      {"OSC as a code point, ESC kept", false, "\xc2\x9d", "\x1b"},
+      {"OSC as a byte", true, "\x9d", "\x1b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    if (c.eightBit) decoder.readEightBit(codes);
+    std::string bytes = c.introducer + "0;" + std::string(2 * KeyDecoder::CAPACITY, 'p');
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      rest.remove_prefix(decoder.feed(rest, T0));
+      EXPECT_EQ(decoder.next(T0 + 100ms), std::nullopt);
+    }
+    EXPECT_TRUE(decoder.empty());
+    EXPECT_EQ(*decoder.deadline(), T0 + 1000ms) << "still inside the string";
+    decoder.feed("more", T0 + 900ms);
+    EXPECT_EQ(*decoder.deadline(), T0 + 900ms) << "bytes to drop at once";
+    EXPECT_EQ(decoder.next(T0 + 900ms), std::nullopt);
+    // A last ESC may begin ST: kept until what follows it is known.
+    decoder.feed(c.kept, T0 + 950ms);
+    EXPECT_EQ(decoder.next(T0 + 999ms), std::nullopt);
+    EXPECT_FALSE(decoder.empty());
+    EXPECT_EQ(*decoder.deadline(), T0 + 1000ms);
+    EXPECT_EQ(decoder.next(T0 + 1000ms), std::nullopt) << "the ESC goes with the string";
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+    decoder.feed("x", T0 + 1001ms);
+    EXPECT_EQ(decoder.next(T0 + 1001ms), "x");
+  }
 }
 
 TEST(KeyDecoder, AltShiftPAndXAreKeysWhenNothingFollows) {
@@ -506,8 +664,10 @@ TEST(KeyDecoder, PasteOfManyKeysDecodesInOrder) {
 TEST(KeyDecoder, EveryByteSplitGivesTheSameKeys) {
   // Split a mixed stream at every position; fed within the timeouts, the
   // keys are the same as in one read.
-  const std::string bytes = "a\x1b[1;5D\x1bOP\xc3\xa9\x1b[[B\x1bx\x1b[24;3~z";
+  const std::string bytes = "a\x1b[1;5D\x1bOP\xc3\xa9\x1b[[B\x1bx\x1b[24;3~z"
+                            "\xc2\x9b" "A\xc2\x9d" "0;S1\r\xc2\x9c" "b\xc2\x8fQ\xc2\x90" "x\x1b\\c";
   const auto whole = decodeAll(bytes);
+  EXPECT_EQ(whole.size(), 12u);
   for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
     KeyDecoder decoder;
     std::vector<std::string> keys;
@@ -519,14 +679,32 @@ TEST(KeyDecoder, EveryByteSplitGivesTheSameKeys) {
   }
 }
 
+TEST(KeyDecoder, EveryByteSplitGivesTheSameKeysInAnEightBitSet) {
+  const std::string bytes = "a\x9b" "1;5D\x8fP\xe9\x9b[B\x1bx\x9b" "24;3~z\x9d" "0;S1\r\x9c" "b\x90" "x\x1b\\c\x98\xe9\x9c";
+  const KeyDecoder::EightBitCodes codes = latin1();
+  std::vector<std::string> whole;
+  {
+    KeyDecoder decoder;
+    decoder.readEightBit(codes);
+    decoder.feed(bytes, T0);
+    while (auto key = decoder.next(T0 + 10s)) whole.push_back(*key);
+  }
+  EXPECT_EQ(whole, (std::vector<std::string>{"a", ext(115), ext(59), ch(130), ext(60), ext(45), ext(140), "z", "b", "c"}));
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    KeyDecoder decoder;
+    decoder.readEightBit(codes);
+    std::vector<std::string> keys;
+    decoder.feed(bytes.substr(0, cut), T0);
+    while (auto key = decoder.next(T0 + 10ms)) keys.push_back(*key);
+    decoder.feed(bytes.substr(cut), T0 + 20ms);
+    while (auto key = decoder.next(T0 + 20ms)) keys.push_back(*key);
+    EXPECT_EQ(keys, whole) << "cut at " << cut;
+  }
+}
+
 TEST(KeyDecoder, EightBitCharactersThroughTheirTable) {
-  // ISO-8859-1 as its table has it: 0xE9 e acute (code 130), 0xF1 n tilde
-  // (164); 0xA4, the currency sign, is no code page 437 character.
-  KeyDecoder::EightBitCodes latin1{};
-  latin1[0xE9 - 0x80] = 130;
-  latin1[0xF1 - 0x80] = 164;
   KeyDecoder decoder;
-  decoder.readEightBit(latin1);
+  decoder.readEightBit(latin1());
   decoder.feed("a\xe9\xa4\x85\xf1" + E + "\xe9" "b", T0);
   std::vector<std::string> keys;
   while (auto key = decoder.next(T0)) keys.push_back(*key);
