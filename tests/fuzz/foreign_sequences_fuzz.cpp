@@ -1,7 +1,9 @@
 // Known keys with the sequences no key sends between them: strings (OSC,
 // DCS, APC, PM, SOS) of any length and text, control sequences with a
 // private marker or longer than the decoder's buffer, X10 mouse reports, and
-// strings broken off by the next key's ESC. Read in chunks the input chooses,
+// strings broken off by the next key's ESC or C1 control; each introducer and
+// terminator in 7-bit form or as its C1 code point in UTF-8. Read in chunks
+// the input chooses,
 // all within the timeouts: exactly the known keys must come out, in order,
 // so no key ever comes from inside a sequence.
 #include <array>
@@ -32,10 +34,32 @@ struct Known {
 const std::array<Known, 6> PLAIN = {{
     {"a", "a"}, {"S", "S"}, {" ", " "}, {"\r", "\r"}, {"\x7f", "\x08"}, {"\xc3\xa9", "\x82"},
 }};
-// Keys that begin with ESC, and so end a string that is still open.
-const std::array<Known, 4> ESCAPED = {{
-    {"\x1b[A", ext(72)}, {"\x1bOP", ext(59)}, {"\x1b[1;5D", ext(115)}, {"\x1b[24;3~", ext(140)},
+// Keys that begin with ESC or a C1 control, and so end a string that is
+// still open.
+const std::array<Known, 6> ESCAPED = {{
+    {"\x1b[A", ext(72)},
+    {"\x1bOP", ext(59)},
+    {"\x1b[1;5D", ext(115)},
+    {"\x1b[24;3~", ext(140)},
+    {"\xc2\x9b" "B", ext(80)},
+    {"\xc2\x8f" "Q", ext(60)},
 }};
+
+// An introducer, by the byte that names it after ESC: in 7-bit form, or
+// as its C1 control's code point in UTF-8 (0x40 more: "ESC [" is U+009B).
+std::string introducer(char name, bool eightBitForm) {
+  if (!eightBitForm) return std::string{'\x1b', name};
+  return std::string{'\xc2', static_cast<char>(name + 0x40)};
+}
+
+// ST, or BEL where it ends an OSC.
+std::string_view terminator(unsigned pick, bool osc) {
+  switch (pick % (osc ? 3 : 2)) {
+    case 0: return "\x1b\\";
+    case 1: return "\xc2\x9c";
+    default: return "\a";
+  }
+}
 
 // The input, read byte by byte; zeros once it runs out.
 class Input {
@@ -63,12 +87,14 @@ void appendFrom(std::string& out, Input& in, std::size_t count, unsigned low, un
   }
 }
 
-// A string's text: any byte but ESC (and BEL, which would end an OSC).
+// A string's text: any byte but ESC, the lead byte of a C1 control's code
+// point (either of which could end the string or break it off), and BEL,
+// which would end an OSC.
 void appendText(std::string& out, Input& in, std::size_t count, bool osc) {
   const unsigned seed = in.next();
   for (std::size_t i = 0; i < count; ++i) {
     auto c = static_cast<unsigned char>((seed + i * 53) & 0xFF);
-    if (c == 0x1B || (osc && c == 0x07)) c = 'x';
+    if (c == 0x1B || c == 0xC2 || (osc && c == 0x07)) c = 'x';
     out += static_cast<char>(c);
   }
 }
@@ -88,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   while (in.more()) {
     const std::uint8_t op = in.next();
+    const bool eightBitForm = op & 0x40;
     switch (op % 8) {
       case 0: {
         const std::size_t pick = in.next() % (PLAIN.size() + ESCAPED.size());
@@ -95,20 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 1: {  // OSC, ended by BEL or ST
-        stream += "\x1b]";
+        stream += introducer(']', eightBitForm);
         appendText(stream, in, in.length(), true);
-        stream += op & 0x80 ? "\a" : "\x1b\\";
+        stream += terminator(op >> 7 | (op & 0x20) >> 4, true);
         break;
       }
       case 2: {  // DCS, APC, PM, SOS, ended by ST
-        stream += '\x1b';
-        stream += "P_^X"[in.next() % 4];
+        stream += introducer("P_^X"[in.next() % 4], eightBitForm);
         appendText(stream, in, in.length(), false);
-        stream += "\x1b\\";
+        stream += terminator(op >> 7, false);
         break;
       }
       case 3: {  // a control sequence with a private marker: a terminal's answer, a mouse report
-        stream += "\x1b[";
+        stream += introducer('[', eightBitForm);
         stream += "<=>?"[in.next() % 4];
         appendFrom(stream, in, in.length(), 0x30, 0x3F);
         appendFrom(stream, in, in.next() % 3, 0x20, 0x2F);
@@ -116,19 +142,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 4: {  // a control sequence longer than the buffer
-        stream += "\x1b[";
+        stream += introducer('[', eightBitForm);
         appendFrom(stream, in, KeyDecoder::CAPACITY + in.length(), 0x30, 0x3F);
         appendFrom(stream, in, in.next() % 3, 0x20, 0x2F);
         appendFrom(stream, in, 1, 0x40, 0x7E);
         break;
       }
       case 5:  // an X10 mouse report
-        stream += "\x1b[M";
+        stream += introducer('[', eightBitForm) + "M";
         appendFrom(stream, in, 3, 0x20, 0xFF);
         break;
-      case 6: {  // a string broken off by the ESC of the key after it
-        stream += '\x1b';
-        stream += "]P_^X"[in.next() % 5];
+      case 6: {  // a string broken off by the ESC or C1 control of the key after it
+        stream += introducer("]P_^X"[in.next() % 5], eightBitForm);
         appendText(stream, in, in.length(), true);
         appendKnown(stream, expected, ESCAPED[in.next() % ESCAPED.size()]);
         break;
