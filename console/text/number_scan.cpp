@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "console/text/digits.h"
@@ -79,78 +80,99 @@ Written readRadix(std::string_view entry, std::size_t pos) {
   return number;
 }
 
-// Decimal, blanks ignored wherever they stand. Only the first 18 significant
-// digits are kept; the rest shift the magnitude. The digits go to strtod as
-// an integer with an exponent, so the double is correctly rounded and no
-// locale's decimal point is involved.
-Written readDecimal(std::string_view entry, std::size_t pos) {
-  auto skipBlanks = [&] {
-    while (pos < entry.size() && isDecimalBlank(entry[pos])) ++pos;
-  };
-  auto takeSign = [&] {
-    skipBlanks();
-    return takeMinus(entry, pos);
-  };
+// Blanks inside a decimal number, skipped wherever they stand.
+void skipDecimalBlanks(std::string_view entry, std::size_t& pos) {
+  while (pos < entry.size() && isDecimalBlank(entry[pos])) ++pos;
+}
 
-  Written number;
-  const bool negative = takeSign();
-  std::string kept;
-  long long scale = 0;  // value = kept * 10^(scale + exponent)
+// An optional sign after blanks, taken; true for "-".
+bool takeDecimalSign(std::string_view entry, std::size_t& pos) {
+  skipDecimalBlanks(entry, pos);
+  return takeMinus(entry, pos);
+}
+
+// The digits of a decimal number, with at most one point among them.
+struct Mantissa {
+  std::string kept;      // the significant digits kept, at most SIGNIFICANT_DIGITS
+  long long scale = 0;   // value = kept * 10^(scale + exponent)
   bool anyDigit = false;
   bool point = false;
+};
+
+// Only the first 18 significant digits are kept; the rest shift the
+// magnitude. A second point, or anything else, ends the digits; the blanks
+// after them are taken.
+Mantissa readMantissa(std::string_view entry, std::size_t& pos) {
+  Mantissa mantissa;
   for (;;) {
-    skipBlanks();
+    skipDecimalBlanks(entry, pos);
     if (pos >= entry.size()) break;
     const char c = entry[pos];
     if (isDigit(c)) {
-      anyDigit = true;
-      const bool significant = !kept.empty() || c != '0';
-      if (significant && kept.size() < SIGNIFICANT_DIGITS) {
-        kept += c;
-        if (point) --scale;
-      } else if (significant && !point) {
-        ++scale;
-      } else if (!significant && point) {
-        --scale;
+      mantissa.anyDigit = true;
+      const bool significant = !mantissa.kept.empty() || c != '0';
+      if (significant && mantissa.kept.size() < SIGNIFICANT_DIGITS) {
+        mantissa.kept += c;
+        if (mantissa.point) --mantissa.scale;
+      } else if (significant && !mantissa.point) {
+        ++mantissa.scale;
+      } else if (!significant && mantissa.point) {
+        --mantissa.scale;
       }
       ++pos;
-    } else if (c == '.' && !point) {
-      point = true;
+    } else if (c == '.' && !mantissa.point) {
+      mantissa.point = true;
       ++pos;
     } else {
-      break;  // a second point, or anything else, ends the number
+      break;
     }
   }
+  return mantissa;
+}
 
-  bool exponent = false;
-  long long exponentValue = 0;
-  skipBlanks();
-  if (pos < entry.size() && (upper(entry[pos]) == 'E' || upper(entry[pos]) == 'D')) {
-    exponent = true;
+// "E" or "D", an optional sign and digits, blanks ignored, at `pos`;
+// nothing when no exponent letter stands there. Its value stops growing at
+// EXPONENT_LIMIT.
+std::optional<long long> readExponent(std::string_view entry, std::size_t& pos) {
+  if (pos >= entry.size() || (upper(entry[pos]) != 'E' && upper(entry[pos]) != 'D')) return std::nullopt;
+  ++pos;
+  const bool negative = takeDecimalSign(entry, pos);
+  long long value = 0;
+  for (;;) {
+    skipDecimalBlanks(entry, pos);
+    if (pos >= entry.size() || !isDigit(entry[pos])) break;
+    if (value < EXPONENT_LIMIT) value = value * 10 + (entry[pos] - '0');
     ++pos;
-    const bool exponentNegative = takeSign();
-    for (;;) {
-      skipBlanks();
-      if (pos >= entry.size() || !isDigit(entry[pos])) break;
-      if (exponentValue < EXPONENT_LIMIT) exponentValue = exponentValue * 10 + (entry[pos] - '0');
-      ++pos;
-    }
-    if (exponentNegative) exponentValue = -exponentValue;
   }
-  skipBlanks();
+  return negative ? -value : value;
+}
 
-  if (!kept.empty()) {
-    long long power = scale + exponentValue;
-    if (power > EXPONENT_LIMIT) power = EXPONENT_LIMIT;
-    if (power < -EXPONENT_LIMIT) power = -EXPONENT_LIMIT;
-    char text[64];
-    std::snprintf(text, sizeof text, "%se%lld", kept.c_str(), power);
-    // Out of range gives infinity or a value towards 0; both are handled by
-    // the conversion, so errno is not needed.
-    number.value = std::strtod(text, nullptr);
+// The digits kept, times ten to the power, through strtod as an integer
+// with an exponent, so the double is correctly rounded and no locale's
+// decimal point is involved. Out of range gives infinity or a value towards
+// 0; both are handled by the conversion, so errno is not needed.
+double decimalValue(const Mantissa& mantissa, long long exponent) {
+  long long power = mantissa.scale + exponent;
+  if (power > EXPONENT_LIMIT) power = EXPONENT_LIMIT;
+  if (power < -EXPONENT_LIMIT) power = -EXPONENT_LIMIT;
+  char text[64];
+  std::snprintf(text, sizeof text, "%se%lld", mantissa.kept.c_str(), power);
+  return std::strtod(text, nullptr);
+}
+
+// Decimal, blanks ignored wherever they stand.
+Written readDecimal(std::string_view entry, std::size_t pos) {
+  Written number;
+  const bool negative = takeDecimalSign(entry, pos);
+  const Mantissa mantissa = readMantissa(entry, pos);
+  skipDecimalBlanks(entry, pos);
+  const std::optional<long long> exponent = readExponent(entry, pos);
+  skipDecimalBlanks(entry, pos);
+  if (!mantissa.kept.empty()) {
+    number.value = decimalValue(mantissa, exponent.value_or(0));
     if (negative) number.value = -number.value;
   }
-  number.whole = anyDigit && !point && !exponent;
+  number.whole = mantissa.anyDigit && !mantissa.point && !exponent;
   number.end = pos;
   return number;
 }
