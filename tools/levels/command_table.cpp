@@ -79,8 +79,9 @@ constexpr Command COMMANDS[] = {
      "Also taken: '\xE2\x96\x88' for a set cell, CRLF line ends, no line feed at the end, a\n"
      "byte order mark, blanks and tabs at the end of a line and after 'flag', a\n"
      "decimal flag ('flag 3'), no flag line (flag 0), comment lines ('#' and a\n"
-     "blank) and one empty line after a level. Anything else is refused at its\n"
-     "place as SOURCE:LINE:COLUMN: and nothing is written.\n"
+     "blank), a comment after the flag or a level's number ('flag 3  # cross')\n"
+     "and one empty line after a level. Anything else is refused at its place\n"
+     "as SOURCE:LINE:COLUMN: (columns count characters) and nothing is written.\n"
      "\n"
      "  --check                 reads and checks the text, reports as a write\n"
      "                          would, and writes nothing\n"},
