@@ -111,6 +111,14 @@ class LevelWork(unittest.TestCase):
                                    "cells": cells},
                                   {"level": 16, "offset": start(16), "state": "absent", "flag": 0, "cells": 0}])
         self.assertEqual(self.read(), bytes(data), "list changes nothing")
+        # Seven-digit offsets from level 10793 on widen their column; the
+        # lines are written as the levels are read.
+        self.assertEqual(self.ok("list", "10793", "10792", "1").decode(),
+                         "level offset  state   flag cells\n"
+                         "10793 1000039 absent  &h0  0\n"
+                         "10792 999947  absent  &h0  0\n"
+                         "1     7175    present &h%X %d\n" % (data[start(1)], sum(bin(b).count("1") for b in
+                                                                                data[start(1) + 1:start(1) + 89])))
 
     # -- documents of levels --------------------------------------------------------
     def test_a_whole_file_document_round_trips_and_a_bad_block_writes_nothing(self):

@@ -46,8 +46,9 @@ constexpr Command COMMANDS[] = {
      "the end of the file cuts it short; absent: it starts at or past the end),\n"
      "its flag and its number of set cells. The file is read once.\n"
      "\n"
-     "  --format=table          a header line, then blank-separated columns, the\n"
-     "                          flag as the editor shows it (&h3); the default\n"
+     "  --format=table          a header line, then blank-separated columns as\n"
+     "                          wide as their widest value, the flag as the\n"
+     "                          editor shows it (&h3); the default\n"
      "  --format=tsv            no header, tab-separated, the flag in decimal\n"
      "  --format=json           an array of objects with the keys level, offset,\n"
      "                          state, flag (decimal) and cells\n"},

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "tools/levels/file_levels.h"
@@ -60,7 +61,14 @@ FileLevel readOne(const std::string& file, int level) {
 void listLevels(const std::string& file, const std::optional<LevelSet>& given, ListFormat format) {
   LevelFile data(file, LevelFile::Use::Read);
   const LevelSet& levels = given ? *given : listedByDefault(data.size());
-  std::string out = listStart(format);
+  int lowest = HIGHEST_LEVEL;
+  int highest = LOWEST_LEVEL;
+  for (const LevelRange& range : levels.ranges()) {
+    lowest = std::min(lowest, range.first);
+    highest = std::max(highest, range.last);
+  }
+  const TableColumns columns = tableColumns(lowest, highest);
+  std::string out = listStart(format, columns);
   bool first = true;
   std::vector<int> run;
   run.reserve(LISTED_RUN);
@@ -68,7 +76,7 @@ void listLevels(const std::string& file, const std::optional<LevelSet>& given, L
     for (const FileLevel& each : readLevels(data, run)) {
       const ListedLevel listed{each.level, recordOffset(each.level), each.state(), each.record.flag,
                                each.record.setCellCount()};
-      out += listedLevel(listed, format, first);
+      out += listedLevel(listed, format, first, columns);
       first = false;
     }
     run.clear();
