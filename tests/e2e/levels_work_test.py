@@ -217,7 +217,11 @@ class LevelWork(unittest.TestCase):
             (["copy", "20", "1"], "copy: level 20 is not in the file (it starts past its end)"),
             (["copy", "3", "1"], "copy: level 3 is only in part in the file (the file ends inside its record)"),
             (["export", "20"], "export: level 20 is not in the file (it starts past its end)"),
-            (["export", "1..4"], "export: level 3 is only in part in the file (the file ends inside its record)"),
+            (["export", "1..4"], "export: level 3 is only in part in the file (the file ends inside its record); "
+                                 "level 4 is not in the file (it starts past its end)"),
+            (["export", "21..30"], "export: levels 21..30 are not in the file (they start past its end)"),
+            (["export", "2", "9", "5..7", "20", "8", "1"],
+             "export: levels 5..9 and 20 are not in the file (they start past its end)"),
             (["show", "4"], "show: level 4 is not in the file (it starts past its end)"),
         ]
         for args, message in refusals:
