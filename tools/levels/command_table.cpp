@@ -30,8 +30,9 @@ constexpr std::string_view PROGRAM_HELP_TAIL =
     "  -V, --version           the version\n"
     "\n"
     "LEVEL is a whole number from -76 to 99999. LEVELS are levels and ranges\n"
-    "A..B, both ends included (1..99; after '--' also -76..0). Exit status: 0\n"
-    "done, 1 a failure or a refused text, 2 a usage error. See gravlin-levels(1).\n";
+    "A..B, both ends included (1..99, -76..0); a negative level is an argument,\n"
+    "not an option. Exit status: 0 done, 1 a failure or a refused text, 2 a\n"
+    "usage error. See gravlin-levels(1).\n";
 
 // In the order of the program's help.
 constexpr Command COMMANDS[] = {
