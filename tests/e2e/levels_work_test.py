@@ -343,6 +343,38 @@ class LevelWork(unittest.TestCase):
         self.assertIn(b"\x1b[32;40m", self.ok("show", "1", "--color=always"))
         self.assertEqual(self.ok("show", "1", "--color=auto"), plain)
 
+    def test_show_marks_what_lies_past_the_end_and_the_ruler_numbers_the_editors_screen(self):
+        cells = {(0, 0), (9, 1), (31, 21)}
+        self.ok("import", "1", input=grid_text(3, cells).encode())
+        ruled = self.ok("show", "1", "--ruler").decode().split("\n")
+        self.assertEqual(ruled[:3], ["flag &h3",
+                                     "            11111111112222222222333",
+                                     "   12345678901234567890123456789012"])
+        self.assertEqual(ruled[3:], [f"{y + 1:2} " + row for y, row in enumerate(grid_text(3, cells).split("\n")[1:-1])]
+                         + [""])
+        coloured = self.ok("show", "1", "--ruler", "--color=always").decode().split("\n")
+        self.assertEqual(coloured[:3], ruled[:3], "the ruler has no colour")
+        self.assertEqual(coloured[4], " 2 \x1b[32;40m.........\u2588......................\x1b[0m")
+
+        # Level 2's record ends after its flag and 5 bitmap bytes: cells 0 to
+        # 39 are in the file, the rest past its end.
+        data = self.read().ljust(start(2), b"\0") + bytes([0x12, 0x80, 0, 0, 0, 0x01])
+        self.write_data(data)
+        shade = "\u2591"
+        expected = ["flag &h12  # partial: " + shade + " lies past the end of the file",
+                    "#" + "." * 31, "." * 7 + "#" + shade * 24] + [shade * 32] * 20 + [""]
+        self.assertEqual(self.ok("show", "2", "--allow-absent").decode().split("\n"), expected)
+        coloured = self.ok("show", "2", "--allow-absent", "--color=always").decode().split("\n")
+        self.assertEqual(coloured[2], "\x1b[32;40m.......\u2588\x1b[31;40m" + shade * 24 + "\x1b[0m")
+        self.assertEqual(coloured[3], "\x1b[32;40m\x1b[31;40m" + shade * 32 + "\x1b[0m")
+        absent = self.ok("show", "9", "--allow-absent", "--ruler").decode().split("\n")
+        self.assertEqual(absent[0], "flag &h0  # absent: " + shade + " lies past the end of the file")
+        self.assertEqual(absent[24], "22 " + shade * 32)
+        # What export writes of it stays importable.
+        self.assertEqual(self.ok("export", "2", "--allow-absent").decode(), grid_text(0x12, {(0, 0), (7, 1)}))
+        self.failed(["list", "--ruler"], "gravlin-levels: list: option '--ruler' belongs to show; "
+                                         "try 'gravlin-levels list --help'", status=2)
+
     # -- messages -------------------------------------------------------------------------
     def test_names_and_arguments_are_escaped_in_messages(self):
         self.failed(["import", "3", "a\nb\x1b[31m.txt"],

@@ -103,9 +103,10 @@ constexpr Command COMMANDS[] = {
      "Writes empty records, flag 0, for the levels: all of them, or none when a\n"
      "write fails. No other byte of the data file changes; a missing data file\n"
      "is created.\n"},
-    {"show", runShow, {COLOUR, ALLOW_ABSENT},
+    {"show", runShow, {COLOUR, ALLOW_ABSENT, RULER},
      "  show LEVEL              the level for people, in colour on a terminal\n",
      "Usage: gravlin-levels [--file PATH] show LEVEL [--color[=WHEN]] [--allow-absent]\n"
+     "                                          [--ruler]\n"
      "\n"
      "Shows the level: in colour as the editor does, green '.' and '\xE2\x96\x88' on\n"
      "black; without colour exactly what export writes.\n"
@@ -113,8 +114,11 @@ constexpr Command COMMANDS[] = {
      "  --color[=WHEN]          auto (the default): colour when standard output\n"
      "                          is a terminal, TERM is not 'dumb' and NO_COLOR is\n"
      "                          unset or empty; always (also --color alone); never\n"
-     "  --allow-absent          a level the file does not hold whole reads as\n"
-     "                          empty; without it such a level is refused\n"},
+     "  --allow-absent          a level the file does not hold whole is shown,\n"
+     "                          the cells past the end of the file as '\xE2\x96\x91' (red\n"
+     "                          in colour); without it such a level is refused\n"
+     "  --ruler                 the editor's screen columns 1 to 32 above the\n"
+     "                          rows and its rows 1 to 22 before them\n"},
     {"render", runRender, {OUTPUT, SCALE, COLUMNS, GRID, BORDER, NO_LABELS},
      "  render LEVELS... -o OUT.png\n"
      "                          a PNG picture of the levels, a labelled sheet of several\n",

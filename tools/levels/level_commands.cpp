@@ -181,11 +181,10 @@ void clearLevels(const std::string& file, const std::vector<int>& levels) {
   data.close();
 }
 
-void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent) {
+void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent, bool ruler) {
   const FileLevel found = readOne(file, level);
   refuseMissing("show", std::span(&found, 1), allowAbsent);
-  const std::string text = levelText(found.record);
-  writeStandardOutput(colourWanted(colour) ? terminalPicture(text) : text);
+  writeStandardOutput(levelPicture(found, {colourWanted(colour), ruler}));
 }
 
 void renderLevels(const std::string& file, const std::vector<int>& levels, const std::string& out,

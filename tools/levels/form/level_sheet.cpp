@@ -79,8 +79,7 @@ Shade LevelSheet::tilePixel(const FileLevel& tile, const std::string& label, std
   if (options_.grid && (px % scale == 0 || py % scale == 0)) return Shade::Gap;
   const auto cellX = static_cast<int>(px / scale);
   const auto cellY = static_cast<int>(py / scale);
-  const int cell = cellNumber(cellX, cellY);
-  if (1 + static_cast<int>(bitmapByteOf(cell)) >= tile.bytesInFile) {
+  if (!tile.holdsCell(cellX, cellY)) {
     return (px + py) % HATCH_PERIOD == 0 ? Shade::Hatch : Shade::Empty;
   }
   return tile.record.cell(cellX, cellY) ? Shade::Set : Shade::Empty;
