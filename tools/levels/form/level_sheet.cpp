@@ -20,27 +20,34 @@ struct TileGeometry {
   int labelBand = 0;
   std::int64_t width = 0;
   std::int64_t height = 0;
+  std::int64_t slotWidth = 0;  // the tile or its label, whichever is wider
 };
 
-TileGeometry tileGeometry(std::size_t levels, const SheetOptions& options) {
+TileGeometry tileGeometry(std::size_t levels, const SheetOptions& options, std::size_t labelCharacters) {
   TileGeometry tile;
   tile.frame = options.border ? options.scale : 0;
   tile.labelUnit = std::max(1, options.scale / 4);
-  if (options.labels && levels > 1) tile.labelBand = (LABEL_GLYPH_HEIGHT + 2 * LABEL_PADDING) * tile.labelUnit;
+  const bool labelled = options.labels && levels > 1;
+  if (labelled) tile.labelBand = (LABEL_GLYPH_HEIGHT + 2 * LABEL_PADDING) * tile.labelUnit;
   const int line = options.grid ? 1 : 0;
   tile.width = std::int64_t{RECORD_COLUMNS} * options.scale + line + 2 * tile.frame;
   tile.height = std::int64_t{RECORD_ROWS} * options.scale + line + 2 * tile.frame;
+  tile.slotWidth = tile.width;
+  if (labelled && labelCharacters > 0) {
+    const auto text = static_cast<std::int64_t>(labelCharacters) * LABEL_ADVANCE - (LABEL_ADVANCE - LABEL_GLYPH_WIDTH);
+    tile.slotWidth = std::max(tile.slotWidth, (text + 2 * LABEL_PADDING) * tile.labelUnit);
+  }
   return tile;
 }
 
 }  // namespace
 
-SheetSize sheetSize(std::size_t levels, const SheetOptions& options) {
+SheetSize sheetSize(std::size_t levels, const SheetOptions& options, std::size_t labelCharacters) {
   if (levels == 0) return {};
-  const TileGeometry tile = tileGeometry(levels, options);
+  const TileGeometry tile = tileGeometry(levels, options, labelCharacters);
   const auto columns = static_cast<std::int64_t>(std::min<std::size_t>(levels, static_cast<std::size_t>(options.columns)));
   const auto rows = static_cast<std::int64_t>((levels + options.columns - 1) / options.columns);
-  return {columns * (tile.width + options.scale) - options.scale,
+  return {columns * (tile.slotWidth + options.scale) - options.scale,
           rows * (tile.height + tile.labelBand + options.scale) - options.scale};
 }
 
@@ -53,17 +60,23 @@ std::string tileLabel(const FileLevel& tile) {
 }
 
 LevelSheet::LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& options)
-    : tiles_(tiles), options_(options), size_(sheetSize(tiles.size(), options)) {
-  const TileGeometry tile = tileGeometry(tiles.size(), options);
+    : tiles_(tiles), options_(options) {
+  std::size_t widest = 0;
+  if (options.labels && tiles.size() > 1) {
+    labels_.reserve(tiles.size());
+    for (const FileLevel& each : tiles) {
+      labels_.push_back(tileLabel(each));
+      widest = std::max(widest, labels_.back().size());
+    }
+  }
+  const TileGeometry tile = tileGeometry(tiles.size(), options, widest);
+  size_ = sheetSize(tiles.size(), options, widest);
   frame_ = tile.frame;
   labelUnit_ = tile.labelUnit;
   labelBand_ = tile.labelBand;
   tileWidth_ = tile.width;
   tileHeight_ = tile.height;
-  if (labelBand_ > 0) {
-    labels_.reserve(tiles.size());
-    for (const FileLevel& each : tiles) labels_.push_back(tileLabel(each));
-  }
+  slotWidth_ = tile.slotWidth;
 }
 
 Shade LevelSheet::tilePixel(const FileLevel& tile, const std::string& label, std::int64_t x, std::int64_t y) const {
@@ -87,7 +100,7 @@ Shade LevelSheet::tilePixel(const FileLevel& tile, const std::string& label, std
 
 void LevelSheet::row(std::int64_t y, std::span<Shade> out) const {
   const int scale = options_.scale;
-  const std::int64_t pitchX = tileWidth_ + scale;
+  const std::int64_t pitchX = slotWidth_ + scale;
   const std::int64_t pitchY = tileHeight_ + labelBand_ + scale;
   const std::int64_t sheetRow = y / pitchY;
   const std::int64_t inTileY = y % pitchY;
@@ -96,7 +109,10 @@ void LevelSheet::row(std::int64_t y, std::span<Shade> out) const {
     const auto px = static_cast<std::int64_t>(x);
     const std::int64_t inTileX = px % pitchX;
     const auto slot = static_cast<std::size_t>(sheetRow * options_.columns + px / pitchX);
-    if (inTileY >= tileHeight_ + labelBand_ || inTileX >= tileWidth_ || slot >= tiles_.size()) {
+    // Beside a tile that its label makes wider, and past the label's end,
+    // lies the gap.
+    if (inTileY >= tileHeight_ + labelBand_ || inTileX >= slotWidth_ || slot >= tiles_.size() ||
+        (inTileY < tileHeight_ && inTileX >= tileWidth_)) {
       out[x] = Shade::Gap;
       continue;
     }
