@@ -39,8 +39,9 @@ def random_cells(seed):
 
 
 def decode_png(data):
-    """Width, height and rows of RGB pixels of an 8-bit, non-interlaced
-    indexed or RGB PNG, each chunk's CRC checked."""
+    """Width, height and rows of RGB pixels of a non-interlaced indexed PNG
+    of 1, 2, 4 or 8 bits a pixel or an 8-bit RGB one, each chunk's CRC
+    checked."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "PNG signature"
     pos, idat, palette = 8, b"", None
     while pos < len(data):
@@ -57,9 +58,9 @@ def decode_png(data):
         elif kind == b"IEND":
             break
         pos += 12 + length
-    assert depth == 8 and interlace == 0 and colour in (2, 3), (depth, colour, interlace)
-    bpp = 3 if colour == 2 else 1
-    stride = width * bpp
+    assert interlace == 0 and (colour, depth) in ((2, 8), (3, 1), (3, 2), (3, 4), (3, 8)), (depth, colour, interlace)
+    bpp = 3 if colour == 2 else 1  # the filters' step in bytes, at least one
+    stride = width * bpp if colour == 2 else (width * depth + 7) // 8
     raw = zlib.decompress(idat)
     assert len(raw) == height * (stride + 1)
     rows, previous = [], bytearray(stride)
@@ -82,7 +83,9 @@ def decode_png(data):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         previous = line
         if colour == 3:
-            rows.append([palette[v] for v in line])
+            # Pixels from the high bits of each byte.
+            per_byte, mask = 8 // depth, (1 << depth) - 1
+            rows.append([palette[line[x // per_byte] >> (8 - depth * (1 + x % per_byte)) & mask] for x in range(width)])
         else:
             rows.append([tuple(line[i:i + 3]) for i in range(0, stride, 3)])
     return width, height, rows

@@ -182,6 +182,55 @@ TEST(SheetPng, EveryPixelOfEveryCellGapFrameLineAndLabelInItsColour) {
   }
 }
 
+// The bytes of a PNG: its header's bit depth and its palette's entries.
+struct Header {
+  int depth = 0;
+  int colours = 0;
+};
+
+Header header(std::FILE* file) {
+  std::rewind(file);
+  std::vector<unsigned char> bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
+  Header found;
+  // Chunks after the 8-byte signature: length, type, data, CRC.
+  for (std::size_t at = 8; at + 8 <= bytes.size();) {
+    const std::size_t length = std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
+                               std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    if (type == "IHDR") found.depth = bytes.at(at + 8 + 8);
+    if (type == "PLTE") found.colours = static_cast<int>(length / 3);
+    at += 12 + length;
+  }
+  return found;
+}
+
+TEST(SheetPng, TheFewestBitsAPixelTheSheetsShadesNeed) {
+  const struct {
+    int levels;
+    SheetOptions options;
+    int colours, depth;
+  } cases[] = {
+      {1, SheetOptions{8, 3, true, false, false}, 2, 1},   // one level: set and empty cells
+      {2, SheetOptions{8, 3, false, false, false}, 3, 2},  // and the gap
+      {2, SheetOptions{8, 3, true, false, false}, 4, 2},   // and the labels
+      {1, SheetOptions{8, 3, true, false, true}, 3, 2},    // one level with the grid's lines
+      {3, SheetOptions{8, 3, true, false, false}, 5, 4},   // and the hatch of an absent level
+      {3, SheetOptions{8, 3, true, true, true}, 6, 4},     // and the frame
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.levels << " levels, labels " << c.options.labels << ", border "
+                                    << c.options.border << ", grid " << c.options.grid);
+    const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+    ASSERT_TRUE(file);
+    ASSERT_EQ(writeSheetPng(fileno(file.get()), levelsWithPatterns(c.levels), c.options), "");
+    const Header found = header(file.get());
+    EXPECT_EQ(found.colours, c.colours);
+    EXPECT_EQ(found.depth, c.depth);
+  }
+}
+
 TEST(SheetPng, AFailedWriteComesBackAsTheSystemsReason) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);

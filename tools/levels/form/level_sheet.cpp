@@ -79,44 +79,86 @@ LevelSheet::LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& opt
   slotWidth_ = tile.slotWidth;
 }
 
-Shade LevelSheet::tilePixel(const FileLevel& tile, const std::string& label, std::int64_t x, std::int64_t y) const {
-  if (y >= tileHeight_) {
-    const auto fontX = static_cast<int>(x / labelUnit_) - LABEL_PADDING;
-    const auto fontY = static_cast<int>((y - tileHeight_) / labelUnit_) - LABEL_PADDING;
-    return labelPixel(label, fontX, fontY) ? Shade::Label : Shade::Gap;
+std::vector<Shade> LevelSheet::shades() const {
+  std::vector<Shade> shades = {Shade::Empty, Shade::Set};
+  const bool gaps = tiles_.size() > 1 || options_.grid || slotWidth_ > tileWidth_;
+  if (gaps) shades.push_back(Shade::Gap);
+  if (frame_ > 0) shades.push_back(Shade::Frame);
+  if (labelBand_ > 0) shades.push_back(Shade::Label);
+  const bool hatched = std::any_of(tiles_.begin(), tiles_.end(),
+                                   [](const FileLevel& tile) { return tile.state() != RecordState::Present; });
+  if (hatched) shades.push_back(Shade::Hatch);
+  return shades;
+}
+
+void LevelSheet::tileRow(const FileLevel& tile, std::int64_t y, std::span<Shade> out) const {
+  if (y < frame_ || y >= tileHeight_ - frame_) {
+    std::fill(out.begin(), out.end(), Shade::Frame);
+    return;
   }
-  if (x < frame_ || y < frame_ || x >= tileWidth_ - frame_ || y >= tileHeight_ - frame_) return Shade::Frame;
-  const std::int64_t px = x - frame_;
+  std::fill(out.begin(), out.begin() + frame_, Shade::Frame);
+  std::fill(out.end() - frame_, out.end(), Shade::Frame);
+  const std::span<Shade> inside = out.subspan(static_cast<std::size_t>(frame_), out.size() - 2 * static_cast<std::size_t>(frame_));
   const std::int64_t py = y - frame_;
   const int scale = options_.scale;
-  if (options_.grid && (px % scale == 0 || py % scale == 0)) return Shade::Gap;
-  const auto cellX = static_cast<int>(px / scale);
-  const auto cellY = static_cast<int>(py / scale);
-  if (!tile.holdsCell(cellX, cellY)) {
-    return (px + py) % HATCH_PERIOD == 0 ? Shade::Hatch : Shade::Empty;
+  if (options_.grid && py % scale == 0) {
+    std::fill(inside.begin(), inside.end(), Shade::Gap);
+    return;
   }
-  return tile.record.cell(cellX, cellY) ? Shade::Set : Shade::Empty;
+  const auto cellY = static_cast<int>(py / scale);
+  for (int cellX = 0; cellX < RECORD_COLUMNS; ++cellX) {
+    const std::size_t left = static_cast<std::size_t>(cellX) * static_cast<std::size_t>(scale);
+    const auto cell = inside.subspan(left, static_cast<std::size_t>(scale));
+    if (tile.holdsCell(cellX, cellY)) {
+      std::fill(cell.begin(), cell.end(), tile.record.cell(cellX, cellY) ? Shade::Set : Shade::Empty);
+    } else {
+      for (std::size_t i = 0; i < cell.size(); ++i) {
+        const std::int64_t px = static_cast<std::int64_t>(left + i);
+        cell[i] = (px + py) % HATCH_PERIOD == 0 ? Shade::Hatch : Shade::Empty;
+      }
+    }
+  }
+  // The grid's lines: one before each cell and one closing the last.
+  if (options_.grid) {
+    for (std::size_t x = 0; x < inside.size(); x += static_cast<std::size_t>(scale)) inside[x] = Shade::Gap;
+  }
+}
+
+void LevelSheet::labelRow(const std::string& label, std::int64_t y, std::span<Shade> out) const {
+  std::fill(out.begin(), out.end(), Shade::Gap);
+  const auto fontY = static_cast<int>(y / labelUnit_) - LABEL_PADDING;
+  if (fontY < 0 || fontY >= LABEL_GLYPH_HEIGHT) return;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    const LabelGlyph* glyph = labelGlyph(label[i]);
+    if (glyph == nullptr) continue;
+    for (int column = 0; column < LABEL_GLYPH_WIDTH; ++column) {
+      if (((*glyph)[static_cast<std::size_t>(fontY)] >> (LABEL_GLYPH_WIDTH - 1 - column) & 1) == 0) continue;
+      const auto fontX = static_cast<std::size_t>(LABEL_PADDING + static_cast<int>(i) * LABEL_ADVANCE + column);
+      const std::size_t left = fontX * static_cast<std::size_t>(labelUnit_);
+      const std::size_t right = std::min(out.size(), left + static_cast<std::size_t>(labelUnit_));
+      if (left < right) std::fill(out.begin() + static_cast<std::ptrdiff_t>(left), out.begin() + static_cast<std::ptrdiff_t>(right), Shade::Label);
+    }
+  }
 }
 
 void LevelSheet::row(std::int64_t y, std::span<Shade> out) const {
+  std::fill(out.begin(), out.end(), Shade::Gap);
   const int scale = options_.scale;
   const std::int64_t pitchX = slotWidth_ + scale;
   const std::int64_t pitchY = tileHeight_ + labelBand_ + scale;
   const std::int64_t sheetRow = y / pitchY;
   const std::int64_t inTileY = y % pitchY;
-  static const std::string NO_LABEL;
-  for (std::size_t x = 0; x < out.size(); ++x) {
-    const auto px = static_cast<std::int64_t>(x);
-    const std::int64_t inTileX = px % pitchX;
-    const auto slot = static_cast<std::size_t>(sheetRow * options_.columns + px / pitchX);
-    // Beside a tile that its label makes wider, and past the label's end,
-    // lies the gap.
-    if (inTileY >= tileHeight_ + labelBand_ || inTileX >= slotWidth_ || slot >= tiles_.size() ||
-        (inTileY < tileHeight_ && inTileX >= tileWidth_)) {
-      out[x] = Shade::Gap;
-      continue;
+  if (inTileY >= tileHeight_ + labelBand_) return;
+  for (std::int64_t column = 0; column < options_.columns; ++column) {
+    const auto slot = static_cast<std::size_t>(sheetRow * options_.columns + column);
+    if (slot >= tiles_.size()) break;
+    const auto left = static_cast<std::size_t>(column * pitchX);
+    // Beside a tile that its label makes wider lies the gap.
+    if (inTileY < tileHeight_) {
+      tileRow(tiles_[slot], inTileY, out.subspan(left, static_cast<std::size_t>(tileWidth_)));
+    } else {
+      labelRow(labels_[slot], inTileY - tileHeight_, out.subspan(left, static_cast<std::size_t>(slotWidth_)));
     }
-    out[x] = tilePixel(tiles_[slot], labels_.empty() ? NO_LABEL : labels_[slot], inTileX, inTileY);
   }
 }
 

@@ -76,11 +76,18 @@ class LevelSheet {
   LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& options);
 
   SheetSize size() const { return size_; }
+  // The shades the sheet can show, in the order of their values: empty and
+  // set cells always, the gap between tiles or cells, the frame, the label
+  // and the hatch where the sheet has them.
+  std::vector<Shade> shades() const;
   // Pixel row y, one shade per pixel; row holds the sheet's width.
   void row(std::int64_t y, std::span<Shade> out) const;
 
  private:
-  Shade tilePixel(const FileLevel& tile, const std::string& label, std::int64_t x, std::int64_t y) const;
+  // Row y of a tile, or of its label band, into the tile's or the label's
+  // width of the sheet's row.
+  void tileRow(const FileLevel& tile, std::int64_t y, std::span<Shade> out) const;
+  void labelRow(const std::string& label, std::int64_t y, std::span<Shade> out) const;
 
   std::span<const FileLevel> tiles_;
   SheetOptions options_;
