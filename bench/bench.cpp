@@ -1,10 +1,13 @@
 // Runs the editor in a pseudo-terminal on a fixed key script and prints what
 // it costs: bytes on the terminal's side for each kind of key, idle CPU, time
-// to the first frame, peak memory, and the time of a save and a load.
+// to the first frame, peak memory, and the time of a save and a load. Given
+// gravlin-levels too, times its list, export and render of a full data file,
+// the render beside a plain Pillow script (bench/pillow_sheet.py).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -115,8 +118,8 @@ Child start(const char* program, const std::string& folder, const char* term = "
   return child;
 }
 
-// The best of three runs of gravlin-levels with its output thrown away.
-Clock::duration timedLevelsTool(const std::string& program, const std::vector<std::string>& args) {
+// The best of three runs of a program with its output thrown away.
+Clock::duration timedRun(const std::string& program, const std::vector<std::string>& args) {
   Clock::duration best = Clock::duration::max();
   for (int run = 0; run < 3; ++run) {
     const auto started = Clock::now();
@@ -132,11 +135,23 @@ Clock::duration timedLevelsTool(const std::string& program, const std::vector<st
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "gravlin-levels failed: %d\n", status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed: %d\n", program.c_str(), status);
     best = std::min(best, Clock::now() - started);
   }
   return best;
 }
+
+Clock::duration timedLevelsTool(const std::string& program, const std::vector<std::string>& args) {
+  return timedRun(program, args);
+}
+
+long long fileBytes(const std::string& name) {
+  struct stat status {};
+  return ::stat(name.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
+}
+
+// The Python that Debian's python3-pil belongs to, when Pillow is there.
+bool pillowThere() { return std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0; }
 
 void row(const char* figure, const std::string& value, const char* budget) {
   std::printf("| %-44s | %12s | %-10s |\n", figure, value.c_str(), budget);
@@ -254,6 +269,38 @@ int main(int argc, char** argv) {
     row("list of all 99999 levels of a full file", ms(timedLevelsTool(levels, {"--file", full, "list"})), "< 1000 ms");
     row("the same as JSON", ms(timedLevelsTool(levels, {"--file", full, "list", "--format=json"})), "< 1000 ms");
     row("export of all 99999 levels", ms(timedLevelsTool(levels, {"--file", full, "export", "1..99999"})), "");
+
+    // A sheet of 2000 levels at the default scale, beside a short Pillow
+    // script that draws the same tiles without labels.
+    const std::string sheet = folder + "/sheet.png";
+    const std::string bare = folder + "/bare.png";
+    const std::string plain = folder + "/plain.png";
+    const auto render = timedLevelsTool(levels, {"--file", full, "render", "1..2000", "-o", sheet});
+    const auto renderBare = timedLevelsTool(levels, {"--file", full, "render", "1..2000", "--no-labels", "-o", bare});
+    auto kib = [](long long bytes) { return std::to_string((bytes + 512) / 1024) + " KiB"; };
+    row("render 1..2000 (labelled sheet)", ms(render), "");
+    row("its PNG", kib(fileBytes(sheet)), "");
+    row("render 1..2000 --no-labels", ms(renderBare), "");
+    row("its PNG", kib(fileBytes(bare)), "");
+    if (pillowThere()) {
+      const auto pillow = timedRun("/usr/bin/python3", {PILLOW_SHEET, full, "1", "2000", plain});
+      auto ratio = [](double value) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.2f", value);
+        return std::string(buffer);
+      };
+      const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+      row("Pillow script, the same tiles without labels", ms(pillow), "");
+      row("its PNG", kib(fileBytes(plain)), "");
+      row("time: render / Pillow", ratio(seconds(render) / seconds(pillow)), "< 1");
+      row("time: render --no-labels / Pillow", ratio(seconds(renderBare) / seconds(pillow)), "< 1");
+      row("size: render --no-labels / Pillow", ratio(static_cast<double>(fileBytes(bare)) /
+                                                    static_cast<double>(fileBytes(plain))), "<= 1");
+      row("size: render / Pillow (labels and all)", ratio(static_cast<double>(fileBytes(sheet)) /
+                                                         static_cast<double>(fileBytes(plain))), "");
+    } else {
+      row("Pillow script: python3-pil not installed", "-", "");
+    }
   }
   std::string removeFolder = "rm -rf '" + folder + "'";
   return std::system(removeFolder.c_str()) == 0 ? 0 : 1;

@@ -57,7 +57,7 @@ _gravlin_levels() {
     list) options+=" --format=" ;;
     export | copy) options+=" --allow-absent" ;;
     import) options+=" --check" ;;
-    show) options+=" --color= --allow-absent" ;;
+    show) options+=" --color= --allow-absent --ruler" ;;
     render) options+=" --output --scale --columns --grid --border --no-labels" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
   esac

@@ -110,6 +110,22 @@ class Examples(unittest.TestCase):
         self.run_all(readme_examples())
 
 
+class ManualPage(unittest.TestCase):
+    def test_quotes_open_and_close_in_turn(self):
+        """An enclosing macro that swallows the next one renders nested
+        quotes ('1..99, '-76..0'')."""
+        for page in ("gravlin-levels.1", "gravlin-editor.1"):
+            rendered = subprocess.run(["mandoc", "-T", "utf8", os.path.join(ROOT, "man", page)], check=True,
+                                      capture_output=True).stdout.decode()
+            with self.subTest(page=page):
+                depth = 0
+                for at, character in enumerate(rendered):
+                    if character in "\u2018\u2019":
+                        depth += 1 if character == "\u2018" else -1
+                        self.assertIn(depth, (0, 1), rendered[max(0, at - 40):at + 10])
+                self.assertEqual(depth, 0)
+
+
 if __name__ == "__main__":
     EDITOR = os.path.abspath(sys.argv.pop(1))
     if not LEVELS:

@@ -39,8 +39,9 @@ def random_cells(seed):
 
 
 def decode_png(data):
-    """Width, height and rows of RGB pixels of an 8-bit, non-interlaced
-    indexed or RGB PNG, each chunk's CRC checked."""
+    """Width, height and rows of RGB pixels of a non-interlaced indexed PNG
+    of 1, 2, 4 or 8 bits a pixel or an 8-bit RGB one, each chunk's CRC
+    checked."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "PNG signature"
     pos, idat, palette = 8, b"", None
     while pos < len(data):
@@ -57,9 +58,9 @@ def decode_png(data):
         elif kind == b"IEND":
             break
         pos += 12 + length
-    assert depth == 8 and interlace == 0 and colour in (2, 3), (depth, colour, interlace)
-    bpp = 3 if colour == 2 else 1
-    stride = width * bpp
+    assert interlace == 0 and (colour, depth) in ((2, 8), (3, 1), (3, 2), (3, 4), (3, 8)), (depth, colour, interlace)
+    bpp = 3 if colour == 2 else 1  # the filters' step in bytes, at least one
+    stride = width * bpp if colour == 2 else (width * depth + 7) // 8
     raw = zlib.decompress(idat)
     assert len(raw) == height * (stride + 1)
     rows, previous = [], bytearray(stride)
@@ -82,7 +83,9 @@ def decode_png(data):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         previous = line
         if colour == 3:
-            rows.append([palette[v] for v in line])
+            # Pixels from the high bits of each byte.
+            per_byte, mask = 8 // depth, (1 << depth) - 1
+            rows.append([palette[line[x // per_byte] >> (8 - depth * (1 + x % per_byte)) & mask] for x in range(width)])
         else:
             rows.append([tuple(line[i:i + 3]) for i in range(0, stride, 3)])
     return width, height, rows
@@ -376,6 +379,17 @@ class LevelsTool(unittest.TestCase):
             (["-x", "list"], "unknown option '-x'; try 'gravlin-levels --help'"),
             (["--file"], "option '--file' needs a value; try 'gravlin-levels --help'"),
             (["list", "--bogus"], "list: unknown option '--bogus'; try 'gravlin-levels list --help'"),
+            (["list", "--fromat=json"], "list: unknown option '--fromat' (did you mean '--format'?); "
+                                        "try 'gravlin-levels list --help'"),
+            (["--flie", "x.bin", "list"], "unknown option '--flie' (did you mean '--file'?); try 'gravlin-levels --help'"),
+            (["render", "1", "-o", "x.png", "--sacle", "4"],
+             "render: unknown option '--sacle' (did you mean '--scale'?); try 'gravlin-levels render --help'"),
+            (["render", "1", "-o", "x.png", "--scale", "++4"],
+             "render: the scale must be a whole number from 1 to 64, not '++4'; try 'gravlin-levels render --help'"),
+            (["render", "1", "-o", "x.png", "--scale", "+"],
+             "render: the scale must be a whole number from 1 to 64, not '+'; try 'gravlin-levels render --help'"),
+            (["render", "1", "-o", "x.png", "--scale", "-4"],
+             "render: the scale must be a whole number from 1 to 64, not '-4'; try 'gravlin-levels render --help'"),
             (["list", "3..1"], "list: '3..1' is not a range of levels (A..B, from -76 to 99999, A not above B); "
                                "try 'gravlin-levels list --help'"),
             (["list", "12x"], "list: '12x' is not a level (a whole number from -76 to 99999); "
@@ -435,8 +449,19 @@ class LevelsTool(unittest.TestCase):
     def test_negative_levels_are_arguments_and_double_dash_ends_the_options(self):
         self.ok("import", "-5", input=grid_text(2, {(3, 3)}).encode())
         self.assertEqual(self.ok("export", "--", "-5").decode(), grid_text(2, {(3, 3)}))
+        self.assertEqual(self.ok("list", "-6..-5", "--format=tsv").decode(), "-6\t6531\tpresent\t0\t0\n"
+                                                                           "-5\t6623\tpresent\t2\t1\n")
         self.ok("copy", "-5", "-76")
         self.assertEqual(self.ok("show", "-76").decode(), grid_text(2, {(3, 3)}))
+
+    def test_numbers_take_a_plus_sign_as_levels_do(self):
+        self.ok("import", "5", input=grid_text(3, {(1, 2)}).encode())
+        self.assertEqual(self.ok("export", "+5"), self.ok("export", "5"))
+        self.ok("render", "+4..5", "-o", "plus.png", "--scale", "+2", "--columns", "+1")
+        self.ok("render", "4..5", "-o", "bare.png", "--scale", "2", "--columns", "1")
+        with open(os.path.join(self.folder, "plus.png"), "rb") as plus, \
+                open(os.path.join(self.folder, "bare.png"), "rb") as bare:
+            self.assertEqual(plus.read(), bare.read())
 
     def test_help_and_version(self):
         general = self.ok("--help")

@@ -111,6 +111,14 @@ class LevelWork(unittest.TestCase):
                                    "cells": cells},
                                   {"level": 16, "offset": start(16), "state": "absent", "flag": 0, "cells": 0}])
         self.assertEqual(self.read(), bytes(data), "list changes nothing")
+        # Seven-digit offsets from level 10793 on widen their column; the
+        # lines are written as the levels are read.
+        self.assertEqual(self.ok("list", "10793", "10792", "1").decode(),
+                         "level offset  state   flag cells\n"
+                         "10793 1000039 absent  &h0  0\n"
+                         "10792 999947  absent  &h0  0\n"
+                         "1     7175    present &h%X %d\n" % (data[start(1)], sum(bin(b).count("1") for b in
+                                                                                data[start(1) + 1:start(1) + 89])))
 
     # -- documents of levels --------------------------------------------------------
     def test_a_whole_file_document_round_trips_and_a_bad_block_writes_nothing(self):
@@ -209,7 +217,11 @@ class LevelWork(unittest.TestCase):
             (["copy", "20", "1"], "copy: level 20 is not in the file (it starts past its end)"),
             (["copy", "3", "1"], "copy: level 3 is only in part in the file (the file ends inside its record)"),
             (["export", "20"], "export: level 20 is not in the file (it starts past its end)"),
-            (["export", "1..4"], "export: level 3 is only in part in the file (the file ends inside its record)"),
+            (["export", "1..4"], "export: level 3 is only in part in the file (the file ends inside its record); "
+                                 "level 4 is not in the file (it starts past its end)"),
+            (["export", "21..30"], "export: levels 21..30 are not in the file (they start past its end)"),
+            (["export", "2", "9", "5..7", "20", "8", "1"],
+             "export: levels 5..9 and 20 are not in the file (they start past its end)"),
             (["show", "4"], "show: level 4 is not in the file (it starts past its end)"),
         ]
         for args, message in refusals:
@@ -330,6 +342,38 @@ class LevelWork(unittest.TestCase):
                     self.assertEqual(out, plain)
         self.assertIn(b"\x1b[32;40m", self.ok("show", "1", "--color=always"))
         self.assertEqual(self.ok("show", "1", "--color=auto"), plain)
+
+    def test_show_marks_what_lies_past_the_end_and_the_ruler_numbers_the_editors_screen(self):
+        cells = {(0, 0), (9, 1), (31, 21)}
+        self.ok("import", "1", input=grid_text(3, cells).encode())
+        ruled = self.ok("show", "1", "--ruler").decode().split("\n")
+        self.assertEqual(ruled[:3], ["flag &h3",
+                                     "            11111111112222222222333",
+                                     "   12345678901234567890123456789012"])
+        self.assertEqual(ruled[3:], [f"{y + 1:2} " + row for y, row in enumerate(grid_text(3, cells).split("\n")[1:-1])]
+                         + [""])
+        coloured = self.ok("show", "1", "--ruler", "--color=always").decode().split("\n")
+        self.assertEqual(coloured[:3], ruled[:3], "the ruler has no colour")
+        self.assertEqual(coloured[4], " 2 \x1b[32;40m.........\u2588......................\x1b[0m")
+
+        # Level 2's record ends after its flag and 5 bitmap bytes: cells 0 to
+        # 39 are in the file, the rest past its end.
+        data = self.read().ljust(start(2), b"\0") + bytes([0x12, 0x80, 0, 0, 0, 0x01])
+        self.write_data(data)
+        shade = "\u2591"
+        expected = ["flag &h12  # partial: " + shade + " lies past the end of the file",
+                    "#" + "." * 31, "." * 7 + "#" + shade * 24] + [shade * 32] * 20 + [""]
+        self.assertEqual(self.ok("show", "2", "--allow-absent").decode().split("\n"), expected)
+        coloured = self.ok("show", "2", "--allow-absent", "--color=always").decode().split("\n")
+        self.assertEqual(coloured[2], "\x1b[32;40m.......\u2588\x1b[31;40m" + shade * 24 + "\x1b[0m")
+        self.assertEqual(coloured[3], "\x1b[32;40m\x1b[31;40m" + shade * 32 + "\x1b[0m")
+        absent = self.ok("show", "9", "--allow-absent", "--ruler").decode().split("\n")
+        self.assertEqual(absent[0], "flag &h0  # absent: " + shade + " lies past the end of the file")
+        self.assertEqual(absent[24], "22 " + shade * 32)
+        # What export writes of it stays importable.
+        self.assertEqual(self.ok("export", "2", "--allow-absent").decode(), grid_text(0x12, {(0, 0), (7, 1)}))
+        self.failed(["list", "--ruler"], "gravlin-levels: list: option '--ruler' belongs to show; "
+                                         "try 'gravlin-levels list --help'", status=2)
 
     # -- messages -------------------------------------------------------------------------
     def test_names_and_arguments_are_escaped_in_messages(self):

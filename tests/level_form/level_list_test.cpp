@@ -22,9 +22,9 @@ const std::vector<ListedLevel> LEVELS = {
 
 TEST(LevelList, TableTsvAndJsonHoldTheSameFacts) {
   EXPECT_EQ(levelList(LEVELS, ListFormat::Table),
-            "level offset state   flag cells\n"
-            "1     7175   present &hFF 2\n"
-            "2     7267   partial &h3  4\n"
+            "level offset  state   flag cells\n"
+            "1     7175    present &hFF 2\n"
+            "2     7267    partial &h3  4\n"
             "99999 9206991 absent  &h0  0\n");
   EXPECT_EQ(levelList(LEVELS, ListFormat::Tsv),
             "1\t7175\tpresent\t255\t2\n"
@@ -36,6 +36,19 @@ TEST(LevelList, TableTsvAndJsonHoldTheSameFacts) {
   EXPECT_EQ(json[0], nlohmann::json({{"level", 1}, {"offset", 7175}, {"state", "present"}, {"flag", 255}, {"cells", 2}}));
   EXPECT_EQ(json[2]["offset"], 9206991);
   EXPECT_EQ(json[1]["state"], "partial");
+  // Each column as wide as its widest value: a negative level and offsets
+  // of seven digits.
+  EXPECT_EQ(levelList(std::vector<ListedLevel>{{-76, 91, RecordState::Present, 0, 704},
+                                               {10793, 1000039, RecordState::Present, 0x1A, 12},
+                                               {99999, 9206991, RecordState::Absent, 0, 0}},
+                      ListFormat::Table),
+            "level offset  state   flag cells\n"
+            "-76   91      present &h0  704\n"
+            "10793 1000039 present &h1A 12\n"
+            "99999 9206991 absent  &h0  0\n");
+  EXPECT_EQ(levelList(std::vector<ListedLevel>{{20, 8923, RecordState::Absent, 0, 0}}, ListFormat::Table),
+            "level offset state   flag cells\n"
+            "20    8923   absent  &h0  0\n");
   EXPECT_EQ(levelList({}, ListFormat::Json), "[]\n");
   EXPECT_EQ(levelList({}, ListFormat::Tsv), "");
 }

@@ -104,6 +104,9 @@ TEST(LevelText, ImportTakesWhatEditorsAndPeopleWrite) {
        "# level one\n#\n" + withFlag("flag &h3", sampleRows()).insert(9 + 33, "#\tthe second row\n") + "# end\n", 3},
       {"a comment after the empty line", withFlag("flag &h3", sampleRows()) + "\n# end\n\n", 3},
       {"a blank-only line after the last row", withFlag("flag &h3", sampleRows()) + "   \n", 3},
+      {"a bare '#' comment after the last row", withFlag("flag &h3", sampleRows()) + "#\n", 3},
+      {"a comment after the flag", withFlag("flag 3 # cross", sampleRows()), 3},
+      {"a tab and a bare '#' after the flag", withFlag("flag &h3\t#", sampleRows()), 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,7 +174,14 @@ TEST(LevelText, EverythingElseIsRefusedAtItsLineAndColumn) {
       {withFlag("flag 256", sampleRows()), "<stdin>:1:6: the flag is more than 255 (&hFF)"},
       {withFlag("flag &h100", sampleRows()), "<stdin>:1:6: the flag is more than 255 (&hFF)"},
       {withFlag("flag 99999999999999999999999", sampleRows()), "<stdin>:1:6: the flag is more than 255 (&hFF)"},
-      {withFlag("flag 3 4", sampleRows()), "<stdin>:1:7: a blank follows the flag"},
+      {withFlag("flag 3 4", sampleRows()), "<stdin>:1:8: '4' follows the flag (a comment after it starts with '# ')"},
+      {withFlag("flag 3 #cross", sampleRows()),
+       "<stdin>:1:8: '#' follows the flag (a comment after it starts with '# ')"},
+      {withFlag("flag 3# cross", sampleRows()), "<stdin>:1:7: '#' follows the flag"},
+      {withFlag("flag # 3", sampleRows()), "<stdin>:1:6: the flag is not a number such as &h3 or 3"},
+      {withFlag("flag &h3", shortRows) + "\n", "<stdin>:23:1: the text ends after 21 rows, not 22"},
+      {withFlag("flag &h3", shortRows) + "\n# end\n", "<stdin>:23:1: the text ends after 21 rows, not 22"},
+      {whole + EMPTY_ROW + "\n", "<stdin>:24:1: the block has more than 22 rows"},
       {withFlag("flag 3x", sampleRows()), "<stdin>:1:7: 'x' follows the flag"},
       {withFlag("flag &h3G", sampleRows()), "<stdin>:1:9: 'G' follows the flag"},
       {withFlag("flag 3.5", sampleRows()), "<stdin>:1:7: '.' follows the flag"},

@@ -71,10 +71,15 @@ Picture expectedSheet(const std::vector<FileLevel>& levels, const SheetOptions& 
   const int band = o.labels && levels.size() > 1 ? 9 * unit : 0;
   const int tileW = 32 * s + line + 2 * frame;
   const int tileH = 22 * s + line + 2 * frame;
+  // A column is as wide as the widest label where that is wider than a tile.
+  int slotW = tileW;
+  for (const FileLevel& level : levels) {
+    if (band > 0) slotW = std::max(slotW, (static_cast<int>(levels_tool::tileLabel(level).size()) * 6 + 1) * unit);
+  }
   const auto paint = [&picture](std::size_t x, std::size_t y, Rgb colour) { picture.pixels.at(y * picture.width + x) = colour; };
   for (std::size_t slot = 0; slot < levels.size(); ++slot) {
     const FileLevel& level = levels[slot];
-    const std::size_t left = slot % static_cast<std::size_t>(o.columns) * static_cast<std::size_t>(tileW + s);
+    const std::size_t left = slot % static_cast<std::size_t>(o.columns) * static_cast<std::size_t>(slotW + s);
     const std::size_t top = slot / static_cast<std::size_t>(o.columns) * static_cast<std::size_t>(tileH + band + s);
     for (int y = 0; y < tileH; ++y) {
       for (int x = 0; x < tileW; ++x) paint(left + x, top + y, frame > 0 ? LIGHT_GREY : BLACK);
@@ -99,7 +104,6 @@ Picture expectedSheet(const std::vector<FileLevel>& levels, const SheetOptions& 
           if (((*glyph)[gy] >> (4 - gx) & 1) == 0) continue;
           for (int d = 0; d < unit * unit; ++d) {
             const std::size_t x = left + static_cast<std::size_t>((1 + 6 * static_cast<int>(i) + gx) * unit + d % unit);
-            if (x >= left + tileW) continue;  // labels are cut at the tile's edge
             paint(x, top + tileH + static_cast<std::size_t>((1 + gy) * unit + d / unit), WHITE);
           }
         }
@@ -138,7 +142,12 @@ TEST(SheetPng, EveryPixelOfEveryCellGapFrameLineAndLabelInItsColour) {
       {3, options(1, 3, false), 98, 22},
       {7, options(1, 3, false), 98, 68},
       {2, options(2), 130, 44 + 9},
-      {4, options(2), 196, 2 * (44 + 9) + 2},
+      // "99992 ABSENT" is 73 pixels wide, more than a tile at scale 2;
+      // "99995 &hA5 PARTIAL" 109, more than one at scale 3.
+      {4, options(2), 3 * (73 + 2) - 2, 2 * (44 + 9) + 2},
+      {3, options(3), 3 * (96 + 3) - 3, 66 + 9},
+      {6, options(3), 3 * (109 + 3) - 3, 2 * (66 + 9) + 3},
+      {6, options(1), 3 * (109 + 1) - 1, 2 * (22 + 9) + 1},
       {5, options(8, 2), 520, 3 * (176 + 18) + 16},
       {6, options(4, 4), 4 * 128 + 12, 2 * (88 + 9) + 4},
       {1, options(4, 3, true, true), 136, 96},
@@ -157,7 +166,9 @@ TEST(SheetPng, EveryPixelOfEveryCellGapFrameLineAndLabelInItsColour) {
     const Picture decoded = decode(file.get());
     ASSERT_EQ(decoded.width, c.width);
     ASSERT_EQ(decoded.height, c.height);
-    EXPECT_EQ(levels_tool::sheetSize(levels.size(), c.options),
+    std::size_t widest = 0;
+    for (const FileLevel& level : levels) widest = std::max(widest, levels_tool::tileLabel(level).size());
+    EXPECT_EQ(levels_tool::sheetSize(levels.size(), c.options, widest),
               (levels_tool::SheetSize{decoded.width, decoded.height}));
     const Picture expected = expectedSheet(levels, c.options, c.width, c.height);
     int wrong = 0;
@@ -168,6 +179,55 @@ TEST(SheetPng, EveryPixelOfEveryCellGapFrameLineAndLabelInItsColour) {
       }
     }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The bytes of a PNG: its header's bit depth and its palette's entries.
+struct Header {
+  int depth = 0;
+  int colours = 0;
+};
+
+Header header(std::FILE* file) {
+  std::rewind(file);
+  std::vector<unsigned char> bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
+  Header found;
+  // Chunks after the 8-byte signature: length, type, data, CRC.
+  for (std::size_t at = 8; at + 8 <= bytes.size();) {
+    const std::size_t length = std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
+                               std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    if (type == "IHDR") found.depth = bytes.at(at + 8 + 8);
+    if (type == "PLTE") found.colours = static_cast<int>(length / 3);
+    at += 12 + length;
+  }
+  return found;
+}
+
+TEST(SheetPng, TheFewestBitsAPixelTheSheetsShadesNeed) {
+  const struct {
+    int levels;
+    SheetOptions options;
+    int colours, depth;
+  } cases[] = {
+      {1, SheetOptions{8, 3, true, false, false}, 2, 1},   // one level: set and empty cells
+      {2, SheetOptions{8, 3, false, false, false}, 3, 2},  // and the gap
+      {2, SheetOptions{8, 3, true, false, false}, 4, 2},   // and the labels
+      {1, SheetOptions{8, 3, true, false, true}, 3, 2},    // one level with the grid's lines
+      {3, SheetOptions{8, 3, true, false, false}, 5, 4},   // and the hatch of an absent level
+      {3, SheetOptions{8, 3, true, true, true}, 6, 4},     // and the frame
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.levels << " levels, labels " << c.options.labels << ", border "
+                                    << c.options.border << ", grid " << c.options.grid);
+    const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+    ASSERT_TRUE(file);
+    ASSERT_EQ(writeSheetPng(fileno(file.get()), levelsWithPatterns(c.levels), c.options), "");
+    const Header found = header(file.get());
+    EXPECT_EQ(found.colours, c.colours);
+    EXPECT_EQ(found.depth, c.depth);
   }
 }
 

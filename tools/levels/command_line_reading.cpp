@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
+#include "tools/levels/form/nearest_word.h"
 #include "tools/levels/levels_failure.h"
 
 namespace levels_tool {
@@ -33,6 +35,19 @@ bool negativeNumber(std::string_view argument) {
 std::string spelling(std::string_view element, int shortName) {
   if (element.starts_with("--")) return std::string(element.substr(0, element.find('=')));
   return std::string("-") + static_cast<char>(shortName);
+}
+
+// "unknown option '--sacle' (did you mean '--scale'?)".
+std::string unknownOption(const std::string& spelt) {
+  std::string message = "unknown option '" + spelt + "'";
+  if (!spelt.starts_with("--")) return message;
+  std::vector<std::string> names;
+  for (const option& each : OPTIONS) {
+    if (each.name != nullptr) names.push_back(std::string("--") + each.name);
+  }
+  const std::vector<std::string_view> words(names.begin(), names.end());
+  if (const auto near = nearestWord(spelt, words)) message += " (did you mean '" + std::string(*near) + "'?)";
+  return message;
 }
 
 }  // namespace
@@ -93,7 +108,7 @@ CommandLine readCommandLine(int argc, char** argv, bool (*isCommand)(std::string
         if (element.starts_with("--") && optopt != 0) {
           throw optionError("option '" + spelling(element, optopt) + "' takes no value");
         }
-        throw optionError("unknown option '" + spelling(element, optopt) + "'");
+        throw optionError(unknownOption(spelling(element, optopt)));
       default:
         line.options.push_back({static_cast<OptionId>(option), spelling(element, option),
                                 optarg != nullptr ? std::optional<std::string>(optarg) : std::nullopt});

@@ -30,6 +30,7 @@ enum OptionId : int {
   CHECK,
   ALLOW_ABSENT,
   COLOUR,
+  RULER,
 };
 
 // Every option, as getopt_long takes them, ended by a zero entry.
@@ -47,6 +48,7 @@ inline constexpr option OPTIONS[] = {
     {"check", no_argument, nullptr, CHECK},
     {"allow-absent", no_argument, nullptr, ALLOW_ABSENT},
     {"color", optional_argument, nullptr, COLOUR},
+    {"ruler", no_argument, nullptr, RULER},
     {nullptr, 0, nullptr, 0},
 };
 

@@ -45,9 +45,11 @@ int numberOption(const CommandLine& line, OptionId id, int fallback, int lowest,
   const GivenOption* given = line.last(id);
   if (given == nullptr) return fallback;
   const std::string& text = *given->value;
+  // An optional '+', as a level may have.
+  const std::string_view number = std::string_view(text).substr(text.starts_with('+') ? 1 : 0);
   int value = 0;
-  bool digits = !text.empty() && text.size() <= 3;
-  for (char c : text) {
+  bool digits = !number.empty() && number.size() <= 3;
+  for (char c : number) {
     digits = digits && c >= '0' && c <= '9';
     value = value * 10 + (c - '0');
   }

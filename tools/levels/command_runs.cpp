@@ -104,7 +104,7 @@ void runShow(const CommandLine& line) {
       line, COLOUR, ColourWhen::Auto,
       {{"", ColourWhen::Always}, {"auto", ColourWhen::Auto}, {"always", ColourWhen::Always}, {"never", ColourWhen::Never}},
       "auto, always or never");
-  showLevel(line.file, levelOperand("show", line.operands[1]), colour, line.has(ALLOW_ABSENT));
+  showLevel(line.file, levelOperand("show", line.operands[1]), colour, line.has(ALLOW_ABSENT), line.has(RULER));
 }
 
 void runRender(const CommandLine& line) {

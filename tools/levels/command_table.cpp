@@ -30,8 +30,9 @@ constexpr std::string_view PROGRAM_HELP_TAIL =
     "  -V, --version           the version\n"
     "\n"
     "LEVEL is a whole number from -76 to 99999. LEVELS are levels and ranges\n"
-    "A..B, both ends included (1..99; after '--' also -76..0). Exit status: 0\n"
-    "done, 1 a failure or a refused text, 2 a usage error. See gravlin-levels(1).\n";
+    "A..B, both ends included (1..99, -76..0); a negative level is an argument,\n"
+    "not an option. Exit status: 0 done, 1 a failure or a refused text, 2 a\n"
+    "usage error. See gravlin-levels(1).\n";
 
 // In the order of the program's help.
 constexpr Command COMMANDS[] = {
@@ -46,8 +47,9 @@ constexpr Command COMMANDS[] = {
      "the end of the file cuts it short; absent: it starts at or past the end),\n"
      "its flag and its number of set cells. The file is read once.\n"
      "\n"
-     "  --format=table          a header line, then blank-separated columns, the\n"
-     "                          flag as the editor shows it (&h3); the default\n"
+     "  --format=table          a header line, then blank-separated columns as\n"
+     "                          wide as their widest value, the flag as the\n"
+     "                          editor shows it (&h3); the default\n"
      "  --format=tsv            no header, tab-separated, the flag in decimal\n"
      "  --format=json           an array of objects with the keys level, offset,\n"
      "                          state, flag (decimal) and cells\n"},
@@ -79,8 +81,9 @@ constexpr Command COMMANDS[] = {
      "Also taken: '\xE2\x96\x88' for a set cell, CRLF line ends, no line feed at the end, a\n"
      "byte order mark, blanks and tabs at the end of a line and after 'flag', a\n"
      "decimal flag ('flag 3'), no flag line (flag 0), comment lines ('#' and a\n"
-     "blank) and one empty line after a level. Anything else is refused at its\n"
-     "place as SOURCE:LINE:COLUMN: and nothing is written.\n"
+     "blank), a comment after the flag or a level's number ('flag 3  # cross')\n"
+     "and one empty line after a level. Anything else is refused at its place\n"
+     "as SOURCE:LINE:COLUMN: (columns count characters) and nothing is written.\n"
      "\n"
      "  --check                 reads and checks the text, reports as a write\n"
      "                          would, and writes nothing\n"},
@@ -100,9 +103,10 @@ constexpr Command COMMANDS[] = {
      "Writes empty records, flag 0, for the levels: all of them, or none when a\n"
      "write fails. No other byte of the data file changes; a missing data file\n"
      "is created.\n"},
-    {"show", runShow, {COLOUR, ALLOW_ABSENT},
+    {"show", runShow, {COLOUR, ALLOW_ABSENT, RULER},
      "  show LEVEL              the level for people, in colour on a terminal\n",
      "Usage: gravlin-levels [--file PATH] show LEVEL [--color[=WHEN]] [--allow-absent]\n"
+     "                                          [--ruler]\n"
      "\n"
      "Shows the level: in colour as the editor does, green '.' and '\xE2\x96\x88' on\n"
      "black; without colour exactly what export writes.\n"
@@ -110,8 +114,11 @@ constexpr Command COMMANDS[] = {
      "  --color[=WHEN]          auto (the default): colour when standard output\n"
      "                          is a terminal, TERM is not 'dumb' and NO_COLOR is\n"
      "                          unset or empty; always (also --color alone); never\n"
-     "  --allow-absent          a level the file does not hold whole reads as\n"
-     "                          empty; without it such a level is refused\n"},
+     "  --allow-absent          a level the file does not hold whole is shown,\n"
+     "                          the cells past the end of the file as '\xE2\x96\x91' (red\n"
+     "                          in colour); without it such a level is refused\n"
+     "  --ruler                 the editor's screen columns 1 to 32 above the\n"
+     "                          rows and its rows 1 to 22 before them\n"},
     {"render", runRender, {OUTPUT, SCALE, COLUMNS, GRID, BORDER, NO_LABELS},
      "  render LEVELS... -o OUT.png\n"
      "                          a PNG picture of the levels, a labelled sheet of several\n",

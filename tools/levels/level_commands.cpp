@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "tools/levels/file_levels.h"
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
+#include "tools/levels/form/levels_named.h"
 #include "tools/levels/level_change.h"
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
@@ -38,14 +40,33 @@ LevelSet listedByDefault(std::int64_t fileSize) {
   return levels;
 }
 
-// A source level that the file does not hold whole, unless it may be read as empty.
-void refuseMissing(const std::string& command, const FileLevel& level, bool allowAbsent) {
-  if (allowAbsent || level.state() == RecordState::Present) return;
-  const std::string name = "level " + std::to_string(level.level);
-  if (level.state() == RecordState::Absent) {
-    throw Failure(command + ": " + name + " is not in the file (it starts past its end)");
+// Source levels that the file does not hold whole, unless they may be read
+// as empty: every one of them named, as ranges.
+void refuseMissing(const std::string& command, std::span<const FileLevel> levels, bool allowAbsent) {
+  if (allowAbsent) return;
+  std::vector<int> absent;
+  std::vector<int> partial;
+  for (const FileLevel& level : levels) {
+    if (level.state() == RecordState::Absent) absent.push_back(level.level);
+    if (level.state() == RecordState::Partial) partial.push_back(level.level);
   }
-  throw Failure(command + ": " + name + " is only in part in the file (the file ends inside its record)");
+  // "level 20 is", "levels 21..30 are".
+  const auto subject = [](const std::vector<int>& named, std::string_view one, std::string_view several) {
+    const std::string names = levelsNamed(named);
+    return names + std::string(names.starts_with("levels ") ? several : one);
+  };
+  // The partial level comes before the absent ones in the file.
+  std::vector<std::string> faults;
+  if (!partial.empty()) {
+    faults.push_back(subject(partial, " is only in part in the file (the file ends inside its record)",
+                             " are only in part in the file (the file ends inside their records)"));
+  }
+  if (!absent.empty()) {
+    faults.push_back(subject(absent, " is not in the file (it starts past its end)",
+                             " are not in the file (they start past its end)"));
+  }
+  if (faults.empty()) return;
+  throw Failure(command + ": " + faults.front() + (faults.size() > 1 ? "; " + faults.back() : ""));
 }
 
 FileLevel readOne(const std::string& file, int level) {
@@ -60,7 +81,14 @@ FileLevel readOne(const std::string& file, int level) {
 void listLevels(const std::string& file, const std::optional<LevelSet>& given, ListFormat format) {
   LevelFile data(file, LevelFile::Use::Read);
   const LevelSet& levels = given ? *given : listedByDefault(data.size());
-  std::string out = listStart(format);
+  int lowest = HIGHEST_LEVEL;
+  int highest = LOWEST_LEVEL;
+  for (const LevelRange& range : levels.ranges()) {
+    lowest = std::min(lowest, range.first);
+    highest = std::max(highest, range.last);
+  }
+  const TableColumns columns = tableColumns(lowest, highest);
+  std::string out = listStart(format, columns);
   bool first = true;
   std::vector<int> run;
   run.reserve(LISTED_RUN);
@@ -68,7 +96,7 @@ void listLevels(const std::string& file, const std::optional<LevelSet>& given, L
     for (const FileLevel& each : readLevels(data, run)) {
       const ListedLevel listed{each.level, recordOffset(each.level), each.state(), each.record.flag,
                                each.record.setCellCount()};
-      out += listedLevel(listed, format, first);
+      out += listedLevel(listed, format, first, columns);
       first = false;
     }
     run.clear();
@@ -93,7 +121,7 @@ void exportLevels(const std::string& file, const std::vector<int>& levels, bool 
   const std::vector<FileLevel> found = readLevels(data, levels);
   data.close();
   // Every level is checked before a byte goes out.
-  for (const FileLevel& each : found) refuseMissing("export", each, allowAbsent);
+  refuseMissing("export", found, allowAbsent);
   if (!document) {
     writeStandardOutput(levelText(found.front().record));
     return;
@@ -139,7 +167,7 @@ void importDocument(const std::string& file, const std::string& source, bool che
 void copyLevel(const std::string& file, int from, int to, bool allowAbsent) {
   LevelFile data(file, LevelFile::Use::Write);
   const FileLevel source = readLevels(data, std::span(&from, 1)).front();
-  refuseMissing("copy", source, allowAbsent);
+  refuseMissing("copy", std::span(&source, 1), allowAbsent);
   data.write(to, source.record);
   data.close();
 }
@@ -153,11 +181,10 @@ void clearLevels(const std::string& file, const std::vector<int>& levels) {
   data.close();
 }
 
-void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent) {
+void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent, bool ruler) {
   const FileLevel found = readOne(file, level);
-  refuseMissing("show", found, allowAbsent);
-  const std::string text = levelText(found.record);
-  writeStandardOutput(colourWanted(colour) ? terminalPicture(text) : text);
+  refuseMissing("show", std::span(&found, 1), allowAbsent);
+  writeStandardOutput(levelPicture(found, {colourWanted(colour), ruler}));
 }
 
 void renderLevels(const std::string& file, const std::vector<int>& levels, const std::string& out,

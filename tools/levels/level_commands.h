@@ -30,7 +30,8 @@ void importDocument(const std::string& file, const std::string& source, bool che
 void copyLevel(const std::string& file, int from, int to, bool allowAbsent);
 // Empty records, flag 0, all of them or none.
 void clearLevels(const std::string& file, const std::vector<int>& levels);
-void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent);
+// The level for people; with `ruler` the editor's columns and rows around it.
+void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent, bool ruler);
 // `out` "-" is standard output.
 void renderLevels(const std::string& file, const std::vector<int>& levels, const std::string& out,
                   const SheetOptions& options);

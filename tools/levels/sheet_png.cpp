@@ -2,9 +2,11 @@
 
 #include <png.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "files/write_all.h"
@@ -52,9 +54,36 @@ void onWrite(png_structp png, png_bytep data, png_size_t length) {
 }
 void onFlush(png_structp) {}
 
-// The sink and the row buffer belong to the caller's frame, so both stay
+// Bits a pixel for a palette of `colours`: 1, 2 or 4, the depths PNG has.
+int bitDepth(std::size_t colours) { return colours <= 2 ? 1 : colours <= 4 ? 2 : 4; }
+
+// The shades of a row as palette indices, packed from the high bits.
+void packRow(std::span<const Shade> row, const std::array<png_byte, std::size(SHADE_COLOURS)>& index, int depth,
+             std::vector<png_byte>& packed) {
+  const std::size_t perByte = static_cast<std::size_t>(8 / depth);
+  std::size_t x = 0;
+  for (png_byte& byte : packed) {
+    unsigned bits = 0;
+    for (std::size_t i = 0; i < perByte; ++i, ++x) {
+      bits = bits << depth | (x < row.size() ? index[static_cast<std::size_t>(row[x])] : 0u);
+    }
+    byte = static_cast<png_byte>(bits);
+  }
+}
+
+// zlib's default level: below it a sheet's cell rows come out half again
+// as large or more, above it the time grows several times over for a sixth
+// less. With zlib's largest hash memory.
+constexpr int COMPRESSION_LEVEL = 6;
+constexpr int COMPRESSION_MEMORY = 9;
+// The compressed bytes go out in IDAT chunks of this size rather than
+// libpng's 8 KiB, 12 bytes of chunk framing each.
+constexpr std::size_t IDAT_BYTES = 64 * 1024;
+
+// The sink and the row buffers belong to the caller's frame, so all stay
 // well defined across the longjmp.
-void encode(Sink& sink, const LevelSheet& sheet, std::vector<Shade>& row) {
+void encode(Sink& sink, const LevelSheet& sheet, std::span<const Shade> shades, std::vector<Shade>& row,
+            std::vector<Shade>& above, std::vector<png_byte>& packed) {
   png_structp png =
       png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning, &sink, allocate, release);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
@@ -68,18 +97,36 @@ void encode(Sink& sink, const LevelSheet& sheet, std::vector<Shade>& row) {
     return;
   }
   const SheetSize size = sheet.size();
-  png_set_write_fn(png, &sink, onWrite, onFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // A palette of only the shades the sheet has, at the fewest bits a pixel
+  // that hold them.
+  std::array<png_byte, std::size(SHADE_COLOURS)> index{};
   png_color palette[std::size(SHADE_COLOURS)];
-  for (std::size_t i = 0; i < std::size(SHADE_COLOURS); ++i) {
-    palette[i] = {SHADE_COLOURS[i].red, SHADE_COLOURS[i].green, SHADE_COLOURS[i].blue};
+  for (std::size_t i = 0; i < shades.size(); ++i) {
+    const Rgb colour = SHADE_COLOURS[static_cast<std::size_t>(shades[i])];
+    index[static_cast<std::size_t>(shades[i])] = static_cast<png_byte>(i);
+    palette[i] = {colour.red, colour.green, colour.blue};
   }
-  png_set_PLTE(png, info, palette, static_cast<int>(std::size(palette)));
+  const int depth = bitDepth(shades.size());
+  png_set_write_fn(png, &sink, onWrite, onFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), depth,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, static_cast<int>(shades.size()));
+  png_set_compression_level(png, COMPRESSION_LEVEL);
+  png_set_compression_mem_level(png, COMPRESSION_MEMORY);
+  png_set_compression_buffer_size(png, IDAT_BYTES);
+  // A row that repeats the one above filters to zeros with Up, which zlib
+  // passes over fast; the others go as they are.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
   png_write_info(png, info);
+  // Most rows repeat the one above (a cell is `scale` rows high), and so
+  // does their packed form.
   for (std::int64_t y = 0; y < size.height; ++y) {
     sheet.row(y, row);
-    png_write_row(png, reinterpret_cast<png_const_bytep>(row.data()));
+    if (y == 0 || row != above) {
+      packRow(row, index, depth, packed);
+      std::swap(row, above);
+    }
+    png_write_row(png, packed.data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -90,8 +137,11 @@ void encode(Sink& sink, const LevelSheet& sheet, std::vector<Shade>& row) {
 std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options) {
   const LevelSheet sheet(tiles, options);
   std::vector<Shade> row(static_cast<std::size_t>(sheet.size().width));
+  std::vector<Shade> above(row.size());
+  const std::vector<Shade> shades = sheet.shades();
+  std::vector<png_byte> packed((row.size() * static_cast<std::size_t>(bitDepth(shades.size())) + 7) / 8);
   Sink sink{descriptor, {}};
-  encode(sink, sheet, row);
+  encode(sink, sheet, shades, row, above, packed);
   if (sink.noMemory) throw std::bad_alloc();
   return sink.complaint;
 }

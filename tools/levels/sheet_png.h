@@ -1,6 +1,7 @@
 #pragma once
-// The sheet of levels as a PNG file: 8-bit indexed colour, one palette entry
-// per shade, encoded row by row so that no whole picture is held in memory.
+// The sheet of levels as a PNG file: indexed colour, a palette entry for
+// each shade the sheet has at the fewest bits a pixel that hold them (1, 2
+// or 4), encoded row by row so that no whole picture is held in memory.
 #include <span>
 #include <string>
 

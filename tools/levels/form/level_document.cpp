@@ -17,6 +17,10 @@ std::optional<TextFault> readLevelLine(const TextLine& line, int& level) {
     ++column;
   }
   if (rest.empty()) return TextFault{line.number, column, "the level line has no number"};
+  if (const std::size_t blank = rest.find_first_of(" \t");
+      blank != std::string_view::npos && isTrailingComment(rest.substr(blank))) {
+    rest = rest.substr(0, blank);
+  }
   const std::optional<int> number = parseLevelNumber(rest);
   if (!number) {
     return TextFault{line.number, column,
@@ -66,8 +70,12 @@ DocumentReading readLevelDocument(std::string_view text) {
     }
     if (found) {
       reading.faults.push_back(*found);
-      // On at the next block, so that each block is told of its own fault.
-      while (next < lines.size() && (lines[next].number <= found->line || !isLevelLine(lines[next]))) ++next;
+      // On at the next block, so that each block is told of its own fault;
+      // a block cut short by the next one's level line is told at that line.
+      while (next < lines.size() && (lines[next].number < found->line || lines[next].number == head.number ||
+                                     !isLevelLine(lines[next]))) {
+        ++next;
+      }
       continue;
     }
     reading.blocks.push_back(block);

@@ -1,19 +1,34 @@
 #include "tools/levels/form/level_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 
 namespace levels_tool {
 
 namespace {
 
-std::string tableLine(const ListedLevel& listed) {
-  char line[96];
-  std::snprintf(line, sizeof line, "%-5d %-6lld %-7s %-4s %d\n", listed.level, static_cast<long long>(listed.offset),
-                std::string(stateName(listed.state)).c_str(), flagText(listed.flag).c_str(), listed.cells);
+// The state column as wide as its longest word and the flag's as its
+// header (&hFF is no wider), so that only the level's and the offset's
+// change with the levels listed.
+constexpr int STATE_WIDTH = 7;
+constexpr int FLAG_WIDTH = 4;
+
+std::string tableLine(const std::string& level, const std::string& offset, std::string_view state,
+                      const std::string& flag, const std::string& cells, TableColumns columns) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%-*s %-*s %-*s %-*s %s\n", static_cast<int>(columns.level), level.c_str(),
+                static_cast<int>(columns.offset), offset.c_str(), STATE_WIDTH, std::string(state).c_str(), FLAG_WIDTH,
+                flag.c_str(), cells.c_str());
   return line;
+}
+
+std::string tableLine(const ListedLevel& listed, TableColumns columns) {
+  return tableLine(std::to_string(listed.level), std::to_string(listed.offset), stateName(listed.state),
+                   flagText(listed.flag), std::to_string(listed.cells), columns);
 }
 
 std::string tabSeparatedLine(const ListedLevel& listed) {
@@ -41,11 +56,21 @@ std::string jsonElement(const ListedLevel& listed) {
 
 }  // namespace
 
-std::string listStart(ListFormat format) {
-  return format == ListFormat::Table ? "level offset state   flag cells\n" : "";
+TableColumns tableColumns(int lowest, int highest) {
+  TableColumns columns;
+  // Both grow with the distance from 0, the offsets with the level.
+  for (int level : {lowest, highest}) {
+    columns.level = std::max(columns.level, std::to_string(level).size());
+    columns.offset = std::max(columns.offset, std::to_string(recordOffset(level)).size());
+  }
+  return columns;
 }
 
-std::string listedLevel(const ListedLevel& listed, ListFormat format, bool first) {
+std::string listStart(ListFormat format, TableColumns columns) {
+  return format == ListFormat::Table ? tableLine("level", "offset", "state", "flag", "cells", columns) : "";
+}
+
+std::string listedLevel(const ListedLevel& listed, ListFormat format, bool first, TableColumns columns) {
   switch (format) {
     case ListFormat::Tsv:
       return tabSeparatedLine(listed);
@@ -54,7 +79,7 @@ std::string listedLevel(const ListedLevel& listed, ListFormat format, bool first
     case ListFormat::Table:
       break;
   }
-  return tableLine(listed);
+  return tableLine(listed, columns);
 }
 
 std::string listEnd(ListFormat format, bool empty) {
@@ -63,8 +88,14 @@ std::string listEnd(ListFormat format, bool empty) {
 }
 
 std::string levelList(std::span<const ListedLevel> levels, ListFormat format) {
-  std::string out = listStart(format);
-  for (std::size_t i = 0; i < levels.size(); ++i) out += listedLevel(levels[i], format, i == 0);
+  TableColumns columns;
+  if (!levels.empty()) {
+    const auto [lowest, highest] = std::minmax_element(
+        levels.begin(), levels.end(), [](const ListedLevel& a, const ListedLevel& b) { return a.level < b.level; });
+    columns = tableColumns(lowest->level, highest->level);
+  }
+  std::string out = listStart(format, columns);
+  for (std::size_t i = 0; i < levels.size(); ++i) out += listedLevel(levels[i], format, i == 0, columns);
   return out + listEnd(format, levels.empty());
 }
 

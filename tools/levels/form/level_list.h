@@ -17,19 +17,29 @@ struct ListedLevel {
   int cells = 0;
 };
 
-// Table: a header line, then blank-separated columns, the flag as the
-// editor shows it. Tsv: no header, tab-separated, the flag in decimal.
+// Table: a header line, then blank-separated columns as wide as their
+// widest value, the flag as the editor shows it. Tsv: no header, tab-separated, the flag in decimal.
 // Json: an array of objects with the keys level, offset, state, flag
 // (decimal) and cells.
 enum class ListFormat { Table, Tsv, Json };
 
 std::string levelList(std::span<const ListedLevel> levels, ListFormat format);
 
+// The widths of the table's level and offset columns for levels from
+// `lowest` to `highest`: the widest of those levels and of their offsets,
+// and at least the headers.
+struct TableColumns {
+  std::size_t level = 5;
+  std::size_t offset = 6;
+};
+TableColumns tableColumns(int lowest, int highest);
+
 // The same list in pieces, for one written as its levels are read: the
 // start, each level (`first` for the first), then the end (`empty` when no
-// level came). Together the very bytes of levelList.
-std::string listStart(ListFormat format);
-std::string listedLevel(const ListedLevel& listed, ListFormat format, bool first);
+// level came), the table's columns those of the lowest and highest level
+// listed. Together the very bytes of levelList.
+std::string listStart(ListFormat format, TableColumns columns);
+std::string listedLevel(const ListedLevel& listed, ListFormat format, bool first, TableColumns columns);
 std::string listEnd(ListFormat format, bool empty);
 
 }  // namespace levels_tool

@@ -20,27 +20,34 @@ struct TileGeometry {
   int labelBand = 0;
   std::int64_t width = 0;
   std::int64_t height = 0;
+  std::int64_t slotWidth = 0;  // the tile or its label, whichever is wider
 };
 
-TileGeometry tileGeometry(std::size_t levels, const SheetOptions& options) {
+TileGeometry tileGeometry(std::size_t levels, const SheetOptions& options, std::size_t labelCharacters) {
   TileGeometry tile;
   tile.frame = options.border ? options.scale : 0;
   tile.labelUnit = std::max(1, options.scale / 4);
-  if (options.labels && levels > 1) tile.labelBand = (LABEL_GLYPH_HEIGHT + 2 * LABEL_PADDING) * tile.labelUnit;
+  const bool labelled = options.labels && levels > 1;
+  if (labelled) tile.labelBand = (LABEL_GLYPH_HEIGHT + 2 * LABEL_PADDING) * tile.labelUnit;
   const int line = options.grid ? 1 : 0;
   tile.width = std::int64_t{RECORD_COLUMNS} * options.scale + line + 2 * tile.frame;
   tile.height = std::int64_t{RECORD_ROWS} * options.scale + line + 2 * tile.frame;
+  tile.slotWidth = tile.width;
+  if (labelled && labelCharacters > 0) {
+    const auto text = static_cast<std::int64_t>(labelCharacters) * LABEL_ADVANCE - (LABEL_ADVANCE - LABEL_GLYPH_WIDTH);
+    tile.slotWidth = std::max(tile.slotWidth, (text + 2 * LABEL_PADDING) * tile.labelUnit);
+  }
   return tile;
 }
 
 }  // namespace
 
-SheetSize sheetSize(std::size_t levels, const SheetOptions& options) {
+SheetSize sheetSize(std::size_t levels, const SheetOptions& options, std::size_t labelCharacters) {
   if (levels == 0) return {};
-  const TileGeometry tile = tileGeometry(levels, options);
+  const TileGeometry tile = tileGeometry(levels, options, labelCharacters);
   const auto columns = static_cast<std::int64_t>(std::min<std::size_t>(levels, static_cast<std::size_t>(options.columns)));
   const auto rows = static_cast<std::int64_t>((levels + options.columns - 1) / options.columns);
-  return {columns * (tile.width + options.scale) - options.scale,
+  return {columns * (tile.slotWidth + options.scale) - options.scale,
           rows * (tile.height + tile.labelBand + options.scale) - options.scale};
 }
 
@@ -53,55 +60,105 @@ std::string tileLabel(const FileLevel& tile) {
 }
 
 LevelSheet::LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& options)
-    : tiles_(tiles), options_(options), size_(sheetSize(tiles.size(), options)) {
-  const TileGeometry tile = tileGeometry(tiles.size(), options);
+    : tiles_(tiles), options_(options) {
+  std::size_t widest = 0;
+  if (options.labels && tiles.size() > 1) {
+    labels_.reserve(tiles.size());
+    for (const FileLevel& each : tiles) {
+      labels_.push_back(tileLabel(each));
+      widest = std::max(widest, labels_.back().size());
+    }
+  }
+  const TileGeometry tile = tileGeometry(tiles.size(), options, widest);
+  size_ = sheetSize(tiles.size(), options, widest);
   frame_ = tile.frame;
   labelUnit_ = tile.labelUnit;
   labelBand_ = tile.labelBand;
   tileWidth_ = tile.width;
   tileHeight_ = tile.height;
-  if (labelBand_ > 0) {
-    labels_.reserve(tiles.size());
-    for (const FileLevel& each : tiles) labels_.push_back(tileLabel(each));
+  slotWidth_ = tile.slotWidth;
+}
+
+std::vector<Shade> LevelSheet::shades() const {
+  std::vector<Shade> shades = {Shade::Empty, Shade::Set};
+  const bool gaps = tiles_.size() > 1 || options_.grid || slotWidth_ > tileWidth_;
+  if (gaps) shades.push_back(Shade::Gap);
+  if (frame_ > 0) shades.push_back(Shade::Frame);
+  if (labelBand_ > 0) shades.push_back(Shade::Label);
+  const bool hatched = std::any_of(tiles_.begin(), tiles_.end(),
+                                   [](const FileLevel& tile) { return tile.state() != RecordState::Present; });
+  if (hatched) shades.push_back(Shade::Hatch);
+  return shades;
+}
+
+void LevelSheet::tileRow(const FileLevel& tile, std::int64_t y, std::span<Shade> out) const {
+  if (y < frame_ || y >= tileHeight_ - frame_) {
+    std::fill(out.begin(), out.end(), Shade::Frame);
+    return;
+  }
+  std::fill(out.begin(), out.begin() + frame_, Shade::Frame);
+  std::fill(out.end() - frame_, out.end(), Shade::Frame);
+  const std::span<Shade> inside = out.subspan(static_cast<std::size_t>(frame_), out.size() - 2 * static_cast<std::size_t>(frame_));
+  const std::int64_t py = y - frame_;
+  const int scale = options_.scale;
+  if (options_.grid && py % scale == 0) {
+    std::fill(inside.begin(), inside.end(), Shade::Gap);
+    return;
+  }
+  const auto cellY = static_cast<int>(py / scale);
+  for (int cellX = 0; cellX < RECORD_COLUMNS; ++cellX) {
+    const std::size_t left = static_cast<std::size_t>(cellX) * static_cast<std::size_t>(scale);
+    const auto cell = inside.subspan(left, static_cast<std::size_t>(scale));
+    if (tile.holdsCell(cellX, cellY)) {
+      std::fill(cell.begin(), cell.end(), tile.record.cell(cellX, cellY) ? Shade::Set : Shade::Empty);
+    } else {
+      for (std::size_t i = 0; i < cell.size(); ++i) {
+        const std::int64_t px = static_cast<std::int64_t>(left + i);
+        cell[i] = (px + py) % HATCH_PERIOD == 0 ? Shade::Hatch : Shade::Empty;
+      }
+    }
+  }
+  // The grid's lines: one before each cell and one closing the last.
+  if (options_.grid) {
+    for (std::size_t x = 0; x < inside.size(); x += static_cast<std::size_t>(scale)) inside[x] = Shade::Gap;
   }
 }
 
-Shade LevelSheet::tilePixel(const FileLevel& tile, const std::string& label, std::int64_t x, std::int64_t y) const {
-  if (y >= tileHeight_) {
-    const auto fontX = static_cast<int>(x / labelUnit_) - LABEL_PADDING;
-    const auto fontY = static_cast<int>((y - tileHeight_) / labelUnit_) - LABEL_PADDING;
-    return labelPixel(label, fontX, fontY) ? Shade::Label : Shade::Gap;
+void LevelSheet::labelRow(const std::string& label, std::int64_t y, std::span<Shade> out) const {
+  std::fill(out.begin(), out.end(), Shade::Gap);
+  const auto fontY = static_cast<int>(y / labelUnit_) - LABEL_PADDING;
+  if (fontY < 0 || fontY >= LABEL_GLYPH_HEIGHT) return;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    const LabelGlyph* glyph = labelGlyph(label[i]);
+    if (glyph == nullptr) continue;
+    for (int column = 0; column < LABEL_GLYPH_WIDTH; ++column) {
+      if (((*glyph)[static_cast<std::size_t>(fontY)] >> (LABEL_GLYPH_WIDTH - 1 - column) & 1) == 0) continue;
+      const auto fontX = static_cast<std::size_t>(LABEL_PADDING + static_cast<int>(i) * LABEL_ADVANCE + column);
+      const std::size_t left = fontX * static_cast<std::size_t>(labelUnit_);
+      const std::size_t right = std::min(out.size(), left + static_cast<std::size_t>(labelUnit_));
+      if (left < right) std::fill(out.begin() + static_cast<std::ptrdiff_t>(left), out.begin() + static_cast<std::ptrdiff_t>(right), Shade::Label);
+    }
   }
-  if (x < frame_ || y < frame_ || x >= tileWidth_ - frame_ || y >= tileHeight_ - frame_) return Shade::Frame;
-  const std::int64_t px = x - frame_;
-  const std::int64_t py = y - frame_;
-  const int scale = options_.scale;
-  if (options_.grid && (px % scale == 0 || py % scale == 0)) return Shade::Gap;
-  const auto cellX = static_cast<int>(px / scale);
-  const auto cellY = static_cast<int>(py / scale);
-  const int cell = cellNumber(cellX, cellY);
-  if (1 + static_cast<int>(bitmapByteOf(cell)) >= tile.bytesInFile) {
-    return (px + py) % HATCH_PERIOD == 0 ? Shade::Hatch : Shade::Empty;
-  }
-  return tile.record.cell(cellX, cellY) ? Shade::Set : Shade::Empty;
 }
 
 void LevelSheet::row(std::int64_t y, std::span<Shade> out) const {
+  std::fill(out.begin(), out.end(), Shade::Gap);
   const int scale = options_.scale;
-  const std::int64_t pitchX = tileWidth_ + scale;
+  const std::int64_t pitchX = slotWidth_ + scale;
   const std::int64_t pitchY = tileHeight_ + labelBand_ + scale;
   const std::int64_t sheetRow = y / pitchY;
   const std::int64_t inTileY = y % pitchY;
-  static const std::string NO_LABEL;
-  for (std::size_t x = 0; x < out.size(); ++x) {
-    const auto px = static_cast<std::int64_t>(x);
-    const std::int64_t inTileX = px % pitchX;
-    const auto slot = static_cast<std::size_t>(sheetRow * options_.columns + px / pitchX);
-    if (inTileY >= tileHeight_ + labelBand_ || inTileX >= tileWidth_ || slot >= tiles_.size()) {
-      out[x] = Shade::Gap;
-      continue;
+  if (inTileY >= tileHeight_ + labelBand_) return;
+  for (std::int64_t column = 0; column < options_.columns; ++column) {
+    const auto slot = static_cast<std::size_t>(sheetRow * options_.columns + column);
+    if (slot >= tiles_.size()) break;
+    const auto left = static_cast<std::size_t>(column * pitchX);
+    // Beside a tile that its label makes wider lies the gap.
+    if (inTileY < tileHeight_) {
+      tileRow(tiles_[slot], inTileY, out.subspan(left, static_cast<std::size_t>(tileWidth_)));
+    } else {
+      labelRow(labels_[slot], inTileY - tileHeight_, out.subspan(left, static_cast<std::size_t>(slotWidth_)));
     }
-    out[x] = tilePixel(tiles_[slot], labels_.empty() ? NO_LABEL : labels_[slot], inTileX, inTileY);
   }
 }
 

@@ -49,8 +49,11 @@ struct SheetSize {
 // c tiles wide and r high, scale pixels apart, with c = min(levels, columns)
 // and r = ceil(levels / columns); a tile 32 * scale by 22 * scale, plus a
 // pixel each way with the grid, 2 * scale each way with the border, and the
-// label band under it.
-SheetSize sheetSize(std::size_t levels, const SheetOptions& options);
+// label band under it. Where the widest label (of `labelCharacters`) is
+// wider than a tile, at the smallest scales, every column is as wide as
+// that label, so that no label is cut or runs into the next tile; the
+// height never depends on the labels.
+SheetSize sheetSize(std::size_t levels, const SheetOptions& options, std::size_t labelCharacters = 0);
 
 enum class Shade : std::uint8_t { Empty = 0, Set = 1, Gap = 2, Frame = 3, Label = 4, Hatch = 5 };
 
@@ -73,11 +76,18 @@ class LevelSheet {
   LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& options);
 
   SheetSize size() const { return size_; }
+  // The shades the sheet can show, in the order of their values: empty and
+  // set cells always, the gap between tiles or cells, the frame, the label
+  // and the hatch where the sheet has them.
+  std::vector<Shade> shades() const;
   // Pixel row y, one shade per pixel; row holds the sheet's width.
   void row(std::int64_t y, std::span<Shade> out) const;
 
  private:
-  Shade tilePixel(const FileLevel& tile, const std::string& label, std::int64_t x, std::int64_t y) const;
+  // Row y of a tile, or of its label band, into the tile's or the label's
+  // width of the sheet's row.
+  void tileRow(const FileLevel& tile, std::int64_t y, std::span<Shade> out) const;
+  void labelRow(const std::string& label, std::int64_t y, std::span<Shade> out) const;
 
   std::span<const FileLevel> tiles_;
   SheetOptions options_;
@@ -88,6 +98,7 @@ class LevelSheet {
   int labelBand_ = 0;  // the height of a tile's label band, 0 without labels
   std::int64_t tileWidth_ = 0;
   std::int64_t tileHeight_ = 0;
+  std::int64_t slotWidth_ = 0;
 };
 
 }  // namespace levels_tool

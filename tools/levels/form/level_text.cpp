@@ -83,12 +83,29 @@ std::optional<TextFault> readFlag(const TextLine& line, LevelRecord& record) {
     return fault(line.number, column,
                  hexadecimal ? "no hexadecimal digit after '&h'" : "the flag is not a number such as &h3 or 3");
   }
-  if (!rest.empty()) {
-    return fault(line.number, column, describe(rest.substr(0, characterLength(rest, 0))) + " follows the flag");
+  if (!rest.empty() && !isTrailingComment(rest)) {
+    std::string hint;
+    if (isBlank(rest.front())) {
+      while (!rest.empty() && isBlank(rest.front())) {
+        rest.remove_prefix(1);
+        ++column;
+      }
+      hint = " (a comment after it starts with '# ')";
+    }
+    return fault(line.number, column, describe(rest.substr(0, characterLength(rest, 0))) + " follows the flag" + hint);
   }
   if (value > 255) return fault(line.number, valueColumn, "the flag is more than 255 (&hFF)");
   record.flag = static_cast<std::uint8_t>(value);
   return std::nullopt;
+}
+
+// A line of cell characters only: a row, whatever its length.
+bool isRowOfCells(const TextLine& line) {
+  const std::string_view content = line.content;
+  for (std::size_t i = 0; i < content.size(); i += characterLength(content, i)) {
+    if (!isCell(content.substr(i, characterLength(content, i)))) return false;
+  }
+  return !content.empty();
 }
 
 std::optional<TextFault> readRow(const TextLine& line, int y, LevelRecord& record) {
@@ -123,6 +140,18 @@ std::optional<TextFault> endFault(std::span<const TextLine> lines, std::string w
   return fault(last.number, columns + 1, std::move(what));
 }
 
+// A block cut short where row y belongs: the next block's level line, or an
+// empty line with nothing but comments before that line or the end.
+std::optional<TextFault> shortBlock(std::span<const TextLine> lines, const TextLine& line, std::size_t next, int y) {
+  const std::string rows = counted(y, "row");
+  if (isLevelLine(line)) return fault(line.number, 1, "the block has " + rows + ", not 22");
+  if (!line.content.empty()) return std::nullopt;
+  const TextLine* following = nextContent(lines, next);
+  if (following == nullptr) return fault(line.number, 1, "the text ends after " + rows + ", not 22");
+  if (isLevelLine(*following)) return fault(line.number, 1, "the block has " + rows + ", not 22");
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string flagText(std::uint8_t flag) { return "&h" + console::hexDigits(flag); }
@@ -141,6 +170,7 @@ std::optional<TextFault> readLevelBlock(std::span<const TextLine> lines, std::si
   int y = 0;
   const TextLine* first = nextContent(lines, next);
   if (first == nullptr) return endFault(lines, "the text ends after 0 rows, not 22");
+  if (isLevelLine(*first)) return fault(first->number, 1, "the block has 0 rows, not 22");
   if (first->content.starts_with(FLAG_WORD)) {
     if (auto found = readFlag(*first, record)) return found;
   } else {
@@ -153,7 +183,11 @@ std::optional<TextFault> readLevelBlock(std::span<const TextLine> lines, std::si
   for (; y < RECORD_ROWS; ++y) {
     const TextLine* line = nextContent(lines, next);
     if (line == nullptr) return endFault(lines, "the text ends after " + counted(y, "row") + ", not 22");
+    if (auto found = shortBlock(lines, *line, next, y)) return found;
     if (auto found = readRow(*line, y, record)) return found;
+  }
+  if (next < lines.size() && !isComment(lines[next]) && isRowOfCells(lines[next])) {
+    return fault(lines[next].number, 1, "the block has more than 22 rows");
   }
   return std::nullopt;
 }

@@ -17,6 +17,11 @@ RecordState FileLevel::state() const {
   return bytesInFile == static_cast<int>(RECORD_BYTES) ? RecordState::Present : RecordState::Partial;
 }
 
+bool FileLevel::holdsCell(int x, int y) const {
+  // The flag byte comes first, then the bitmap.
+  return 1 + static_cast<int>(bitmapByteOf(cellNumber(x, y))) < bytesInFile;
+}
+
 std::string_view stateName(RecordState state) {
   switch (state) {
     case RecordState::Present:

@@ -22,6 +22,9 @@ struct FileLevel {
   LevelRecord record;
   int bytesInFile = static_cast<int>(RECORD_BYTES);  // 0 to 89
   RecordState state() const;
+  // Whether the file holds the byte of cell (x, y); one it does not reads as
+  // an empty cell.
+  bool holdsCell(int x, int y) const;
 };
 
 }  // namespace levels_tool

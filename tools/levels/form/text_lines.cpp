@@ -26,6 +26,12 @@ bool isComment(const TextLine& line) { return startsWithWord(line, "#"); }
 
 bool isLevelLine(const TextLine& line) { return startsWithWord(line, LEVEL_WORD); }
 
+bool isTrailingComment(std::string_view rest) {
+  if (rest.empty() || !isBlank(rest.front())) return false;
+  while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+  return rest.starts_with('#') && (rest.size() == 1 || isBlank(rest[1]));
+}
+
 bool startsWithWord(const TextLine& line, std::string_view word) {
   return line.content.starts_with(word) && (line.content.size() == word.size() || isBlank(line.content[word.size()]));
 }

@@ -30,4 +30,8 @@ bool startsWithWord(const TextLine& line, std::string_view word);
 // A blank or a tab.
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// What may follow a value on its line (the flag, a level's number): blanks
+// or tabs, then a comment ('#' alone or followed by a blank or tab).
+bool isTrailingComment(std::string_view rest);
+
 }  // namespace levels_tool

@@ -1,0 +1,13 @@
+#pragma once
+// Levels as a message names them: "level 20", "levels 21..30",
+// "levels 5, 7 and 21..30", runs of neighbours as ranges, in order.
+#include <span>
+#include <string>
+
+namespace levels_tool {
+
+// The levels (any order, repeats allowed; at least one) named, with "level"
+// or "levels" before them.
+std::string levelsNamed(std::span<const int> levels);
+
+}  // namespace levels_tool
