@@ -120,6 +120,8 @@ SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 deb_build_options = $(strip $(DEB_BUILD_OPTIONS) $(if $(filter nocheck,$(DEB_BUILD_OPTIONS)),,nocheck) \
                       $(if $(filter parallel=%,$(DEB_BUILD_OPTIONS)),,parallel=$(JOBS)))
 deb-source:
+	@git rev-parse --is-inside-work-tree >/dev/null 2>&1 || \
+	  { echo "make deb: the package is built from the files git tracks, and this is no git work tree" >&2; exit 1; }
 	rm -rf $(DEB_DIR) && mkdir -p $(DEB_DIR)/source
 	git ls-files -z | tar -c --null --no-recursion -T - | tar -x -C $(DEB_DIR)/source
 
