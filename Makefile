@@ -14,15 +14,15 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 # newer compiler must not break an install.
 WERROR    ?= OFF
 CTEST     := ctest --output-on-failure --no-tests=error -j $(JOBS)
-VERSION   := $(shell sed -n -E 's/^project.gravlin_editor VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+VERSION   := $(file < VERSION)
 
 # A build folder keeps the generator it was first made with; a new one
 # takes Ninja where it is installed.
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 configure = cmake -S . -B $(1) $(call generator,$(1)) $(2)
 
-.PHONY: all configure build editor run test test-configure asan fuzz-build fuzz-check fuzz install \
-        deb deb-check bench clean
+.PHONY: all configure build editor programs run test test-configure asan fuzz-build fuzz-check fuzz install \
+        uninstall deb-source deb deb-check bench clean
 
 all: build
 
@@ -67,6 +67,7 @@ asan:
 # Costs measured in a pseudo-terminal, and gravlin-levels on a full data
 # file; figures only, nothing asserted.
 bench: build
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target gravlin-bench
 	./$(BUILD_DIR)/bench/gravlin-bench ./$(BUILD_DIR)/gravlin-editor ./$(BUILD_DIR)/gravlin-levels
 
 fuzz-build:
@@ -87,27 +88,69 @@ fuzz: fuzz-build
 	    -artifact_prefix=$(FUZZ_DIR)/found/$$target- $(FUZZ_DIR)/found/$$target tests/fuzz/corpus/$$target || exit 1; \
 	done
 
-# Only the programs and their manual pages, the programs stripped:
-# installing needs neither the tests nor GoogleTest.
-install: configure
+# Only the programs, without the tests: what installing and the package need.
+programs: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target programs
-	cmake --install $(BUILD_DIR) --strip --prefix $(PREFIX)
 
-# The Debian package, built from a copy of the sources in DEB_DIR so that
-# nothing of the package build lands in the source tree; the package's
-# version is the project's.
-deb:
+# The programs stripped and their manual pages. Installing only copies: the
+# programs are built first as the clone's owner (script/as-owner), so that
+# a `sudo make install` leaves no file of root's in the build folder. The
+# list of the files installed stays in the build folder, the owner's, for
+# `make uninstall`.
+install:
+	script/as-owner $(MAKE) --no-print-directory programs BUILD_DIR=$(BUILD_DIR) PREFIX=$(PREFIX) JOBS=$(JOBS) \
+	  WERROR=$(WERROR)
+	cmake --install $(BUILD_DIR) --strip --prefix $(PREFIX)
+	chown --reference=$(BUILD_DIR) $(BUILD_DIR)/install_manifest.txt
+
+# Removes the files the last `make install` from this build folder put in
+# place (folders stay: others may share them).
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || \
+	  { echo "make uninstall: no $(BUILD_DIR)/install_manifest.txt: nothing was installed from $(BUILD_DIR)" >&2; exit 1; }
+	tr '\n' '\0' < $(BUILD_DIR)/install_manifest.txt | xargs -0 -r rm -fv --
+	rm -f $(BUILD_DIR)/install_manifest.txt
+
+# The Debian package, built from a copy of the files git tracks (never a
+# file of the user's, such as a gravlin.bin beside the sources) in DEB_DIR,
+# so that nothing of the package build lands in the source tree. The same
+# sources give byte-identical packages: file dates come from the last
+# commit. The caller's DEB_BUILD_OPTIONS are kept and added to.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+deb_build_options = $(strip $(DEB_BUILD_OPTIONS) $(if $(filter nocheck,$(DEB_BUILD_OPTIONS)),,nocheck) \
+                      $(if $(filter parallel=%,$(DEB_BUILD_OPTIONS)),,parallel=$(JOBS)))
+deb-source:
+	@git rev-parse --is-inside-work-tree >/dev/null 2>&1 || \
+	  { echo "make deb: the package is built from the files git tracks, and this is no git work tree" >&2; exit 1; }
 	rm -rf $(DEB_DIR) && mkdir -p $(DEB_DIR)/source
-	tar -c --exclude=./$(BUILD_DIR) --exclude=./.git --exclude='./obj-*' . | tar -x -C $(DEB_DIR)/source
-	printf '%s\n' "gravlin ($(VERSION)) unstable; urgency=medium" "" "  * Version $(VERSION)." "" \
-	  " -- $$(sed -n 's/^Maintainer: //p' debian/control)  $$(date -R)" > $(DEB_DIR)/source/debian/changelog
-	cd $(DEB_DIR)/source && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" dpkg-buildpackage -b -us -uc
+	git ls-files -z | tar -c --null --no-recursion -T - | tar -x -C $(DEB_DIR)/source
+
+deb: deb-source
+	{ cd $(DEB_DIR)/source && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) DEB_BUILD_OPTIONS="$(deb_build_options)" \
+	    dpkg-buildpackage -b -us -uc; echo $$? > ../status; } 2>&1 | tee $(DEB_DIR)/build.log
+	exit $$(cat $(DEB_DIR)/status)
 	rm -rf $(DEB_DIR)/source
 	@ls $(DEB_DIR)/gravlin_$(VERSION)_*.deb
 
-# The package, and lintian finds no error in it.
+# The package check: the package builds only the two programs, lintian
+# finds no error or warning in it (its notes are shown), its own tests
+# (debian/tests) pass on the files it installs, and a second build, at
+# another path, time zone and umask, gives the same bytes.
 deb-check: deb
-	lintian --fail-on error $(DEB_DIR)/gravlin_$(VERSION)_*.deb
+	@linked="$$(sed -n 's/.*Linking CXX executable //p' $(DEB_DIR)/build.log | sort | tr '\n' ' ')"; \
+	test "$$linked" = "gravlin-editor gravlin-levels " || \
+	  { echo "deb-check: the package build linked $$linked not the two programs alone" >&2; exit 1; }
+	lintian --fail-on error,warning --display-info $(DEB_DIR)/gravlin_$(VERSION)_*.deb
+	rm -rf $(DEB_DIR)/installed && mkdir -p $(DEB_DIR)/installed/tmp
+	dpkg-deb -x $(DEB_DIR)/gravlin_$(VERSION)_*.deb $(DEB_DIR)/installed
+	for test in $$(sed -n 's/^Tests: *//p' debian/tests/control); do \
+	  echo "== debian/tests/$$test"; \
+	  PATH=$(abspath $(DEB_DIR))/installed/usr/bin:$$PATH AUTOPKGTEST_TMP=$$(mktemp -d -p $(DEB_DIR)/installed/tmp) \
+	    debian/tests/$$test || exit 1; \
+	done
+	umask 0002 && TZ=Pacific/Kiritimati $(MAKE) --no-print-directory deb DEB_DIR=$(DEB_DIR)/again >/dev/null
+	cd $(DEB_DIR) && for deb in *.deb; do cmp $$deb again/$$deb || exit 1; done
+	@echo "deb-check: the package and a second build of it are byte-identical"
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -131,14 +131,16 @@ if(GRAVLIN_TEST_SUITE AND NOT GRAVLIN_LIBFUZZER_LINKS)
   endif()
 endif()
 
-# The Debian package step, where its tools are there.
+# The Debian package step, where its tools are there; the package is built
+# from the files git tracks.
 find_program(DPKG_BUILDPACKAGE dpkg-buildpackage)
 find_program(DH dh)
 find_program(LINTIAN lintian)
-if(DPKG_BUILDPACKAGE AND DH AND LINTIAN)
+find_program(GIT git)
+if(DPKG_BUILDPACKAGE AND DH AND LINTIAN AND GIT)
   set(GRAVLIN_PACKAGE_CHECK ON)
 elseif(DPKG_BUILDPACKAGE)
-  message(STATUS "Left out: the package check (dh or lintian not found; install debhelper and lintian)")
+  message(STATUS "Left out: the package check (dh, lintian or git not found; install debhelper, lintian and git)")
 endif()
 
 get_property(GRAVLIN_MISSING GLOBAL PROPERTY gravlin_missing)

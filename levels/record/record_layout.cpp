@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 
-// Each step is a separate float statement so that the multiply and the add
-// are never fused into one rounding, and the sums keep their grouping (they
+// Each sum and product is a float rounded on its own. The build compiles
+// this with -ffp-contract=off (CMakeLists.txt), and that is what keeps a
+// multiply and an add from being fused into one rounding; writing each step
+// as its own statement only keeps the grouping of the sums readable (they
 // round differently once positions pass 2^24).
 
 float recordOffsetOf(float levelNumber) {

@@ -328,7 +328,11 @@ class RecordSafety(unittest.TestCase):
     def run_on_full_disk(self, steps):
         """Runs the shell `steps` in a private mount namespace in which the
         folder `disk` is a tmpfs that SAMPLE as gravlin.bin and a filler
-        fill up; returns the output of the steps."""
+        fill up; returns the output of the steps. Skips where the system
+        cannot give the test that namespace and tmpfs (a chroot, whose root
+        is no mount point, refuses the private propagation; a container may
+        refuse the namespace or the mount), as the C++ cases skip where
+        their own private mount cannot be made."""
         # A missing tool is a fault of the set-up, not a machine that
         # cannot mount.
         for tool in ("unshare", "mount"):
@@ -336,6 +340,7 @@ class RecordSafety(unittest.TestCase):
         script = f"""set -e
 mkdir -p disk
 mount -t tmpfs -o size=64k gravlin-full disk
+: > mounted
 cp sample.bin disk/gravlin.bin
 dd if=/dev/zero of=disk/filler bs=4096 2>/dev/null || true
 cd disk
@@ -348,8 +353,11 @@ cd disk
         run = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", script],
                              cwd=self.folder, capture_output=True, timeout=60, start_new_session=True,
                              env=dict(os.environ, EDITOR_PROGRAM=EDITOR, LEVELS_PROGRAM=LEVELS))
-        if run.returncode != 0 and b"mount" in run.stderr:
-            self.skipTest("cannot mount a tmpfs here: " + run.stderr.decode())
+        # Whatever fails before the tmpfs is there is the system refusing
+        # the namespace or the mount; whatever fails after it is a fault.
+        if run.returncode != 0 and not os.path.exists(os.path.join(self.folder, "mounted")):
+            reason = run.stderr.decode(errors="replace").strip()
+            self.skipTest("no private mount namespace with a tmpfs here: " + reason)
         self.assertEqual(run.returncode, 0, run.stderr)
         return run.stdout.decode("latin-1")
 

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -71,8 +72,8 @@ bool isMark(int x, int y) {
 class Emulator : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/gravlin-vterm-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string name = (std::filesystem::temp_directory_path() / "gravlin-vterm-XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
     folder = name;
   }
   void TearDown() override {
@@ -385,10 +386,9 @@ TEST_F(Emulator, TheEmergencyRestoreTurnsKeypadModeOffToo) {
 std::string latin1LocalePath() {
   static std::string path;
   if (path.empty()) {
-    char folder[] = "/tmp/gravlin-locale-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return {};
-    const std::string command =
-        std::string("localedef -i en_US -f ISO-8859-1 '") + folder + "/en_US.ISO-8859-1' >/dev/null 2>&1";
+    std::string folder = (std::filesystem::temp_directory_path() / "gravlin-locale-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) return {};
+    const std::string command = "localedef -i en_US -f ISO-8859-1 '" + folder + "/en_US.ISO-8859-1' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     path = folder;
   }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -99,17 +100,17 @@ TEST(TerminalCapabilities, GnuScreenByItsVariableOrItsEntryOutsideTmux) {
 }
 
 TEST(TerminalCapabilities, TheLinuxConsoleIsKnownByItsEntryUnderAnyName) {
-  char folder[] = "/tmp/gravlin-terminfo-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string source = std::string(folder) + "/entries.src";
+  std::string folder = (std::filesystem::temp_directory_path() / "gravlin-terminfo-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string source = folder + "/entries.src";
   {
     std::ofstream entries(source);
     entries << "kiosk-console|a Linux console under another name,\n\tuse=linux,\n"
                "plain-ansi|no cursor sizes,\n\tuse=ansi,\n";
   }
-  const std::string compile = "tic -x -o '" + std::string(folder) + "' '" + source + "' 2>/dev/null";
+  const std::string compile = "tic -x -o '" + folder + "' '" + source + "' 2>/dev/null";
   ASSERT_EQ(std::system(compile.c_str()), 0);
-  setenv("TERMINFO", folder, 1);
+  setenv("TERMINFO", folder.c_str(), 1);
   const TerminalCapabilities console = capabilitiesOf("kiosk-console");
   const TerminalCapabilities ansi = capabilitiesOf("plain-ansi");
   unsetenv("TERMINFO");
@@ -117,7 +118,7 @@ TEST(TerminalCapabilities, TheLinuxConsoleIsKnownByItsEntryUnderAnyName) {
   EXPECT_EQ(console.cursorColourReset, "");
   EXPECT_FALSE(ansi.linuxConsole);
   EXPECT_FALSE(ansi.backgroundColourErase);
-  const std::string remove = "rm -rf '" + std::string(folder) + "'";
+  const std::string remove = "rm -rf '" + folder + "'";
   EXPECT_EQ(std::system(remove.c_str()), 0);
 }
 
