@@ -94,11 +94,24 @@ int Renderer::cursorColumn(const Frame& frame) const { return std::min(frame.col
 
 Cell Renderer::wanted(const Frame& frame, int row, int column) const {
   const Cell cell = visual(frame.cell(row, column));
-  if (!frame.cursorVisible || cell.code != ' ' || row != cursorRow(frame) || column != cursorColumn(frame)) return cell;
+  if (!frame.cursorVisible || row != cursorRow(frame) || column != cursorColumn(frame)) return cell;
+  return cursorCell(frame, cell);
+}
+
+Cell Renderer::cursorCell(const Frame& frame, const Cell& cell) const {
+  const bool blank = cell.code == ' ';
   // Terminals that draw the text cursor in the colour of its cell's text
   // show it only where that colour shows on black: the entry's own colour,
   // never black.
-  const int foreground = (frame.foreground & 0x0F) == 0 ? 7 : frame.foreground & 0x0F;
+  int foreground = blank ? frame.foreground & 0x0F : foregroundOf(cell);
+  if (foreground == 0) foreground = 7;
+  if (options_.reverseCursorCell) {
+    // The cell itself shows where the cursor is, whatever colour the cursor
+    // is drawn in, and both the underline and the block show on it.
+    const int behind = (foreground & 0x07) == 0 ? 7 : foreground & 0x07;
+    return Cell{cell.code, static_cast<std::uint8_t>(behind << 4 | backgroundOf(cell))};
+  }
+  if (!blank) return cell;
   return Cell{' ', static_cast<std::uint8_t>((cell.attribute & 0x70) | foreground)};
 }
 
@@ -232,85 +245,97 @@ bool Renderer::eraseToEnd(std::string& out, const Frame& frame, int row, int col
 
 std::string Renderer::render(const Frame& frame) {
   std::string out;
-  if (!painted_) {
-    pen_ = Pen{};
-    if (options_.backgroundColourErase) {
-      // Hide the cursor, reset the attributes with a black background, clear.
-      out += "\x1b[?25l\x1b[0;40m\x1b[2J";
-      shown_.fill(Cell{' ', 0x00});
-    } else {
-      // Erased cells would show the terminal's own background: every cell
-      // is painted, and an erase in the terminal's colours only clears what
-      // lies beyond the screen.
-      out += "\x1b[?25l\x1b[0m";
-      if (rows_ > SCREEN_ROWS || columns_ > SCREEN_COLUMNS) out += "\x1b[2J";
-      pen_.background = -1;
-      shown_.fill(UNPAINTED);
-    }
-    cursorShown_ = 0;
-    cursorKnown_ = false;
-    painted_ = true;
-  }
-  const int rows = visibleRows();
-  const int columns = visibleColumns();
-
-  // A screen blanked in one colour: one erase (it takes the background of
-  // the pen, as the first frame's does) instead of a blank per cell.
-  const Cell corner = wanted(frame, 1, 1);
-  bool allBlank = corner.code == ' ';
-  int changed = 0;
-  for (int r = 1; r <= rows; ++r) {
-    for (int c = 1; c <= columns; ++c) {
-      const Cell want = wanted(frame, r, c);
-      allBlank = allBlank && want == corner;
-      if (!(want == shown(r, c))) ++changed;
-    }
-  }
-  if (changed == 0) {
-    // nothing to draw
-  } else if (allBlank && changed > 8 && options_.backgroundColourErase) {
-    setPen(out, corner);
-    out += "\x1b[2J";
-    shown_.fill(corner);
-  } else {
-    for (int r = 1; r <= rows; ++r) {
-      for (int c = 1; c <= columns; ++c) {
-        const Cell want = wanted(frame, r, c);
-        if (want == shown(r, c)) continue;
-        if (want.code == ' ' && eraseToEnd(out, frame, r, c)) break;
-        writeCell(out, r, c, want);
-      }
-    }
-  }
-  if (frame.cursorVisible) {
-    moveTo(out, cursorRow(frame), cursorColumn(frame));
-    const int shape = static_cast<int>(frame.cursorShape);
-    if (cursorShape_ != shape) {
-      // Blinking underline for overwrite, blinking block for insert; the
-      // Linux console has the lower half of the cell for insert.
-      if (options_.linuxConsole) {
-        out += frame.cursorShape == CursorShape::Block ? "\x1b[?4c" : "\x1b[?2c";
-      } else {
-        out += frame.cursorShape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
-      }
-      cursorShape_ = shape;
-      changes_.cursorShapeChanged();
-    }
-    if (!changes_.cursorColourIsChanged() && !options_.linuxConsole && changes_.cursorColourCanBeRestored()) {
-      out += CURSOR_COLOUR;
-      changes_.cursorColourChanged();
-    }
-    if (cursorShown_ != 1) {
-      out += "\x1b[?25h";
-      cursorShown_ = 1;
-    }
-  } else if (cursorShown_ != 0) {
-    out += "\x1b[?25l";
-    cursorShown_ = 0;
-  }
+  if (!painted_) startPainting(out);
+  if (!eraseWholeScreen(out, frame)) drawChangedCells(out, frame);
+  placeCursor(out, frame);
   last_ = frame;
   haveLast_ = true;
   return out;
+}
+
+void Renderer::startPainting(std::string& out) {
+  pen_ = Pen{};
+  if (options_.backgroundColourErase) {
+    // Hide the cursor, reset the attributes with a black background, clear.
+    out += "\x1b[?25l\x1b[0;40m\x1b[2J";
+    shown_.fill(Cell{' ', 0x00});
+  } else {
+    // Erased cells would show the terminal's own background: every cell
+    // is painted, and an erase in the terminal's colours only clears what
+    // lies beyond the screen.
+    out += "\x1b[?25l\x1b[0m";
+    if (rows_ > SCREEN_ROWS || columns_ > SCREEN_COLUMNS) out += "\x1b[2J";
+    pen_.background = -1;
+    shown_.fill(UNPAINTED);
+  }
+  cursorShown_ = 0;
+  cursorKnown_ = false;
+  painted_ = true;
+}
+
+bool Renderer::eraseWholeScreen(std::string& out, const Frame& frame) {
+  if (!options_.backgroundColourErase) return false;
+  // One erase (it takes the background of the pen, as the first frame's
+  // does) instead of a blank per cell, where more than a few cells change.
+  const Cell corner = wanted(frame, 1, 1);
+  if (corner.code != ' ') return false;
+  int changed = 0;
+  for (int r = 1; r <= visibleRows(); ++r) {
+    for (int c = 1; c <= visibleColumns(); ++c) {
+      const Cell want = wanted(frame, r, c);
+      if (!(want == corner)) return false;
+      if (!(want == shown(r, c))) ++changed;
+    }
+  }
+  if (changed <= 8) return false;
+  setPen(out, corner);
+  out += "\x1b[2J";
+  shown_.fill(corner);
+  return true;
+}
+
+void Renderer::drawChangedCells(std::string& out, const Frame& frame) {
+  for (int r = 1; r <= visibleRows(); ++r) {
+    for (int c = 1; c <= visibleColumns(); ++c) {
+      const Cell want = wanted(frame, r, c);
+      if (want == shown(r, c)) continue;
+      if (want.code == ' ' && eraseToEnd(out, frame, r, c)) break;
+      writeCell(out, r, c, want);
+    }
+  }
+}
+
+void Renderer::placeCursor(std::string& out, const Frame& frame) {
+  if (!frame.cursorVisible) {
+    if (cursorShown_ != 0) {
+      out += "\x1b[?25l";
+      cursorShown_ = 0;
+    }
+    return;
+  }
+  moveTo(out, cursorRow(frame), cursorColumn(frame));
+  setCursorShape(out, frame.cursorShape);
+  if (!changes_.cursorColourIsChanged() && !options_.linuxConsole && changes_.cursorColourCanBeRestored()) {
+    out += CURSOR_COLOUR;
+    changes_.cursorColourChanged();
+  }
+  if (cursorShown_ != 1) {
+    out += "\x1b[?25h";
+    cursorShown_ = 1;
+  }
+}
+
+void Renderer::setCursorShape(std::string& out, CursorShape shape) {
+  if (cursorShape_ == static_cast<int>(shape)) return;
+  // Blinking underline for overwrite, blinking block for insert; the Linux
+  // console has the lower half of the cell for insert.
+  if (options_.linuxConsole) {
+    out += shape == CursorShape::Block ? "\x1b[?4c" : "\x1b[?2c";
+  } else {
+    out += shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
+  }
+  cursorShape_ = static_cast<int>(shape);
+  changes_.cursorShapeChanged();
 }
 
 std::string Renderer::repaint() {

@@ -40,10 +40,14 @@ class Renderer {
     bool backgroundColourErase = true;
     // The glyphs in the terminal's character set.
     GlyphSet glyphs{};
+    // The cell under a prompt's cursor in reverse: the entry's colour behind
+    // black. For terminals whose cursor may be black, in a colour that can
+    // be neither learned nor given back.
+    bool reverseCursorCell = false;
   };
 
   Renderer() = default;
-  explicit Renderer(Options options) : options_(std::move(options)) { changes_.setLinuxConsole(options.linuxConsole); }
+  explicit Renderer(Options options) : options_(std::move(options)) { changes_.setLinuxConsole(options_.linuxConsole); }
 
   // The terminal's size; a smaller one shows the part of the screen that
   // fits. Anything not positive counts as 80 x 25.
@@ -87,9 +91,18 @@ class Renderer {
   // Where the text cursor of a frame stands on the terminal.
   int cursorRow(const Frame& frame) const;
   int cursorColumn(const Frame& frame) const;
-  // A cell as the terminal is to show it: its visual form, but the blank
-  // under a visible text cursor, which keeps a text colour.
+  // A cell as the terminal is to show it: its visual form, but the cell
+  // under a visible text cursor (see cursorCell).
   Cell wanted(const Frame& frame, int row, int column) const;
+  Cell cursorCell(const Frame& frame, const Cell& cell) const;
+  // The parts of a render, each adding its bytes to `out`: the terminal
+  // cleared where its content is unknown; a screen blanked in one colour as
+  // one erase (whether it was); the cells that differ; the text cursor.
+  void startPainting(std::string& out);
+  bool eraseWholeScreen(std::string& out, const Frame& frame);
+  void drawChangedCells(std::string& out, const Frame& frame);
+  void placeCursor(std::string& out, const Frame& frame);
+  void setCursorShape(std::string& out, CursorShape shape);
   void moveTo(std::string& out, int row, int column);
   // The bytes that rewrite the cells from `from` up to `to` - 1 of a row with
   // the current pen, or nothing when some cell needs another pen.

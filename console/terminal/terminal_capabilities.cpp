@@ -20,22 +20,6 @@ const char* stringCapability(const char* name) {
   return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
-// rxvt's default foreground as "OSC 12 ; n", from COLORFGBG's first field
-// when that is a palette colour 0-15.
-std::string rxvtCursorColourReset(const char* colourFgBg) {
-  if (colourFgBg == nullptr) return {};
-  const std::string_view value(colourFgBg);
-  const std::string_view first = value.substr(0, value.find(';'));
-  if (first.empty() || first.size() > 2) return {};
-  int colour = 0;
-  for (char c : first) {
-    if (c < '0' || c > '9') return {};
-    colour = colour * 10 + (c - '0');
-  }
-  if (colour > 15) return {};
-  return "\x1b]12;" + std::string(first) + "\x1b\\";
-}
-
 // The terminfo library reads through the null pointer of an allocation that
 // fails. It is called only when there is room, with a generous margin, for
 // what it allocates to read an entry; else the failure is the program's own,
@@ -96,14 +80,14 @@ bool isGnuScreen(const char* term, const char* sty, const char* tmux) {
   return term != nullptr && std::string_view(term).substr(0, 6) == "screen";
 }
 
-TerminalCapabilities capabilitiesOf(const char* term, const char* colourFgBg) {
+TerminalCapabilities capabilitiesOf(const char* term, const char* mlterm) {
   TerminalCapabilities found;
-  if (term == nullptr || *term == '\0') return found;
-  found.linuxConsole = isLinuxConsoleName(term);
+  const std::string_view name = term == nullptr ? "" : term;
+  found.reverseCursorCell = name.substr(0, 4) == "rxvt" || name.substr(0, 6) == "mlterm" || (mlterm != nullptr && *mlterm != '\0');
+  if (name.empty()) return found;
+  found.linuxConsole = isLinuxConsoleName(name);
   readTerminfo(term, found);
-  if (!found.linuxConsole && std::string_view(term).substr(0, 4) == "rxvt") {
-    found.cursorColourReset = rxvtCursorColourReset(colourFgBg);
-  }
+  if (found.linuxConsole) found.reverseCursorCell = false;
   return found;
 }
 

@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::string_view ALT_SENDS_ESCAPE = "\x1b[?1036h";
 constexpr std::string_view ALT_AS_FOUND = "\x1b[?1036l";
+constexpr int BLINKING_BLOCK = 1;
 
 }  // namespace
 
@@ -17,7 +18,10 @@ std::string TerminalChanges::cursorRestore() const {
   return out;
 }
 
+void TerminalChanges::setCursorStyleToRestore(int style) { restoreStyle_ = style == BLINKING_BLOCK ? 0 : style; }
+
 std::string_view TerminalChanges::altSendsEscape() {
+  if (altChanged_) return {};
   altChanged_ = true;
   return ALT_SENDS_ESCAPE;
 }

@@ -16,22 +16,23 @@ class TerminalChanges {
   void setLinuxConsole(bool linuxConsole) { linuxConsole_ = linuxConsole; }
 
   // The cursor style (DECSCUSR's 0-6) to give back once a prompt changed
-  // the shape; 0, the terminal's default, unless the terminal told.
-  void setCursorStyleToRestore(int style) { restoreStyle_ = style; }
+  // the shape; 0, the terminal's default, unless the terminal told. A
+  // reported 1 goes back as 0: DECSCUSR makes both the blinking block, and
+  // a terminal that reports 1 is in the state 0 gives (kitty reports its
+  // own default, whatever shape that is, as 1, and 0 after a 1 is set).
+  void setCursorStyleToRestore(int style);
   void cursorShapeChanged() { shapeChanged_ = true; }
 
-  // What gives the cursor's colour back; empty: it cannot be given back, so
-  // it is never changed.
-  void setCursorColourToRestore(std::string bytes) { colourRestore_ = std::move(bytes); }
-  // The colour as the terminal reported it ("rgb:ffff/8888/0000").
+  // The colour as the terminal reported it ("rgb:ffff/8888/0000"): only a
+  // reported colour can be given back, so only then is it changed.
   void setCursorColourReported(std::string_view colour);
   bool cursorColourCanBeRestored() const { return !colourRestore_.empty(); }
   void cursorColourChanged() { colourChanged_ = true; }
   bool cursorColourIsChanged() const { return colourChanged_; }
 
-  // Alt switched to the Escape prefix: returns the bytes that switch it.
+  // Alt switched to the Escape prefix: returns the bytes that switch it, or
+  // nothing once it is switched.
   std::string_view altSendsEscape();
-  bool altIsChanged() const { return altChanged_; }
 
   // Keypad transmit mode on (terminfo's smkx; rmkx gives it back): returns
   // the bytes that switch it on.

@@ -75,7 +75,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
   // Its /dev/null would take a report and lose it.
   setup.standardOutputFd = standardOutputClosed ? -1 : STDOUT_FILENO;
   const char* term = std::getenv("TERM");
-  setup.capabilities = capabilitiesOf(term, std::getenv("COLORFGBG"));
+  setup.capabilities = capabilitiesOf(term, std::getenv("MLTERM"));
   setup.gnuScreen = isGnuScreen(term, std::getenv("STY"), std::getenv("TMUX"));
   const TerminalCapabilities& found = setup.capabilities;
   setup.glyphs = GlyphSet::forCharacterSet(localeCharacterSet(),
@@ -105,8 +105,8 @@ std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
 
 TerminalDevice::TerminalDevice(const TerminalSetup& setup)
     : setup_(setup),
-      renderer_(Renderer::Options{setup.capabilities.linuxConsole, setup.capabilities.backgroundColourErase, setup.glyphs}) {
-  renderer_.changes().setCursorColourToRestore(setup.capabilities.cursorColourReset);
+      renderer_(Renderer::Options{setup.capabilities.linuxConsole, setup.capabilities.backgroundColourErase, setup.glyphs,
+                                  setup.capabilities.reverseCursorCell}) {
   if (setup_.handleSignals) {
     installSignals();
     signalsInstalled_ = true;
@@ -145,9 +145,23 @@ void TerminalDevice::updateSize() {
   int rows = 0, columns = 0;
   if (terminalSize(setup_.outputFd, rows, columns)) {
     renderer_.setSize(rows, columns);
+    if (rows < SCREEN_ROWS || columns < SCREEN_COLUMNS) {
+      smallRows_ = rows;
+      smallColumns_ = columns;
+    }
   } else {
     renderer_.setSize(SCREEN_ROWS, SCREEN_COLUMNS);
   }
+}
+
+void TerminalDevice::tellTooSmall() {
+  if (smallRows_ == 0) return;
+  const std::string_view by = setup_.glyphs.isUtf8() ? " \xc3\x97 " : " x ";
+  const std::string message = "gravlin-editor: the terminal was " + std::to_string(smallColumns_) + std::string(by) +
+                              std::to_string(smallRows_) + "; the editor needs " + std::to_string(SCREEN_COLUMNS) +
+                              std::string(by) + std::to_string(SCREEN_ROWS) + ", so part of its screen was not shown\n";
+  smallRows_ = 0;
+  writeStandardError(message);
 }
 
 void TerminalDevice::send(std::string_view bytes) {
@@ -279,6 +293,7 @@ void TerminalDevice::handBack(const Screen& screen) {
     uninstallSignals();
     signalsInstalled_ = false;
   }
+  tellTooSmall();
 }
 
 void TerminalDevice::handleSignals() {

@@ -82,6 +82,9 @@ class TerminalDevice : public Device {
 
  private:
   void updateSize();
+  // After the end: the line that says the terminal was too small for the
+  // whole screen at some time during the run, if it was.
+  void tellTooSmall();
   void send(std::string_view bytes);
   // Whether a recorded signal ends the program; throws ProgramExit unless
   // the hand-back has begun.
@@ -106,6 +109,9 @@ class TerminalDevice : public Device {
   bool handedBack_ = false;
   int endingSignal_ = 0;  // the signal the program is ending on, once known
   bool signalsInstalled_ = false;
+  // The last size seen that was smaller than the screen; 0 while none was.
+  int smallRows_ = 0;
+  int smallColumns_ = 0;
   std::size_t bytesWritten_ = 0;
   std::size_t writes_ = 0;
 };

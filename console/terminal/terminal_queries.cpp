@@ -29,11 +29,7 @@ bool TerminalQueries::answer(const TerminalReply& reply) {
     case TerminalReply::Kind::ModeState:
       // Only a mode the terminal has and that is off is switched on; a
       // permanent or unknown one stays as it is.
-      if (reply.mode == ALT_SENDS_ESCAPE_MODE && reply.state == MODE_RESET && !altChanged_) {
-        altChanged_ = true;
-        return true;
-      }
-      break;
+      return reply.mode == ALT_SENDS_ESCAPE_MODE && reply.state == MODE_RESET;
   }
   return false;
 }

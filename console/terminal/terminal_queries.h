@@ -31,11 +31,11 @@ class TerminalQueries {
   static constexpr std::chrono::milliseconds ANSWER_TIME{1000};
 
   void asked(Clock::time_point now);
-  bool wereAsked() const { return askedAt_.has_value(); }
 
-  // Takes an answer; returns whether Alt is to be switched to the Escape
-  // prefix (it was off). Answers after the device attributes' answer no
-  // question of ours.
+  // Takes an answer; returns whether it tells that Alt does not send an
+  // Escape prefix (the mode is there and off), so that it is to be
+  // switched. Answers after the device attributes' answer no question of
+  // ours.
   bool answer(const TerminalReply& reply);
 
   // Whether the end of the program should still wait for answers, and until
@@ -55,7 +55,6 @@ class TerminalQueries {
   bool answered_ = false;  // the device attributes came
   int cursorStyle_ = 0;
   std::string cursorColour_;
-  bool altChanged_ = false;
 };
 
 }  // namespace console

@@ -290,14 +290,14 @@ TEST(Renderer, TheCursorIsGivenBackAsFoundOnlyWhereAPromptChangedIt) {
 
 TEST(Renderer, TheCursorColourIsChangedOnlyWhereItCanBeGivenBack) {
   struct Case {
-    std::string reset;   // what gives the colour back on this terminal
-    std::string prompt;  // the bytes when a prompt shows the cursor
+    std::string reported;  // the colour the terminal reported, if any
+    std::string prompt;    // the bytes when a prompt shows the cursor
+    std::string reset;     // what gives the colour back
   };
-  for (const Case& c : {Case{"\x1b]12;rgb:0000/0000/0000\x1b\\", " \b\x1b[3 q" + CURSOR_COLOUR + "\x1b[?25h"},  // reported
-                        Case{"\x1b]12;0\x1b\\", " \b\x1b[3 q" + CURSOR_COLOUR + "\x1b[?25h"},  // rxvt, black on white
-                        Case{"", " \b\x1b[3 q\x1b[?25h"}}) {                                    // nothing known
+  for (const Case& c : {Case{"rgb:0000/0000/0000", " \b\x1b[3 q" + CURSOR_COLOUR + "\x1b[?25h", "\x1b]12;rgb:0000/0000/0000\x1b\\"},
+                        Case{"", " \b\x1b[3 q\x1b[?25h", ""}}) {  // nothing known: never changed
     Renderer renderer;
-    renderer.changes().setCursorColourToRestore(c.reset);
+    if (!c.reported.empty()) renderer.changes().setCursorColourReported(c.reported);
     Screen screen;
     put(screen, 1, 1, 7, "x");
     renderer.render(screen);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,7 @@ TEST(TerminalChanges, EveryChangeHasItsUndoInTheRestore) {
   EXPECT_EQ(changes.keypadTransmit("\x1b[?1h\x1b=", "\x1b[?1l\x1b>"), "\x1b[?1h\x1b=");
   EXPECT_EQ(changes.alternateCharacters("\x1b)0", "\x0f"), "\x1b)0");
   EXPECT_EQ(changes.altSendsEscape(), "\x1b[?1036h");
+  EXPECT_EQ(changes.altSendsEscape(), "") << "switched once, however often the terminal tells it is off";
   changes.setCursorStyleToRestore(2);
   changes.setCursorColourReported("rgb:ffff/8888/0000");
   ASSERT_TRUE(changes.cursorColourCanBeRestored());
@@ -40,6 +42,18 @@ TEST(TerminalChanges, EveryChangeHasItsUndoInTheRestore) {
   EXPECT_EQ(changes.cursorRestore(), "\x1b[0m\x1b[?25h");
   EXPECT_EQ(changes.modesAgain(), "\x1b)0\x1b[?1036h\x1b[?1h\x1b=");
   EXPECT_EQ(changes.modesRestore(), modes);
+}
+
+TEST(TerminalChanges, TheReportedStyleComesBackAndABlinkingBlockAsTheDefault) {
+  // 1 and 0 are the same blinking block; kitty reports its own default as
+  // 1 and a 1 that was set as 0, so 0 gives back what it reported.
+  for (const auto& [reported, back] : {std::pair{0, "\x1b[0 q"}, std::pair{1, "\x1b[0 q"}, std::pair{2, "\x1b[2 q"},
+                                       std::pair{3, "\x1b[3 q"}, std::pair{6, "\x1b[6 q"}}) {
+    TerminalChanges changes;
+    changes.setCursorStyleToRestore(reported);
+    changes.cursorShapeChanged();
+    EXPECT_EQ(changes.cursorRestore(), std::string("\x1b[0m") + back + "\x1b[?25h") << reported;
+  }
 }
 
 TEST(TerminalChanges, TheLinuxConsoleGetsItsCursorSizeBack) {

@@ -34,6 +34,7 @@
 #include "console/terminal/terminal_queries.h"
 #include "run_to_end.h"
 #include "terminal_bytes.h"
+#include "vterm_screen.h"
 
 namespace {
 
@@ -343,13 +344,11 @@ class PtyChild : public ::testing::Test {
     EXPECT_TRUE(sameSettings(settingsOf(slave), before));
   }
 
-  // An 80 x 25 pseudo-terminal, its settings before anything runs on it.
+  // A pseudo-terminal of `rows` x `columns`, its settings before anything
+  // runs on it.
   void openTerminal() {
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ioctl(master, TIOCSWINSZ, &size);
+    resizeTo(rows, columns);
     before = settingsOf(slave);
   }
 
@@ -398,6 +397,15 @@ class PtyChild : public ::testing::Test {
     return std::nullopt;
   }
 
+  void resizeTo(int newRows, int newColumns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(newRows);
+    size.ws_col = static_cast<unsigned short>(newColumns);
+    ioctl(master, TIOCSWINSZ, &size);
+  }
+
+  int rows = 25;
+  int columns = 80;
   int master = -1;
   int slave = -1;
   pid_t pid = -1;
@@ -556,6 +564,10 @@ TEST_P(PtyAnswers, DecideWhatIsGivenBackAndNeverBecomeKeys) {
 
 const std::string DECRPSS_STEADY_BLOCK = "\x1bP1$r2 q\x1b\\";
 const std::string DA1 = "\x1b[?64;1;2;6;22c";
+// kitty 0.26's answers as it sends them, in one read: the blinking block
+// that it reports while it has its own default shape.
+const std::string KITTY_ANSWERS =
+    "\x1bP1$r1 q\x1b\\\x1b[?1036;0$y\x1b]12;rgb:cccc/cccc/cccc\x1b\\\x1b[?62;c";
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, PtyAnswers,
@@ -570,7 +582,149 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"no such mode", DECRPSS_STEADY_BLOCK + "\x1b[?1036;0$y" + DA1, "\x1b[2 q", false},
                       // A style reported after the attributes answers no question.
                       AnswerCase{"attributes first", DA1 + DECRPSS_STEADY_BLOCK, "\x1b[0 q", false},
-                      AnswerCase{"no answer", "", "\x1b[0 q", false}));
+                      AnswerCase{"no answer", "", "\x1b[0 q", false},
+                      // Its default back, which it reports as it did at start.
+                      AnswerCase{"kitty", KITTY_ANSWERS, "\x1b[0 q", false, "\x1b]12;rgb:cccc/cccc/cccc\x1b\\"}));
+
+// Terminals whose cursor is drawn in a colour of their own that the editor
+// can neither learn nor give back, as they answer: the colour is never
+// touched, whatever COLORFGBG says, and the cell under the prompt's cursor
+// shows in reverse, so that the cursor's place shows on a light theme too.
+struct OwnColourCase {
+  const char* name;
+  const char* term;
+  const char* colourFgBg;
+  const char* mlterm;
+  std::string answers;
+  std::string cursorBack;
+};
+
+void PrintTo(const OwnColourCase& c, std::ostream* os) { *os << c.name; }
+
+class PtyOwnCursorColour : public PtyChild, public ::testing::WithParamInterface<OwnColourCase> {};
+
+TEST_P(PtyOwnCursorColour, NeverChangedAndTheCellUnderThePromptCursorInReverse) {
+  const OwnColourCase& c = GetParam();
+  start(
+      [] {
+        clearScreen();
+        setColour(7);
+        printText("READY");
+        console::nextKey();
+        printText("Livello? 12");
+        locate(1, 15);  // on the "1"
+        console::showTextCursor(console::CursorShape::Underline);
+        console::flush();
+        console::nextKey();
+        locate(1, 17);  // on the blank after the entry
+        console::showTextCursor(console::CursorShape::Block);
+        console::flush();
+        console::nextKey();
+        console::hideTextCursor();
+        printText("END");
+        console::flush();
+        console::nextKey();
+      },
+      [&c] {
+        setenv("TERM", c.term, 1);
+        if (c.colourFgBg != nullptr) setenv("COLORFGBG", c.colourFgBg, 1);
+        if (c.mlterm != nullptr) setenv("MLTERM", c.mlterm, 1);
+      });
+  vterm_model::Screen terminal;
+  ASSERT_TRUE(waitForOutput("READY"));
+  writeAll(master, c.answers + "a");
+  ASSERT_TRUE(waitForOutput("12"));
+  ASSERT_TRUE(waitForOutput("\x1b[?25h"));
+  terminal.feed(output);
+  EXPECT_EQ(terminal.cursor().column, 15);
+  EXPECT_EQ(terminal.text(1, 15, 1), "1");
+  EXPECT_EQ(terminal.cell(1, 15).background, 7) << "the entry's colour behind";
+  EXPECT_EQ(terminal.cell(1, 15).foreground, 0);
+  EXPECT_EQ(terminal.cell(1, 16).background, 0);
+  std::size_t mark = output.size();
+  writeAll(master, "b");
+  ASSERT_TRUE(readUntil(master, output, "\x1b[1 q", 5s, mark));  // the frame's last bytes
+  terminal.feed(output.substr(mark));
+  EXPECT_EQ(terminal.cursor().column, 17);
+  EXPECT_EQ(terminal.cell(1, 17).background, 7) << "a blank: the entry's colour behind";
+  EXPECT_EQ(terminal.cell(1, 15).background, 0) << "the cell the cursor left as it was";
+  EXPECT_EQ(terminal.cell(1, 15).foreground, 7);
+  mark = output.size();
+  writeAll(master, "c");
+  ASSERT_TRUE(readUntil(master, output, "END", 5s, mark));
+  terminal.feed(output.substr(mark));
+  EXPECT_EQ(terminal.cell(1, 17).background, 0) << "no cursor, no mark";
+  writeAll(master, "x");
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  const std::size_t asked = output.find("\x1b]12;?");
+  ASSERT_NE(asked, std::string::npos);
+  EXPECT_EQ(output.find("\x1b]12;", asked + 1), std::string::npos) << "the cursor colour never set";
+  EXPECT_NE(output.find("\x1b[0m" + c.cursorBack + "\x1b[?25h", output.find("END")), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, PtyOwnCursorColour,
+    ::testing::Values(
+        // urxvt 9.30 answers only the Alt mode and the attributes; it exports
+        // COLORFGBG, black on white here.
+        OwnColourCase{"urxvt", "rxvt-unicode-256color", "0;default;15", nullptr, "\x1b[?1036;0$y\x1b[?1;2c", "\x1b[0 q"},
+        // mlterm 3.9 reports the style and the Alt mode, not the colour.
+        OwnColourCase{"mlterm", "mlterm", "default;default", "3.9.0",
+                      "\x1bP1$r2 q\x1b\\\x1b[?1036;2$y\x1b[?63;1;2;3;4;6;7;15;18;22;29c", "\x1b[2 q"},
+        OwnColourCase{"mlterm as xterm", "xterm-256color", nullptr, "3.9.0", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
+                      "\x1b[0 q"}));
+
+// A terminal smaller than the screen at some time during the run: after the
+// end one line says so on standard error, in the locale's characters; the
+// screen during the run is as it is.
+struct SmallCase {
+  const char* name;
+  int rows, columns;            // at start
+  int laterRows, laterColumns;  // after a window change, 0: none
+  const char* lang;
+  std::string line;  // the line after the end, if any
+};
+
+void PrintTo(const SmallCase& c, std::ostream* os) { *os << c.name; }
+
+class PtySmallWindow : public PtyChild, public ::testing::WithParamInterface<SmallCase> {};
+
+TEST_P(PtySmallWindow, OneLineAfterTheEndSaysSo) {
+  const SmallCase& c = GetParam();
+  rows = c.rows;
+  columns = c.columns;
+  const char* lang = c.lang;
+  start(readyAndWait, [lang] { setenv("LANG", lang, 1); });
+  ASSERT_TRUE(waitForOutput("READY"));
+  writeAll(master, DA1);  // the end waits for no answer
+  if (c.laterRows != 0) {
+    const std::size_t mark = output.size();
+    resizeTo(c.laterRows, c.laterColumns);
+    kill(pid, SIGWINCH);
+    ASSERT_TRUE(readUntil(master, output, "READY", 5s, mark));
+  }
+  const std::size_t mark = output.size();
+  expectAKeyEndsItNormally();
+  const std::string after = output.substr(mark);
+  const std::size_t restored = after.find(KEYPAD_OFF);
+  ASSERT_NE(restored, std::string::npos);
+  std::string line = c.line;
+  if (!line.empty()) line = "gravlin-editor: the terminal was " + line + ", so part of its screen was not shown\r\n";
+  EXPECT_EQ(after.substr(restored + KEYPAD_OFF.size()), line) << "after the terminal is given back, and nothing else";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PtySmallWindow,
+    ::testing::Values(SmallCase{"fits", 25, 80, 0, 0, "C.UTF-8", ""}, SmallCase{"larger", 40, 120, 0, 0, "C.UTF-8", ""},
+                      SmallCase{"narrower", 26, 76, 0, 0, "C.UTF-8",
+                                "76 \xc3\x97 26; the editor needs 80 \xc3\x97 25"},
+                      SmallCase{"lower", 24, 80, 0, 0, "C.UTF-8", "80 \xc3\x97 24; the editor needs 80 \xc3\x97 25"},
+                      SmallCase{"later", 25, 80, 20, 70, "C.UTF-8", "70 \xc3\x97 20; the editor needs 80 \xc3\x97 25"},
+                      SmallCase{"larger again", 20, 70, 30, 100, "C.UTF-8",
+                                "70 \xc3\x97 20; the editor needs 80 \xc3\x97 25"},
+                      SmallCase{"in ASCII", 26, 76, 0, 0, "C", "76 x 26; the editor needs 80 x 25"}));
 
 TEST_F(PtyChild, CtrlCIsAKey) {
   start([] {

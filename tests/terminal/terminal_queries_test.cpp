@@ -76,7 +76,6 @@ TEST(TerminalQueries, AltIsSwitchedOnlyWhereItWasOff) {
     TerminalQueries queries;
     queries.asked(T0);
     EXPECT_EQ(queries.answer(mode(c.mode, c.state)), c.switched) << c.mode << ";" << c.state;
-    EXPECT_FALSE(queries.answer(mode(c.mode, c.state))) << "switched once";
   }
   TerminalQueries late;
   late.asked(T0);
