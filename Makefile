@@ -22,7 +22,7 @@ generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja)
 configure = cmake -S . -B $(1) $(call generator,$(1)) $(2)
 
 .PHONY: all configure build editor programs run test test-configure asan fuzz-build fuzz-check fuzz install \
-        uninstall deb-source deb deb-check bench clean
+        uninstall deb-source deb deb-check bench test-terminals clean
 
 all: build
 
@@ -69,6 +69,12 @@ asan:
 bench: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target gravlin-bench
 	./$(BUILD_DIR)/bench/gravlin-bench ./$(BUILD_DIR)/gravlin-editor ./$(BUILD_DIR)/gravlin-levels
+
+# The editor on real terminal emulators (xterm, urxvt, mlterm, kitty) under
+# Xvfb, driven by xdotool and checked on screenshots; not part of `make
+# test`. Its packages: script/bootstrap terminals.
+test-terminals: editor
+	python3 tests/terminals/real_terminals.py ./$(BUILD_DIR)/gravlin-editor
 
 fuzz-build:
 	CXX=clang++ $(call configure,$(FUZZ_DIR),-DGRAVLIN_FUZZ=ON -DGRAVLIN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
