@@ -64,11 +64,13 @@ asan:
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && $(CTEST) -L unit
 
-# Costs measured in a pseudo-terminal, and gravlin-levels on a full data
-# file; figures only, nothing asserted.
+# Costs measured in a pseudo-terminal (the editor's memory beside that of an
+# ncurses program drawing the same screen), and gravlin-levels on a full
+# data file; figures only, nothing asserted.
 bench: build
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target gravlin-bench
-	./$(BUILD_DIR)/bench/gravlin-bench ./$(BUILD_DIR)/gravlin-editor ./$(BUILD_DIR)/gravlin-levels
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target gravlin-bench gravlin-bench-ncurses
+	./$(BUILD_DIR)/bench/gravlin-bench ./$(BUILD_DIR)/gravlin-editor ./$(BUILD_DIR)/gravlin-levels \
+	  ./$(BUILD_DIR)/bench/gravlin-bench-ncurses
 
 # The editor on real terminal emulators (xterm, urxvt, mlterm, kitty) under
 # Xvfb, driven by xdotool and checked on screenshots; not part of `make

@@ -1,8 +1,10 @@
 // Runs the editor in a pseudo-terminal on a fixed key script and prints what
 // it costs: bytes on the terminal's side for each kind of key, idle CPU, time
-// to the first frame, peak memory, and the time of a save and a load. Given
-// gravlin-levels too, times its list, export and render of a full data file,
-// the render beside a plain Pillow script (bench/pillow_sheet.py).
+// to the first frame, memory (its own after the first frame, beside an
+// ncurses program's that draws the same screen, and the peak), and the time
+// of a save and a load. Given gravlin-levels too, times its list, export and
+// render of a full data file, the render beside a plain Pillow script
+// (bench/pillow_sheet.py).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -93,6 +95,17 @@ long peakResidentKiB(pid_t pid) {
   return -1;
 }
 
+// The process's own memory: its anonymous pages (heap, stack, written data),
+// which leave out the shared libraries' code and read-only data that the
+// resident figure counts.
+long anonymousKiB(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(rollup, line))
+    if (line.rfind("Anonymous:", 0) == 0) return std::atol(line.c_str() + 10);
+  return -1;
+}
+
 // Sends Enter and measures until the program has gone quiet again: the bytes
 // it sent and the time to the last of them.
 Clock::duration timedEnter(int master, std::chrono::milliseconds quiet, std::size_t& bytes) {
@@ -112,6 +125,10 @@ Child start(const char* program, const std::string& folder, const char* term = "
   if (child.pid == 0) {
     if (::chdir(folder.c_str()) != 0) _exit(126);
     ::setenv("TERM", term, 1);
+    // The figures are for a UTF-8 locale.
+    ::setenv("LANG", "C.UTF-8", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_CTYPE");
     ::execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -157,11 +174,36 @@ void row(const char* figure, const std::string& value, const char* budget) {
   std::printf("| %-44s | %12s | %-10s |\n", figure, value.c_str(), budget);
 }
 
+struct Memory {
+  long anonymous = -1;  // after the first frame
+  long peak = -1;
+};
+
+// The ncurses program's memory once its screen is drawn.
+Memory ncursesMemory(const char* program, const std::string& folder) {
+  Memory memory;
+  Child child = start(program, folder);
+  if (child.pid < 0) return memory;
+  readUntil(child.master, "<ESC>=esci", std::chrono::seconds(10));
+  drain(child.master, std::chrono::milliseconds(200));
+  memory.anonymous = anonymousKiB(child.pid);
+  memory.peak = peakResidentKiB(child.pid);
+  send(child.master, "q");
+  drain(child.master, std::chrono::milliseconds(150));
+  ::kill(child.pid, SIGTERM);
+  int status = 0;
+  ::waitpid(child.pid, &status, 0);
+  return memory;
+}
+
+std::string kib(long value) { return value < 0 ? std::string("-") : std::to_string(value) + " KiB"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s path/to/gravlin-editor [path/to/gravlin-levels]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s path/to/gravlin-editor [path/to/gravlin-levels [path/to/ncurses-screen]]\n",
+                 argv[0]);
     return 2;
   }
   char folderTemplate[] = "/tmp/gravlin-bench-XXXXXX";
@@ -177,6 +219,7 @@ int main(int argc, char** argv) {
   const std::string firstFrame = readUntil(child.master, "<ESC>=esci", std::chrono::seconds(10));
   const auto firstFrameTime = Clock::now() - started;
   const std::string rest = drain(child.master, std::chrono::milliseconds(200));
+  const long anonymous = anonymousKiB(child.pid);
   // The questions to the terminal come before the frame, which starts by
   // hiding the cursor.
   const std::size_t questionBytes = std::min(firstFrame.find("\x1b[?25l"), firstFrame.size());
@@ -253,7 +296,16 @@ int main(int argc, char** argv) {
   row("bytes sent for the redraw after a save", std::to_string(redrawBytes), "<= 600");
   row("CPU used while idle for 2 s", std::to_string(idleTicks * 1000 / ticksPerSecond) + " ms", "0 ms");
   row("start to first complete frame", ms(firstFrameTime), "<= 5 ms");
-  row("peak resident memory", std::to_string(peak) + " KiB", "<= 4096 KiB");
+  const std::string ncursesProgram =
+      argc < 4 ? std::string() : argv[3][0] == '/' ? argv[3] : std::string(::getcwd(nullptr, 0)) + "/" + argv[3];
+  const Memory ncurses = argc >= 4 ? ncursesMemory(ncursesProgram.c_str(), folder) : Memory{};
+  char ratio[32] = "-";
+  if (ncurses.anonymous > 0) std::snprintf(ratio, sizeof ratio, "%.2f", double(anonymous) / double(ncurses.anonymous));
+  row("own memory after the first frame (Anonymous)", kib(anonymous), "");
+  row("the same, ncurses drawing the same screen", kib(ncurses.anonymous), "");
+  row("the editor's over the ncurses program's", ratio, "<= 0.9");
+  row("peak resident memory", kib(peak), "<= 4096 KiB");
+  row("the same, ncurses drawing the same screen", kib(ncurses.peak), "");
   row("a save (Enter to the end of the redraw)", ms(saveTime), "");
   row("a load (Enter to the status lines)", ms(loadTime), "");
   if (argc >= 3) {

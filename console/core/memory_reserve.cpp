@@ -8,10 +8,11 @@ namespace console {
 
 namespace {
 
-// Enough for the exception, the report and the few blocks they allocate;
+// Enough for the exception, the report and the few blocks they allocate
+// (about 10 KiB, the terminal device made for the report among them);
 // small enough that the allocator keeps it when it is freed, instead of
 // handing it back to the system, so that what follows is served from it.
-constexpr std::size_t RESERVE = 64 * 1024;
+constexpr std::size_t RESERVE = 16 * 1024;
 
 void* reserve = nullptr;
 

@@ -102,25 +102,25 @@ bool namesUtf8(std::string_view text) {
 
 }  // namespace
 
-GlyphSet::GlyphSet() {
-  for (int code = 0; code < 256; ++code) glyphs_[static_cast<std::size_t>(code)] = cp437::glyph(static_cast<std::uint8_t>(code));
+const std::array<std::uint8_t, 128>& GlyphSet::typedCodes() const {
+  static constexpr std::array<std::uint8_t, 128> NONE{};
+  return table_ ? table_->typed : NONE;
 }
 
 GlyphSet GlyphSet::forCharacterSet(std::string_view codeset, const AlternateCharacters& alternate) {
-  GlyphSet set;
-  if (codeset.empty() || namesUtf8(codeset)) return set;
+  if (codeset.empty() || namesUtf8(codeset)) return GlyphSet{};
   const std::string name(codeset);
   Conversion out(name.c_str(), "UTF-8");
   // Typed bytes straight to code points, big-endian so that no byte order
   // mark comes first.
   Conversion in("UTF-32BE", name.c_str());
-  if (!out.valid() || !in.valid()) return set;
-  set.utf8_ = false;
+  if (!out.valid() || !in.valid()) return GlyphSet{};
+  auto table = std::make_shared<Table>();
 
   std::string mapped;
   for (int c = 0; c < 256; ++c) {
     const auto code = static_cast<std::uint8_t>(c);
-    std::string& glyph = set.glyphs_[code];
+    std::string& glyph = table->glyphs[code];
     if (code == 0) {
       glyph = " ";
     } else if (code >= 0x20 && code < 0x7F) {
@@ -134,7 +134,7 @@ GlyphSet GlyphSet::forCharacterSet(std::string_view codeset, const AlternateChar
       const char terminal = at + 1 < alternate.pairs.size() ? alternate.pairs[at + 1] : 0;
       if (terminal > 0x20 && terminal < 0x7F) {
         glyph = alternate.on + terminal + alternate.off;
-        set.usesAlternate_ = true;
+        table->usesAlternate = true;
       } else {
         glyph = std::string(1, standInFor(code));
       }
@@ -150,8 +150,10 @@ GlyphSet GlyphSet::forCharacterSet(std::string_view codeset, const AlternateChar
     if (!in.convert(std::string(1, static_cast<char>(b)), wide) || wide.size() != 4) continue;
     char32_t value = 0;
     for (const unsigned char byte : wide) value = (value << 8) | byte;
-    if (auto code = cp437::fromUnicode(value)) set.typed_[static_cast<std::size_t>(b - 0x80)] = *code;
+    if (auto code = cp437::fromUnicode(value)) table->typed[static_cast<std::size_t>(b - 0x80)] = *code;
   }
+  GlyphSet set;
+  set.table_ = std::move(table);
   return set;
 }
 

@@ -84,7 +84,8 @@ void installAlternateStack() {
   if (haveAlternateStack) return;
   const long minimum = sysconf(_SC_SIGSTKSZ);
   const std::size_t size = std::max<std::size_t>(minimum > 0 ? static_cast<std::size_t>(minimum) : 0, 64 * 1024);
-  if (!alternateStack) alternateStack = std::make_unique<char[]>(size);
+  // Left uninitialised: its pages take memory only once a handler runs on it.
+  if (!alternateStack) alternateStack.reset(new char[size]);
   stack_t stack{};
   stack.ss_sp = alternateStack.get();
   stack.ss_size = size;
