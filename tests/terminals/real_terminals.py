@@ -210,7 +210,6 @@ class Run:
 
     def key(self, *names):
         self.display.run("xdotool", "key", *names)
-        time.sleep(0.1)  # xdotool's keys go out at once; the terminal may merge them otherwise
 
     def report_lines(self):
         try:
@@ -261,7 +260,9 @@ def check(terminal, editor, display, failures, small=False):
             # The break, then a key for its "press a key", again until the
             # editor has ended (its pause throws early keys away).
             run.key("ctrl+c")
-        run.wait(lambda: len(run.report_lines()) >= 2 or run.key("x"), 15, "the editor did not end")
+        ended = (lambda: len(run.report_lines()) >= 2) if small else \
+            (lambda: len(run.report_lines()) >= 2 or run.key("x"))
+        run.wait(ended, 15, "the editor did not end")
         before, after = run.report_lines()[:2]
         seen.append("before %s, after %s" % (before, after))
         if (terminal.style_reported or terminal.colour_reported) and before != after:
