@@ -25,20 +25,24 @@ SMALL_LINE = ("gravlin-editor: the terminal was 76 \u00d7 26; the editor needs 8
 
 # Asks the terminal for its cursor style, Alt mode and cursor colour, and
 # appends the answers to a file: run before and after the editor.
+# Only the answers are kept: keys typed meanwhile (the harness's own, sent
+# until the editor has ended) are left out.
 ASKER = r"""
-import os, select, sys, termios, time, tty
+import os, re, select, sys, termios, time, tty
 fd = os.open('/dev/tty', os.O_RDWR)
 old = termios.tcgetattr(fd)
 tty.setraw(fd)
 os.write(fd, b'\x1bP$q q\x1b\\\x1b]12;?\x1b\\\x1b[c')
 answer = b''
+attributes = re.compile(rb'\x1b\[\?[0-9;]*c')
 deadline = time.monotonic() + 3
-while time.monotonic() < deadline and not (answer.endswith(b'c') and b'\x1b[?' in answer):
+while time.monotonic() < deadline and not attributes.search(answer):
     if select.select([fd], [], [], 0.1)[0]:
         answer += os.read(fd, 1024)
 termios.tcsetattr(fd, termios.TCSANOW, old)
+answers = re.findall(rb'\x1bP.*?\x1b\\|\x1b\].*?(?:\x07|\x1b\\)|\x1b\[\?[0-9;]*c', answer, re.S)
 with open(sys.argv[1], 'a') as out:
-    out.write(repr(answer) + '\n')
+    out.write(repr(b''.join(answers)) + '\n')
 """
 
 
