@@ -43,29 +43,30 @@ LevelChange::LevelChange(LevelFile& file, std::span<const int> levels) : file_(f
   file_.measure();
   oldSize_ = static_cast<off_t>(file_.size());
   try {
-    before_ = readLevels(file_, levels, HELD);
+    // Each level once and by number, as before() looks them up.
+    before_ = readLevels(file_, sorted, HELD);
   } catch (...) {
-    for (const auto& [offset, length] : held_) files::unlockRange(file_.descriptor(), offset, length);
+    letGo();
     file_.removeIfCreated();
     throw;
   }
-  std::stable_sort(before_.begin(), before_.end(), byLevel);
-  before_.erase(std::unique(before_.begin(), before_.end(),
-                            [](const FileLevel& a, const FileLevel& b) { return a.level == b.level; }),
-                before_.end());
 }
 
 void LevelChange::holdRun(off_t offset, off_t length, int level) {
   if (const int error = files::lockRange(file_.descriptor(), offset, length, files::LockKind::Write)) {
-    for (const auto& [from, held] : held_) files::unlockRange(file_.descriptor(), from, held);
-    held_.clear();
+    letGo();
     throw Failure(file_.path() + ": cannot lock level " + std::to_string(level) + ": " + systemText(error));
   }
   held_.emplace_back(offset, length);
 }
 
-LevelChange::~LevelChange() {
+void LevelChange::letGo() {
   for (const auto& [offset, length] : held_) files::unlockRange(file_.descriptor(), offset, length);
+  held_.clear();
+}
+
+LevelChange::~LevelChange() {
+  letGo();
   if (kept_) {
     file_.keepIfCreated();
   } else {

@@ -60,6 +60,8 @@ class LevelChange {
   void cutBack(std::span<const LevelWrite> written);
   void cutToOldSize();
   void holdRun(off_t offset, off_t length, int level);
+  // Every byte run held, let go.
+  void letGo();
 
   LevelFile& file_;
   off_t oldSize_ = 0;
