@@ -20,11 +20,7 @@ int reserveRoom(int descriptor, off_t offset, off_t length) {
     if (error == EINTR) continue;
     // Some file systems keep the part they reserved before the room ran
     // out, and the file is longer by it: it ends where it ended.
-    struct stat now {};
-    if (error != 0 && measured && ::fstat(descriptor, &now) == 0 && now.st_size > before.st_size &&
-        now.st_size <= offset + length) {
-      cutTo(descriptor, before.st_size);
-    }
+    if (error != 0 && measured) cutBackGrowth(descriptor, before.st_size, offset + length);
     return error;
   }
 }
@@ -34,6 +30,12 @@ int cutTo(int descriptor, off_t length) {
     if (errno != EINTR) return errno;
   }
   return 0;
+}
+
+int cutBackGrowth(int descriptor, off_t oldEnd, off_t reach) {
+  struct stat now {};
+  if (::fstat(descriptor, &now) != 0) return errno;
+  return now.st_size > oldEnd && now.st_size <= reach ? cutTo(descriptor, oldEnd) : 0;
 }
 
 bool cannotReserve(int error) { return error == EOPNOTSUPP || error == EINVAL; }

@@ -22,6 +22,12 @@ bool cannotReserve(int error);
 // `length` bytes. 0 or the error number.
 int cutTo(int descriptor, off_t length);
 
+// A file that has grown past `oldEnd`, but not past `reach`, grew by what
+// this program did alone there: it ends at `oldEnd` again. Grown further,
+// another writer has been at it, and the length stays. 0 or the error
+// number.
+int cutBackGrowth(int descriptor, off_t oldEnd, off_t reach);
+
 // The bytes a write is about to replace, and the file's size before it.
 struct OldBytes {
   off_t offset = 0;

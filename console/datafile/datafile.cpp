@@ -133,11 +133,7 @@ off_t offsetOf(std::int32_t position) { return static_cast<off_t>(position) - 1;
 // where it ended, or after the words written, whichever is later.
 void giveBackRoom() {
   if (dataFile.sizeBeforeRoom < 0) return;
-  const off_t end = std::max(dataFile.sizeBeforeRoom, dataFile.wordsEnd);
-  struct stat now {};
-  if (::fstat(dataFile.descriptor, &now) == 0 && now.st_size > end && now.st_size <= dataFile.roomEnd) {
-    files::cutTo(dataFile.descriptor, end);
-  }
+  files::cutBackGrowth(dataFile.descriptor, std::max(dataFile.sizeBeforeRoom, dataFile.wordsEnd), dataFile.roomEnd);
 }
 
 }  // namespace
