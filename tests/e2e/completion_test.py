@@ -10,6 +10,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+from level_records import start  # noqa: E402
 from tmux_pane import Pane  # noqa: E402
 
 COMPLETIONS = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "completion"))
@@ -27,7 +28,7 @@ class BashCompletion(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="gravlin-completion-")
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.folder]))
-        for name, size in (("gravlin.bin", 92 * 40 + 7083 + 1), ("other.bin", 8000), ("a.png", 0), ("b.txt", 0)):
+        for name, size in (("gravlin.bin", start(40) + 1), ("other.bin", 8000), ("a.png", 0), ("b.txt", 0)):
             with open(os.path.join(self.folder, name), "wb") as f:
                 f.write(bytes(size))
 
@@ -72,7 +73,7 @@ class ZshCompletion(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="gravlin-zsh-")
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
         with open(os.path.join(folder, "gravlin.bin"), "wb") as f:
-            f.write(bytes(92 * 40 + 7083 + 1))
+            f.write(bytes(start(40) + 1))
         # The completion finds the program by its name on the PATH.
         os.symlink(os.path.abspath(LEVELS), os.path.join(folder, "gravlin-levels"))
         pane = Pane(zsh, folder=folder, width=100, height=20,

@@ -12,6 +12,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+from level_records import TOOL_TEXT, editor_keys, editor_record, sample, start, tool_record  # noqa: E402
 from tmux_pane import REPORT  # noqa: E402
 
 EDITOR = None
@@ -19,27 +20,9 @@ LEVELS = os.environ.get("GRAVLIN_LEVELS")
 FAILING_DISK = os.environ.get("GRAVLIN_FAILING_DISK")
 # Level 1's record lies inside the file, level 9's crosses its end (7911 to
 # 8000) and level 12's starts past it.
-DATA = bytes((i * 37 + 11) % 256 for i in range(7950))
+DATA = sample(7950)
 CANNOT_RESERVE = ("EOPNOTSUPP", "EINVAL")
-TOOL_TEXT = "flag &hA5\n" + ("#" * 32 + "\n") * 22
 PUT_BACK = "; every level is put back as it was"
-
-
-def start(level):
-    return 92 * level + 7083
-
-
-def tool_record():
-    return bytes([0xA5]) + b"\xff" * 88
-
-
-def editor_keys(level):
-    """Sets the top-left cell and saves it as `level` with flag 3."""
-    return f" S{level}\r3\r\033".encode()
-
-
-def editor_record():
-    return bytes([3, 0x80]) + bytes(87)
 
 
 def document(*levels):

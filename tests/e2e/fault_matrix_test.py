@@ -10,12 +10,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+from level_records import sample  # noqa: E402
 from tmux_pane import AS_NOBODY, HELP, PRESS, REPORT, Pane, is_root  # noqa: E402
 
 PROGRAM = None
 # A read-only file stops only a user whom its mode binds, not root.
 UNPRIVILEGED = AS_NOBODY if is_root() else ""
-SAMPLE = bytes((i * 37 + 11) % 256 for i in range(8000))
+SAMPLE = sample(8000)
 
 
 def process_state(pid):

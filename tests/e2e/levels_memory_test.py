@@ -13,15 +13,14 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.dirname(__file__))
+from level_records import start  # noqa: E402
+
 LEVELS = os.environ.get("GRAVLIN_LEVELS")
 PRLIMIT = shutil.which("prlimit")
 KIB, MIB = 1024, 1024 * 1024
 OUT_OF_MEMORY = b"gravlin-levels: out of memory\n"
 HIGHEST = 99999
-
-
-def start(level):
-    return 92 * level + 7083
 
 
 def block(level, chance):

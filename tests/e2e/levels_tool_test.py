@@ -12,6 +12,7 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(__file__))
+from level_records import start  # noqa: E402
 from tmux_pane import BLOCK, HELP, Pane  # noqa: E402
 
 EDITOR = None
@@ -19,10 +20,6 @@ LEVELS = os.environ.get("GRAVLIN_LEVELS")
 EMPTY_ROW = "." * 32
 GREEN, BLACK, GREY = (0, 170, 0), (0, 0, 0), (85, 85, 85)
 LIGHT_GREY, WHITE, RED = (170, 170, 170), (255, 255, 255), (170, 0, 0)
-
-
-def start(level):
-    return 92 * level + 7083
 
 
 def grid_text(flag, cells):

@@ -20,34 +20,15 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+from level_records import TOOL_TEXT, editor_keys, editor_record, sample, start, tool_record  # noqa: E402
 from tmux_pane import REPORT, is_root  # noqa: E402
 
 EDITOR = None
 LEVELS = os.environ.get("GRAVLIN_LEVELS")
 PAUSED_WRITE = os.environ.get("GRAVLIN_PAUSED_WRITE")
-SAMPLE = bytes((i * 37 + 11) % 256 for i in range(8000))
+SAMPLE = sample(8000)
 DEADLINE = 10
 WAITER = re.compile(r"->.*\s[0-9a-f]+:[0-9a-f]+:(\d+)\s")
-
-
-def start(level):
-    return 92 * level + 7083
-
-
-def editor_keys(level):
-    """Sets the top-left cell and saves it as `level` with flag 3."""
-    return f" S{level}\r3\r\033".encode()
-
-
-def editor_record():
-    return bytes([3, 0x80]) + bytes(87)
-
-
-TOOL_TEXT = "flag &hA5\n" + ("#" * 32 + "\n") * 22
-
-
-def tool_record():
-    return bytes([0xA5]) + b"\xff" * 88
 
 
 def level_text(record):

@@ -6,14 +6,14 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+from level_records import start  # noqa: E402
 from tmux_pane import BLOCK, HELP, REPORT, Pane  # noqa: E402
 
 PROGRAM = None
 
 
 def record(data, level):
-    start = 92 * level + 7083
-    return data[start:start + 89]
+    return data[start(level):start(level) + 89]
 
 
 class SaveAndLoad(unittest.TestCase):
@@ -46,10 +46,10 @@ class SaveAndLoad(unittest.TestCase):
         p.keys("Escape")
         self.assertEqual(p.wait_exit(), 0)
         data = p.data_file()
-        self.assertEqual(len(data), 92 * 4 + 7083 + 89)
+        self.assertEqual(len(data), start(4) + 89)
         self.assertEqual(record(data, 4)[:3], bytes([0x03, 0xC0, 0x00]))
         self.assertEqual(record(data, 4)[5], 0x40)
-        self.assertEqual(set(data[:92 * 4 + 7083]), {0})
+        self.assertEqual(set(data[:start(4)]), {0})
         p.close()
 
         q = self.pane()
