@@ -29,22 +29,18 @@ bool byLevel(const FileLevel& a, const FileLevel& b) { return a.level < b.level;
 }  // namespace
 
 LevelChange::LevelChange(LevelFile& file, std::span<const int> levels) : file_(file) {
-  std::vector<int> sorted(levels.begin(), levels.end());
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  for (std::size_t i = 0; i < sorted.size();) {
-    std::size_t last = i;
-    while (last + 1 < sorted.size() && sorted[last + 1] == sorted[last] + 1) ++last;
-    const auto from = static_cast<off_t>(recordOffset(sorted[i]));
-    const auto to = static_cast<off_t>(recordOffset(sorted[last])) + static_cast<off_t>(RECORD_BYTES);
-    holdRun(from, to - from, sorted[i]);
-    i = last + 1;
+  // Each level once and by number, as before() looks them up.
+  std::vector<int> held;
+  for (const LevelRange& run : neighbourRuns(levels)) {
+    const auto from = static_cast<off_t>(recordOffset(run.first));
+    const auto to = static_cast<off_t>(recordOffset(run.last)) + static_cast<off_t>(RECORD_BYTES);
+    holdRun(from, to - from, run.first);
+    for (int level = run.first; level <= run.last; ++level) held.push_back(level);
   }
   file_.measure();
   oldSize_ = static_cast<off_t>(file_.size());
   try {
-    // Each level once and by number, as before() looks them up.
-    before_ = readLevels(file_, sorted, HELD);
+    before_ = readLevels(file_, held, HELD);
   } catch (...) {
     letGo();
     file_.removeIfCreated();

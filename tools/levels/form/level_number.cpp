@@ -1,5 +1,7 @@
 #include "tools/levels/form/level_number.h"
 
+#include <algorithm>
+
 #include "levels/record/record_layout.h"
 
 namespace levels_tool {
@@ -33,6 +35,20 @@ std::optional<LevelRange> parseLevelRange(std::string_view text) {
   const std::optional<int> last = parseLevelNumber(text.substr(dots + 2));
   if (!first || !last || *first > *last) return std::nullopt;
   return LevelRange{*first, *last};
+}
+
+std::vector<LevelRange> neighbourRuns(std::span<const int> levels) {
+  std::vector<int> sorted(levels.begin(), levels.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<LevelRange> runs;
+  for (const int level : sorted) {
+    if (!runs.empty() && level <= runs.back().last + 1) {
+      runs.back().last = level;
+    } else {
+      runs.push_back({level, level});
+    }
+  }
+  return runs;
 }
 
 std::int64_t recordOffset(int level) {

@@ -5,7 +5,9 @@
 // precision the editor computes it in.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace levels_tool {
 
@@ -26,6 +28,10 @@ struct LevelRange {
 // A level ("12") or a range of them ("1..99", "-76..0"); nothing when
 // either end is no level or the range runs backwards.
 std::optional<LevelRange> parseLevelRange(std::string_view text);
+
+// The levels (any order, repeats allowed) from the lowest up, each once,
+// every run of neighbours one range: {9, 5, 6, 5} is 5..6 and 9..9.
+std::vector<LevelRange> neighbourRuns(std::span<const int> levels);
 
 // The 0-based byte offset of the level's record, the editor's own.
 std::int64_t recordOffset(int level);

@@ -1,22 +1,19 @@
 #include "tools/levels/form/levels_named.h"
 
-#include <algorithm>
 #include <vector>
+
+#include "tools/levels/form/level_number.h"
 
 namespace levels_tool {
 
 std::string levelsNamed(std::span<const int> levels) {
-  std::vector<int> sorted(levels.begin(), levels.end());
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   std::vector<std::string> runs;
-  for (std::size_t first = 0; first < sorted.size();) {
-    std::size_t last = first;
-    while (last + 1 < sorted.size() && sorted[last + 1] == sorted[last] + 1) ++last;
-    runs.push_back(std::to_string(sorted[first]) + (last > first ? ".." + std::to_string(sorted[last]) : ""));
-    first = last + 1;
+  bool several = false;
+  for (const LevelRange& run : neighbourRuns(levels)) {
+    several = several || !runs.empty() || run.last > run.first;
+    runs.push_back(std::to_string(run.first) + (run.last > run.first ? ".." + std::to_string(run.last) : ""));
   }
-  std::string named = sorted.size() == 1 ? "level " : "levels ";
+  std::string named = several ? "levels " : "level ";
   for (std::size_t i = 0; i < runs.size(); ++i) {
     if (i > 0) named += i + 1 == runs.size() ? " and " : ", ";
     named += runs[i];
