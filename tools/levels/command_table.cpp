@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "tools/levels/command_operands.h"
 #include "tools/levels/command_runs.h"
 #include "tools/levels/form/nearest_word.h"
+#include "tools/levels/form/word_series.h"
 #include "tools/levels/standard_output.h"
 
 namespace levels_tool {
@@ -193,17 +196,12 @@ std::string unknownCommand(const std::string& name) {
 }
 
 std::string ownersOf(OptionId id) {
-  std::vector<std::string_view> names;
+  std::vector<std::string> names;
   for (const Command& command : COMMANDS) {
-    if (command.takes(id)) names.push_back(command.name);
+    if (command.takes(id)) names.emplace_back(command.name);
   }
   std::sort(names.begin(), names.end());
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
+  return wordSeries(names);
 }
 
 }  // namespace levels_tool

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tools/levels/form/level_number.h"
+#include "tools/levels/form/word_series.h"
 
 namespace levels_tool {
 
@@ -13,12 +14,7 @@ std::string levelsNamed(std::span<const int> levels) {
     several = several || !runs.empty() || run.last > run.first;
     runs.push_back(std::to_string(run.first) + (run.last > run.first ? ".." + std::to_string(run.last) : ""));
   }
-  std::string named = several ? "levels " : "level ";
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    if (i > 0) named += i + 1 == runs.size() ? " and " : ", ";
-    named += runs[i];
-  }
-  return named;
+  return (several ? "levels " : "level ") + wordSeries(runs);
 }
 
 }  // namespace levels_tool
