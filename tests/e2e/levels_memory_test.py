@@ -7,7 +7,6 @@ set, however often a range is repeated."""
 import json
 import os
 import random
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -15,10 +14,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from level_records import start  # noqa: E402
+from memory_limits import KIB, MIB, PRLIMIT, limited, lowest_start  # noqa: E402
 
 LEVELS = os.environ.get("GRAVLIN_LEVELS")
-PRLIMIT = shutil.which("prlimit")
-KIB, MIB = 1024, 1024 * 1024
 OUT_OF_MEMORY = b"gravlin-levels: out of memory\n"
 HIGHEST = 99999
 
@@ -36,8 +34,7 @@ class LevelsUnderMemoryLimits(unittest.TestCase):
         self.data = os.path.join(self.folder, "gravlin.bin")
 
     def run_limited(self, limit, *args, timeout=60):
-        command = [PRLIMIT, f"--as={limit}", LEVELS, *args] if limit else [LEVELS, *args]
-        return subprocess.run(command, capture_output=True, cwd=self.folder, timeout=timeout)
+        return subprocess.run(limited(limit, [LEVELS, *args]), capture_output=True, cwd=self.folder, timeout=timeout)
 
     def data_bytes(self):
         with open(self.data, "rb") as f:
@@ -52,15 +49,6 @@ class LevelsUnderMemoryLimits(unittest.TestCase):
             picture = f.read()
         os.unlink(path)
         return picture
-
-    def lowest_start(self):
-        """The smallest limit, in steps of 64 KiB, at which the dynamic loader
-        starts the program: below it the loader gives up with status 127,
-        which the program itself never gives."""
-        for limit in range(2 * MIB, 32 * MIB, 64 * KIB):
-            if self.run_limited(limit, "--version").returncode != 127:
-                return limit
-        self.fail("gravlin-levels --version never ran under 32 MiB")
 
     def test_every_limit_ends_in_the_work_done_or_out_of_memory(self):
         chance = random.Random(5)
@@ -85,7 +73,7 @@ class LevelsUnderMemoryLimits(unittest.TestCase):
             done = self.run_limited(None, *args)
             self.assertEqual((done.returncode, done.stderr), (0, b""), args)
             whole[tuple(args)] = (done.stdout, self.data_bytes(), self.picture())
-        lowest = self.lowest_start()
+        lowest = lowest_start([LEVELS, "--version"], cwd=self.folder, timeout=60)
         limits = list(range(lowest, lowest + 4 * MIB, 64 * KIB)) + list(range(lowest + 4 * MIB, 64 * MIB + 1, MIB))
         seen = set()
         for limit in limits:
