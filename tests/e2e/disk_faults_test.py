@@ -13,6 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from level_records import TOOL_TEXT, editor_keys, editor_record, sample, start, tool_record  # noqa: E402
+from memory_limits import MIB, PRLIMIT, limited, lowest_start  # noqa: E402
 from tmux_pane import REPORT  # noqa: E402
 
 EDITOR = None
@@ -70,13 +71,14 @@ class DiskFaults(unittest.TestCase):
         with open(self.data, "rb") as f:
             return f.read()
 
-    def run_faulty(self, command, stdin, fallocate=None, fail_write=None, at=None):
+    def run_faulty(self, command, stdin, fallocate=None, fail_write=None, at=None, memory=None):
         env = dict(os.environ, LD_PRELOAD=FAILING_DISK)
         if fallocate is not None:
             env["GRAVLIN_FALLOCATE_ERROR"] = fallocate
         if fail_write is not None:
             env.update(GRAVLIN_FAIL_WRITE=fail_write, GRAVLIN_FAIL_WRITE_AT=str(at))
-        return subprocess.run(command, cwd=self.folder, input=stdin, capture_output=True, env=env, timeout=30)
+        return subprocess.run(limited(memory, command), cwd=self.folder, input=stdin, capture_output=True, env=env,
+                              timeout=30)
 
     def tool(self, arguments, stdin="", **faults):
         return self.run_faulty([LEVELS, *arguments], stdin.encode(), **faults)
@@ -155,6 +157,22 @@ class DiskFaults(unittest.TestCase):
                                     else ("Input/output error", "the record is unchanged"))
                     self.assertEqual(done.stderr, failure(9, error, state, put_back=True))
                     self.assertEqual(self.data_bytes(), DATA)
+
+    @unittest.skipIf(PRLIMIT is None, "prlimit (util-linux) is not installed")
+    def test_putting_back_needs_no_memory_that_grows_with_the_file(self):
+        # Level 99999 makes the file some 9 MB longer before level 1's write
+        # fails; a few MiB above what the program needs to start, the look
+        # past the old end still puts every byte back.
+        preloaded = dict(os.environ, LD_PRELOAD=FAILING_DISK)
+        memory = lowest_start([LEVELS, "--version"], env=preloaded, cwd=self.folder, timeout=30) + 4 * MIB
+        for name, arguments, stdin in [("import of a document", ["import", "-"], document(99999, 1)),
+                                       ("clear", ["clear", "99999", "1"], "")]:
+            with self.subTest(command=name):
+                self.write_data()
+                done = self.tool(arguments, stdin, fail_write="eio", at=2, memory=memory)
+                self.assertEqual(done.stderr, failure(1, "Input/output error", "the record is unchanged", put_back=True))
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(self.data_bytes(), DATA)
 
     def test_a_failed_write_of_one_record_says_what_it_left(self):
         for name, arguments, stdin, records in TOOL_WRITES:

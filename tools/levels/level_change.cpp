@@ -24,6 +24,11 @@ namespace {
 
 constexpr LevelFile::Held HELD = LevelFile::Held::ByChange;
 
+// Past the old end the file is looked at this much at a time: putting back
+// needs no memory that grows with the file, which the writes may have made
+// megabytes longer.
+constexpr std::size_t LOOK_PAST_PIECE = 64 * 1024;
+
 bool byLevel(const FileLevel& a, const FileLevel& b) { return a.level < b.level; }
 
 }  // namespace
@@ -135,6 +140,27 @@ void LevelChange::cutToOldSize() {
   }
 }
 
+bool LevelChange::onlyWrittenPastOldEnd(std::span<const LevelWrite> written, off_t fileEnd) const {
+  // On the stack: after a shortage, the room kept for the way out is small.
+  std::array<std::uint8_t, LOOK_PAST_PIECE> piece;
+  for (off_t from = oldSize_; from < fileEnd; from += static_cast<off_t>(piece.size())) {
+    const auto wanted = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(piece.size()), fileEnd - from));
+    const files::Transfer read = files::readAt(file_.descriptor(), piece.data(), wanted, from);
+    if (read.error != 0) throw Failure(file_.path() + ": cannot read: " + systemText(read.error));
+    const auto length = static_cast<off_t>(read.done);
+    for (const LevelWrite& write : written) {
+      const auto start = static_cast<off_t>(recordOffset(write.level));
+      const off_t first = std::clamp<off_t>(start - from, 0, length);
+      const off_t last = std::clamp<off_t>(start + static_cast<off_t>(RECORD_BYTES) - from, 0, length);
+      std::fill(piece.begin() + first, piece.begin() + last, 0);
+    }
+    // Anything else there is another program's.
+    if (!std::all_of(piece.begin(), piece.begin() + length, [](std::uint8_t byte) { return byte == 0; })) return false;
+    if (read.done < wanted) break;  // the file ends sooner
+  }
+  return true;
+}
+
 void LevelChange::cutBack(std::span<const LevelWrite> written) {
   const int descriptor = file_.descriptor();
   struct stat now {};
@@ -144,22 +170,9 @@ void LevelChange::cutBack(std::span<const LevelWrite> written) {
   // but only if nobody is writing there now: a wait here while holding
   // these records could wait for ever.
   const off_t beyond = std::numeric_limits<off_t>::max() - end;
-  bool cut = files::lockRangeIfFree(descriptor, end, beyond, files::LockKind::Write) == 0;
-  if (cut) held_.emplace_back(end, beyond);
-  std::vector<std::uint8_t> past;
-  if (cut) {
-    past = file_.readBytes(end, static_cast<std::size_t>(std::max<off_t>(now.st_size - end, 0)), HELD);
-    for (const LevelWrite& write : written) {
-      const std::int64_t start = recordOffset(write.level);
-      const auto from = std::clamp<std::int64_t>(start - end, 0, static_cast<std::int64_t>(past.size()));
-      const auto to = std::clamp<std::int64_t>(start + static_cast<std::int64_t>(RECORD_BYTES) - end, 0,
-                                               static_cast<std::int64_t>(past.size()));
-      std::fill(past.begin() + from, past.begin() + to, 0);
-    }
-    // Anything else there is another program's.
-    cut = std::all_of(past.begin(), past.end(), [](std::uint8_t byte) { return byte == 0; });
-  }
-  if (cut) {
+  const bool held = files::lockRangeIfFree(descriptor, end, beyond, files::LockKind::Write) == 0;
+  if (held) held_.emplace_back(end, beyond);
+  if (held && onlyWrittenPastOldEnd(written, now.st_size)) {
     cutToOldSize();
     return;
   }

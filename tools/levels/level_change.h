@@ -58,6 +58,9 @@ class LevelChange {
   // the file is cut back to it and nobody writes past it until the change
   // ends; otherwise the written records' bytes past it are zeros again.
   void cutBack(std::span<const LevelWrite> written);
+  // Whether from the old end to `fileEnd` nothing lies but the bytes of
+  // these records and zeros.
+  bool onlyWrittenPastOldEnd(std::span<const LevelWrite> written, off_t fileEnd) const;
   void cutToOldSize();
   void holdRun(off_t offset, off_t length, int level);
   // Every byte run held, let go.
