@@ -12,7 +12,6 @@ inline constexpr int GRID_HEIGHT = 22;
 // The 16-bit words of a level bitmap.
 inline constexpr int PACKED_WORDS = GRID_WIDTH * GRID_HEIGHT / 16;
 
-
 // Cell contents by column and row, bounds 0..GRID_WIDTH by 0..GRID_HEIGHT.
 class Grid {
  public:
