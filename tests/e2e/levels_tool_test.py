@@ -151,7 +151,7 @@ class LevelsTool(unittest.TestCase):
 
     def test_an_imported_level_loads_in_the_editor_with_the_same_cells(self):
         cells = random_cells(7)
-        self.ok("import", "7", input=grid_text(0xA5, cells).encode())
+        self.ok("-q", "import", "7", input=grid_text(0xA5, cells).encode())
         p = self.editor_pane()
         p.keys("C")
         p.wait_row(1, "Leggi livello [1-9]:? ", column=40)
@@ -169,7 +169,7 @@ class LevelsTool(unittest.TestCase):
         before = bytes(random.Random(1).randrange(256) for _ in range(8100))
         self.write_data(before)
         text = grid_text(0x3C, random_cells(3))
-        self.ok("import", "3", input=text.encode())
+        self.ok("-q", "import", "3", input=text.encode())
         after = self.read_data()
         record = after[start(3):start(3) + 89]
         self.assertEqual(after[:start(3)] + after[start(3) + 89:], before[:start(3)] + before[start(3) + 89:])
@@ -179,8 +179,8 @@ class LevelsTool(unittest.TestCase):
         source = os.path.join(self.folder, "level.txt")
         with open(source, "w") as f:
             f.write(text.replace("#", BLOCK).replace("\n", "\r\n"))
-        self.ok("--file", "gravlin.bin", "import", "4", "level.txt")
-        self.ok("copy", "3", "8")
+        self.ok("-q", "--file", "gravlin.bin", "import", "4", "level.txt")
+        self.ok("-q", "copy", "3", "8")
         copied = self.read_data()
         self.assertEqual(len(copied), 8100)
         for level in (3, 4, 8):
@@ -189,7 +189,7 @@ class LevelsTool(unittest.TestCase):
         self.assertEqual(bytes(copied[i] for i in untouched), bytes(before[i] for i in untouched))
 
         # A record beyond the end: the file grows to end at its last byte.
-        self.ok("copy", "3", "20")
+        self.ok("-q", "copy", "3", "20")
         grown = self.read_data()
         self.assertEqual(len(grown), start(20) + 89)
         self.assertEqual(grown[:8100], copied)
@@ -197,7 +197,7 @@ class LevelsTool(unittest.TestCase):
         self.assertEqual(grown[start(20):], record)
 
     def test_import_creates_a_missing_file_ending_at_the_record(self):
-        self.ok("import", "-76", "-", input=grid_text(1, {(31, 21)}).encode())
+        self.ok("-q", "import", "-76", "-", input=grid_text(1, {(31, 21)}).encode())
         self.assertEqual(self.read_data(), bytes(91) + b"\x01" + bytes(87) + b"\x01")
 
     def test_refused_input_leaves_the_file_byte_identical(self):
@@ -267,7 +267,7 @@ class LevelsTool(unittest.TestCase):
     def test_a_rendered_png_shows_every_cell_in_its_colour(self):
         shapes = {1: random_cells(11), 2: random_cells(12), 3: {(0, 0), (31, 21)}}
         for level, cells in shapes.items():
-            self.ok("import", str(level), input=grid_text(0, cells).encode())
+            self.ok("-q", "import", str(level), input=grid_text(0, cells).encode())
         given = [2, 1, 3, 2, 9]  # level 9 is absent: hatched
         order = [2, 1, 3, 9]  # a level given twice is drawn once, where first given
         shapes[9] = set()
@@ -303,7 +303,7 @@ class LevelsTool(unittest.TestCase):
 
     def test_show_on_a_terminal_in_the_editors_glyphs_and_colours(self):
         cells = {(0, 0), (5, 3), (31, 21)}
-        self.ok("import", "1", input=grid_text(3, cells).encode())
+        self.ok("-q", "import", "1", input=grid_text(3, cells).encode())
         self.assertEqual(self.ok("show", "1"), self.ok("export", "1"), "off a terminal, exactly export")
         p = Pane(LEVELS, folder=self.folder).start(args=["show", "1"])
         self.addCleanup(p.close)
@@ -344,7 +344,7 @@ class LevelsTool(unittest.TestCase):
 
         # A link to a regular file is followed.
         os.symlink("real.bin", self.data)
-        self.ok("import", "2", input=grid_text(9, {(1, 1)}).encode())
+        self.ok("-q", "import", "2", input=grid_text(9, {(1, 1)}).encode())
         self.assertTrue(os.path.islink(self.data))
         self.assertEqual(os.path.getsize(os.path.join(self.folder, "real.bin")), start(2) + 89)
         self.assertEqual(self.ok("export", "2").decode(), grid_text(9, {(1, 1)}))
@@ -402,7 +402,7 @@ class LevelsTool(unittest.TestCase):
                                          "try 'gravlin-levels list --help'"),
             (["show", "1", "--color=sometimes"], "show: option '--color' takes auto, always or never, not "
                                                  "'sometimes'; try 'gravlin-levels show --help'"),
-            (["import"], "import: no level or document given; try 'gravlin-levels import --help'"),
+            (["import"], "import: no level or text given; try 'gravlin-levels import --help'"),
             (["clear"], "clear: no level given; try 'gravlin-levels clear --help'"),
             (["export", "100000"], "export: '100000' is not a level (a whole number from -76 to 99999); "
                                    "try 'gravlin-levels export --help'"),
@@ -444,15 +444,15 @@ class LevelsTool(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.folder)), ["gravlin.bin"])
 
     def test_negative_levels_are_arguments_and_double_dash_ends_the_options(self):
-        self.ok("import", "-5", input=grid_text(2, {(3, 3)}).encode())
+        self.ok("-q", "import", "-5", input=grid_text(2, {(3, 3)}).encode())
         self.assertEqual(self.ok("export", "--", "-5").decode(), grid_text(2, {(3, 3)}))
         self.assertEqual(self.ok("list", "-6..-5", "--format=tsv").decode(), "-6\t6531\tpresent\t0\t0\n"
                                                                            "-5\t6623\tpresent\t2\t1\n")
-        self.ok("copy", "-5", "-76")
+        self.ok("-q", "copy", "-5", "-76")
         self.assertEqual(self.ok("show", "-76").decode(), grid_text(2, {(3, 3)}))
 
     def test_numbers_take_a_plus_sign_as_levels_do(self):
-        self.ok("import", "5", input=grid_text(3, {(1, 2)}).encode())
+        self.ok("-q", "import", "5", input=grid_text(3, {(1, 2)}).encode())
         self.assertEqual(self.ok("export", "+5"), self.ok("export", "5"))
         self.ok("render", "+4..5", "-o", "plus.png", "--scale", "+2", "--columns", "+1")
         self.ok("render", "4..5", "-o", "bare.png", "--scale", "2", "--columns", "1")

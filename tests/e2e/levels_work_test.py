@@ -31,6 +31,30 @@ def limit_file_size(size):
     return limit
 
 
+def size_text(n):
+    """A length as the tool's messages give it."""
+    for unit, name in ((1024 * 1024, "MiB"), (1024, "KiB")):
+        if n >= unit:
+            tenths = (n * 10 + unit // 2) // unit
+            return f"{tenths // 10} {name}" if tenths % 10 == 0 else f"{tenths // 10}.{tenths % 10} {name}"
+    return f"{n} byte" if n == 1 else f"{n} bytes"
+
+
+def plan_line(level, before, after, size):
+    """What import --check tells of a level: `before` the record's bytes the
+    data file of `size` bytes holds (fewer when it ends inside it), `after`
+    the text's."""
+    if len(before) < 89:
+        return f"level {level}: new (the file grows to {size_text(max(start(level) + 89, size))})"
+    cells = sum(bin(a ^ b).count("1") for a, b in zip(before[1:], after[1:]))
+    what = []
+    if cells:
+        what.append(f"{cells} cell changes" if cells == 1 else f"{cells} cells change")
+    if before[0] != after[0]:
+        what.append(f"flag &h{before[0]:X} -> &h{after[0]:X}")
+    return f"level {level}: " + (", ".join(what) or "unchanged")
+
+
 class LevelWork(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="gravlin-work-")
@@ -49,9 +73,15 @@ class LevelWork(unittest.TestCase):
         self.assertEqual((done.returncode, done.stderr), (0, b""), args)
         return done.stdout
 
-    def failed(self, args, message, status=1, input=None, **kw):
+    def wrote(self, *args, summary, input=None, **kw):
+        """A write that ends with its one summary line on standard error."""
         done = self.levels(*args, input=input, **kw)
-        self.assertEqual((done.returncode, done.stderr.decode(), done.stdout), (status, message + "\n", b""), args)
+        self.assertEqual((done.returncode, done.stderr.decode()), (0, summary + "\n"), args)
+        return done.stdout
+
+    def failed(self, args, message, status=1, input=None, out=b"", **kw):
+        done = self.levels(*args, input=input, **kw)
+        self.assertEqual((done.returncode, done.stderr.decode(), done.stdout), (status, message + "\n", out), args)
 
     def write_data(self, data, name="gravlin.bin"):
         with open(self.path(name), "wb") as f:
@@ -133,13 +163,13 @@ class LevelWork(unittest.TestCase):
             f.write(document)
 
         # Into a new file, and back out: byte for byte.
-        self.ok("--file", "copy.bin", "import", "all.txt")
+        self.ok("-q", "--file", "copy.bin", "import", "all.txt")
         self.assertEqual(self.ok("--file", "copy.bin", "export", "--", "-76..30"), document)
         copied = self.read("copy.bin")
         for level in range(-76, 31):
             self.assertEqual(copied[start(level):start(level) + 89], data[start(level):start(level) + 89], level)
         # Into the same file: nothing changes.
-        self.ok("import", "all.txt")
+        self.ok("-q", "import", "all.txt")
         self.assertEqual(self.read(), data)
         # Through standard input, checked only.
         self.ok("import", "--check", "-", input=document)
@@ -152,12 +182,17 @@ class LevelWork(unittest.TestCase):
         bad = "\n".join(lines).replace("level 29\n", "level 30\n")
         with open(self.path("bad.txt"), "w") as f:
             f.write(bad)
-        for check in ([], ["--check"]):
+        # Checked, the blocks read without a fault are planned all the same.
+        good = [n for n in range(-76, 29) if n not in (-66, -26)]
+        plan = "".join(plan_line(n, data[start(n):start(n) + 89], data[start(n):start(n) + 89], len(data)) + "\n"
+                       for n in good)
+        plan += plan_line(30, data[start(30):start(30) + 89], data[start(29):start(29) + 89], len(data)) + "\n"
+        for check, out in (([], b""), (["--check"], plan.encode())):
             with self.subTest(check=check):
                 self.failed(["--file", "copy.bin", "import", *check, "bad.txt"],
                             "bad.txt:256:3: 'x' is not a cell ('.' or '#')\n"
                             "bad.txt:1252:6: the flag is more than 255 (&hFF)\n"
-                            "bad.txt:2651:1: level 30 is already at line 2626")
+                            "bad.txt:2651:1: level 30 is already at line 2626", out=out)
                 self.assertEqual(self.digest("copy.bin"), before)
 
     def test_import_takes_what_editors_and_people_write_and_export_stays_exact(self):
@@ -166,7 +201,7 @@ class LevelWork(unittest.TestCase):
         lines = exact.splitlines()
         people = ("\ufeff# level one, by hand\n" + "flag\t42 \r\n" + "\r\n".join(line + " \t" for line in lines[1:11]) +
                   "\r\n# the lower half\n" + "\n".join(lines[11:]))  # no line feed at the end
-        self.ok("import", "6", input=people.encode())
+        self.ok("-q", "import", "6", input=people.encode())
         self.assertEqual(self.ok("export", "6").decode(), exact)
         self.ok("import", "--check", "-", input=("\ufefflevel 6\n" + people[1:]).encode())
 
@@ -233,14 +268,14 @@ class LevelWork(unittest.TestCase):
                     "gravlin-levels: copy: level 20 is not in the file (it starts past its end)")
         self.assertFalse(os.path.exists(self.path("new.bin")))
         self.assertEqual(self.ok("export", "20", "--allow-absent").decode(), grid_text(0, set()))
-        self.ok("copy", "--allow-absent", "20", "1")
+        self.ok("-q", "copy", "--allow-absent", "20", "1")
         self.assertEqual(self.read()[start(1):start(1) + 89], bytes(89))
         self.assertEqual(self.read()[:start(1)], data[:start(1)])
 
     def test_clear_writes_empty_records_and_nothing_else(self):
         data = bytes(random.Random(7).randrange(256) for _ in range(8000))
         self.write_data(data)
-        self.ok("clear", "2..4", "9")
+        self.wrote("clear", "2..4", "9", summary="cleared 4 levels in gravlin.bin (4 changed)")
         after = self.read()
         for level in (2, 3, 4, 9):
             self.assertEqual(after[start(level):start(level) + 89], bytes(89), level)
@@ -250,8 +285,8 @@ class LevelWork(unittest.TestCase):
 
     # -- pictures ---------------------------------------------------------------------
     def test_a_sheet_labels_its_tiles_and_shows_absent_levels_hatched(self):
-        self.ok("import", "1", input=grid_text(0, random_cells(1)).encode())
-        self.ok("import", "2", input=grid_text(0xA5, random_cells(2)).encode())
+        self.ok("-q", "import", "1", input=grid_text(0, random_cells(1)).encode())
+        self.ok("-q", "import", "2", input=grid_text(0xA5, random_cells(2)).encode())
         self.ok("render", "1..3", "-o", "sheet.png")
         width, height, rows = decode_png(self.read("sheet.png"))
         self.assertEqual((width, height), (784, 176 + 18))
@@ -280,7 +315,7 @@ class LevelWork(unittest.TestCase):
         self.assertEqual({rows[y][x] for y in range(8) for x in range(272)}, {LIGHT_GREY})
 
     def test_pictures_go_to_standard_output_and_a_failed_render_keeps_the_old_one(self):
-        self.ok("import", "1", input=grid_text(0, random_cells(1)).encode())
+        self.ok("-q", "import", "1", input=grid_text(0, random_cells(1)).encode())
         piped = self.ok("render", "1", "2", "-o", "-")
         self.assertEqual(decode_png(piped)[:2], (520, 194))
         code, out, err = self.on_a_terminal("render", "1", "-o", "-", env=dict(os.environ))
@@ -319,7 +354,7 @@ class LevelWork(unittest.TestCase):
 
     # -- show's colours -----------------------------------------------------------------
     def test_show_colours_only_a_terminal_that_wants_them(self):
-        self.ok("import", "1", input=grid_text(3, {(0, 0)}).encode())
+        self.ok("-q", "import", "1", input=grid_text(3, {(0, 0)}).encode())
         plain = self.ok("export", "1")
         base = {k: v for k, v in os.environ.items() if k != "NO_COLOR"}
         cases = [

@@ -250,16 +250,20 @@ class RecordSafety(unittest.TestCase):
 
     def test_an_ending_signal_during_a_documents_writes_puts_every_level_back(self):
         self.make_pause_fifos()
-        document = "".join(f"level {n}\n" + TOOL_TEXT + "\n" for n in (1, 2, 3))
-        self.write_data()
-        # Halted inside level 2's write, with level 1 written.
-        p = self.tool("import", "-", stdin=document.encode(), pause_at=2)
-        self.wait_paused()
-        p.send_signal(signal.SIGTERM)
-        self.let_go()
-        status, _, err = self.finish(p)
-        self.assertEqual(status, 128 + signal.SIGTERM, err)
-        self.assertEqual(self.data_bytes(), SAMPLE)
+        # Neighbouring levels go out in one write; levels apart in one each.
+        cases = [((1, 2, 3), 1, "inside the one write of levels 1 to 3"),
+                 ((1, 3, 5), 2, "inside level 3's write, with level 1 written")]
+        for levels, pause_at, halted in cases:
+            with self.subTest(halted=halted):
+                document = "".join(f"level {n}\n" + TOOL_TEXT + "\n" for n in levels)
+                self.write_data()
+                p = self.tool("import", "-", stdin=document.encode(), pause_at=pause_at)
+                self.wait_paused()
+                p.send_signal(signal.SIGTERM)
+                self.let_go()
+                status, _, err = self.finish(p)
+                self.assertEqual(status, 128 + signal.SIGTERM, err)
+                self.assertEqual(self.data_bytes(), SAMPLE)
 
     def test_an_ignored_ending_signal_stays_ignored_during_a_tool_write(self):
         # As under nohup, or for a job a script runs in the background.

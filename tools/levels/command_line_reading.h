@@ -22,6 +22,7 @@ enum OptionId : int {
   VERSION = 'V',
   OUTPUT = 'o',
   SCALE = 's',
+  QUIET = 'q',
   COLUMNS = 256,
   GRID,
   BORDER,
@@ -31,6 +32,7 @@ enum OptionId : int {
   ALLOW_ABSENT,
   COLOUR,
   RULER,
+  SPLIT,
 };
 
 // Every option, as getopt_long takes them, ended by a zero entry.
@@ -49,6 +51,8 @@ inline constexpr option OPTIONS[] = {
     {"allow-absent", no_argument, nullptr, ALLOW_ABSENT},
     {"color", optional_argument, nullptr, COLOUR},
     {"ruler", no_argument, nullptr, RULER},
+    {"split", required_argument, nullptr, SPLIT},
+    {"quiet", no_argument, nullptr, QUIET},
     {nullptr, 0, nullptr, 0},
 };
 

@@ -8,7 +8,10 @@
 
 #include "tools/levels/command_operands.h"
 #include "tools/levels/form/level_sheet.h"
+#include "tools/levels/form/write_summary.h"
 #include "tools/levels/level_commands.h"
+#include "tools/levels/level_import.h"
+#include "tools/levels/standard_output.h"
 
 namespace levels_tool {
 
@@ -57,6 +60,12 @@ void refuseOversizedSheet(std::size_t tiles, const SheetOptions& options) {
   }
 }
 
+// The write's summary line on standard error, unless -q.
+void tellWritten(const CommandLine& line, const std::string& done, const ChangeCounts& counts) {
+  if (line.has(QUIET)) return;
+  writeStandardError(summaryLine({done, counts.changed, counts.added, counts.oldSize, counts.newSize}) + "\n");
+}
+
 }  // namespace
 
 void runList(const CommandLine& line) {
@@ -68,34 +77,48 @@ void runList(const CommandLine& line) {
 
 void runExport(const CommandLine& line) {
   expectOperands(line, 1, line.operands.size(), "no level given");
+  const std::vector<int> levels = levelsOperands(line, 1).levels();
+  if (const GivenOption* split = line.last(SPLIT)) {
+    exportSplit(line.file, levels, *split->value, line.has(ALLOW_ABSENT));
+    return;
+  }
   // One level as it is; several, or a range, as a document.
   const bool document = line.operands.size() > 2 || line.operands[1].find("..") != std::string::npos;
-  exportLevels(line.file, levelsOperands(line, 1).levels(), document, line.has(ALLOW_ABSENT));
+  exportLevels(line.file, levels, document, line.has(ALLOW_ABSENT));
 }
 
 void runImport(const CommandLine& line) {
-  expectOperands(line, 1, 2, "no level or document given");
+  expectOperands(line, 1, line.operands.size(), "no level or text given");
   const bool check = line.has(CHECK);
-  // A lone operand that is a number, or looks like one, is a level.
+  // A first operand that is a number, or looks like one, is a level: its
+  // text follows, or comes on standard input.
   const std::string& first = line.operands[1];
   const bool numeric = first != "-" && first.find_first_not_of("+-.0123456789") == std::string::npos;
-  if (line.operands.size() == 2 && !numeric) {
-    importDocument(line.file, line.operands[1], check);
+  if (numeric) {
+    expectOperands(line, 1, 2, "");
+    const int level = levelOperand("import", first);
+    const ChangeCounts counts = importLevel(line.file, level, line.operands.size() > 2 ? line.operands[2] : "-", check);
+    if (!check) tellWritten(line, "imported level " + std::to_string(level) + " into " + line.file, counts);
     return;
   }
-  const int level = levelOperand("import", first);
-  importLevel(line.file, level, line.operands.size() > 2 ? line.operands[2] : "-", check);
+  const std::vector<std::string> texts(line.operands.begin() + 1, line.operands.end());
+  const ChangeCounts counts = importTexts(line.file, texts, check);
+  if (!check) tellWritten(line, "imported " + levelCount(counts.levels) + " into " + line.file, counts);
 }
 
 void runCopy(const CommandLine& line) {
   expectOperands(line, 2, 2, "two levels needed, FROM and TO");
   const int from = levelOperand("copy", line.operands[1]);
-  copyLevel(line.file, from, levelOperand("copy", line.operands[2]), line.has(ALLOW_ABSENT));
+  const int to = levelOperand("copy", line.operands[2]);
+  const ChangeCounts counts = copyLevel(line.file, from, to, line.has(ALLOW_ABSENT));
+  tellWritten(line, "copied level " + std::to_string(from) + " to level " + std::to_string(to) + " in " + line.file,
+              counts);
 }
 
 void runClear(const CommandLine& line) {
   expectOperands(line, 1, line.operands.size(), "no level given");
-  clearLevels(line.file, levelsOperands(line, 1).levels());
+  const ChangeCounts counts = clearLevels(line.file, levelsOperands(line, 1).levels());
+  tellWritten(line, "cleared " + levelCount(counts.levels) + " in " + line.file, counts);
 }
 
 void runShow(const CommandLine& line) {

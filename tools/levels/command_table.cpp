@@ -32,6 +32,10 @@ constexpr std::string_view PROGRAM_HELP_TAIL =
     "  -h, --help              this text; after a command, the command's\n"
     "  -V, --version           the version\n"
     "\n"
+    "A command that writes the data file ends with one line on standard error:\n"
+    "what it wrote, how many levels changed or are new, and how the file grew;\n"
+    "-q leaves it out.\n"
+    "\n"
     "LEVEL is a whole number from -76 to 99999. LEVELS are levels and ranges\n"
     "A..B, both ends included (1..99, -76..0); a negative level is an argument,\n"
     "not an option. Exit status: 0 done, 1 a failure or a refused text, 2 a\n"
@@ -56,41 +60,56 @@ constexpr Command COMMANDS[] = {
      "  --format=tsv            no header, tab-separated, the flag in decimal\n"
      "  --format=json           an array of objects with the keys level, offset,\n"
      "                          state, flag (decimal) and cells\n"},
-    {"export", runExport, {ALLOW_ABSENT},
-     "  export LEVELS...        the levels' text form on standard output\n",
-     "Usage: gravlin-levels [--file PATH] export LEVELS... [--allow-absent]\n"
+    {"export", runExport, {ALLOW_ABSENT, SPLIT},
+     "  export LEVELS...        the levels' text form on standard output, or with\n"
+     "                          --split DIR a file a level in DIR\n",
+     "Usage: gravlin-levels [--file PATH] export LEVELS... [--allow-absent] [--split DIR]\n"
      "\n"
      "Writes one level's text form on standard output: a line 'flag &hXX', then\n"
      "22 lines of 32 characters, '.' for an empty cell and '#' for a set one.\n"
      "Several levels, or a range, make one document: each level a block that\n"
-     "starts with a line 'level N', blocks apart by one empty line.\n"
+     "starts with a line 'level N', blocks apart by one empty line. A level\n"
+     "given more than once is written once, where it is first given.\n"
      "\n"
      "  --allow-absent          a level the file does not hold whole reads as\n"
      "                          empty (bytes past the end as 0); without it such\n"
-     "                          a level is refused and nothing is written\n"},
-    {"import", runImport, {CHECK},
+     "                          a level is refused and nothing is written\n"
+     "  --split DIR             each level's text form in a file of its own in\n"
+     "                          DIR (made when missing): level-00001.txt and on,\n"
+     "                          level-00000.txt, level--01.txt for level -1; each\n"
+     "                          file replaced whole, through a temporary file\n"},
+    {"import", runImport, {CHECK, QUIET},
      "  import LEVEL [FILE]     one level from its text form in FILE or standard input\n"
-     "  import FILE             every level of a document, all or none\n",
-     "Usage: gravlin-levels [--file PATH] import LEVEL [FILE] [--check]\n"
-     "       gravlin-levels [--file PATH] import FILE [--check]\n"
+     "  import FILE...          documents, texts of single levels and folders of\n"
+     "                          them, all or none\n",
+     "Usage: gravlin-levels [--file PATH] import LEVEL [FILE] [--check] [--quiet]\n"
+     "       gravlin-levels [--file PATH] import FILE... [--check] [--quiet]\n"
      "\n"
      "With a LEVEL, reads one level's text form from FILE, or from standard\n"
      "input when FILE is missing or '-', and writes the 89 bytes of its record.\n"
-     "Without one, reads a document of levels (as export writes it; '-' for\n"
-     "standard input) and writes every block, or nothing when any block is\n"
-     "refused. No other byte of the data file changes; a missing data file is\n"
-     "created.\n"
+     "Without one, reads each FILE: a document of levels (as export writes it;\n"
+     "'-' for standard input), the text of one level, which takes its level\n"
+     "from its name (level-00007.txt, level-7.txt or 7.txt), or a folder, whose\n"
+     "files ending in .txt are read (but those starting with '.'). Every file is\n"
+     "read and checked before the first byte is written, and every level is\n"
+     "written, or none when any text is refused, a level comes from two files,\n"
+     "or a write fails. No other byte of the data file changes; a missing data\n"
+     "file is created.\n"
      "\n"
      "Also taken: '\xE2\x96\x88' for a set cell, CRLF line ends, no line feed at the end, a\n"
      "byte order mark, blanks and tabs at the end of a line and after 'flag', a\n"
      "decimal flag ('flag 3'), no flag line (flag 0), comment lines ('#' and a\n"
      "blank), a comment after the flag or a level's number ('flag 3  # cross')\n"
      "and one empty line after a level. Anything else is refused at its place\n"
-     "as SOURCE:LINE:COLUMN: (columns count characters) and nothing is written.\n"
+     "as FILE:LINE:COLUMN: (columns count characters) and nothing is written.\n"
      "\n"
-     "  --check                 reads and checks the text, reports as a write\n"
-     "                          would, and writes nothing\n"},
-    {"copy", runCopy, {ALLOW_ABSENT},
+     "  --check                 reads and checks the texts and writes nothing;\n"
+     "                          tells on standard output what the import would\n"
+     "                          do to each level: 'level 3: 12 cells change,\n"
+     "                          flag &h0 -> &h3', 'level 4: unchanged', 'level 9:\n"
+     "                          new (the file grows to 8 KiB)'\n"
+     "  -q, --quiet             no summary line on standard error\n"},
+    {"copy", runCopy, {ALLOW_ABSENT, QUIET},
      "  copy FROM TO            the record of level FROM copied to level TO\n",
      "Usage: gravlin-levels [--file PATH] copy FROM TO [--allow-absent]\n"
      "\n"
@@ -98,14 +117,17 @@ constexpr Command COMMANDS[] = {
      "the data file changes; a missing data file is created.\n"
      "\n"
      "  --allow-absent          a FROM the file does not hold whole reads as\n"
-     "                          empty; without it such a level is refused\n"},
-    {"clear", runClear, {},
+     "                          empty; without it such a level is refused\n"
+     "  -q, --quiet             no summary line on standard error\n"},
+    {"clear", runClear, {QUIET},
      "  clear LEVELS...         empty records, flag 0\n",
      "Usage: gravlin-levels [--file PATH] clear LEVELS...\n"
      "\n"
      "Writes empty records, flag 0, for the levels: all of them, or none when a\n"
      "write fails. No other byte of the data file changes; a missing data file\n"
-     "is created.\n"},
+     "is created.\n"
+     "\n"
+     "  -q, --quiet             no summary line on standard error\n"},
     {"show", runShow, {COLOUR, ALLOW_ABSENT, RULER},
      "  show LEVEL              the level for people, in colour on a terminal\n",
      "Usage: gravlin-levels [--file PATH] show LEVEL [--color[=WHEN]] [--allow-absent]\n"

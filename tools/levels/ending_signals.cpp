@@ -38,4 +38,13 @@ int EndingSignalsHeld::release() {
   return first;
 }
 
+int EndingSignalsHeld::pending() const {
+  sigset_t waiting;
+  if (!holding_ || sigpending(&waiting) != 0) return 0;
+  for (const int sig : ENDING_SIGNALS) {
+    if (sigismember(&held_, sig) == 1 && sigismember(&waiting, sig) == 1) return sig;
+  }
+  return 0;
+}
+
 }  // namespace levels_tool

@@ -22,6 +22,9 @@ class EndingSignalsHeld {
   // Takes the signals that arrived meanwhile and lets the rest go: the first
   // one's number, 0 if none came.
   int release();
+  // The first held signal that has arrived and waits, 0 if none; it stays
+  // held.
+  int pending() const;
 
  private:
   sigset_t held_{};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -14,7 +15,6 @@
 #include "files/range_lock.h"
 #include "files/room.h"
 #include "tools/levels/ending_signals.h"
-#include "tools/levels/file_levels.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/levels_failure.h"
 
@@ -23,31 +23,51 @@ namespace levels_tool {
 namespace {
 
 constexpr LevelFile::Held HELD = LevelFile::Held::ByChange;
-
+constexpr auto RECORD_LENGTH = static_cast<off_t>(RECORD_BYTES);
 // Past the old end the file is looked at this much at a time: putting back
 // needs no memory that grows with the file, which the writes may have made
 // megabytes longer.
 constexpr std::size_t LOOK_PAST_PIECE = 64 * 1024;
+// A span goes out in pieces of this many records; the ending signals are
+// looked at between two.
+constexpr off_t PIECE_RECORDS = 4096;
 
-bool byLevel(const FileLevel& a, const FileLevel& b) { return a.level < b.level; }
+off_t offsetOf(int level) { return static_cast<off_t>(recordOffset(level)); }
+
+// The level whose record holds the byte at `offset` of a run, or the next
+// one when the byte lies between two records.
+int levelAt(off_t offset, int first, int last) {
+  int level = first;
+  while (level < last && offsetOf(level) + RECORD_LENGTH <= offset) ++level;
+  return level;
+}
 
 }  // namespace
 
 LevelChange::LevelChange(LevelFile& file, std::span<const int> levels) : file_(file) {
-  // Each level once and by number, as before() looks them up.
-  std::vector<int> held;
-  for (const LevelRange& run : neighbourRuns(levels)) {
-    const auto from = static_cast<off_t>(recordOffset(run.first));
-    const auto to = static_cast<off_t>(recordOffset(run.last)) + static_cast<off_t>(RECORD_BYTES);
-    holdRun(from, to - from, run.first);
-    for (int level = run.first; level <= run.last; ++level) held.push_back(level);
+  std::vector<int> sorted(levels.begin(), levels.end());
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  for (std::size_t i = 0; i < sorted.size();) {
+    std::size_t last = i;
+    while (last + 1 < sorted.size() && sorted[last + 1] == sorted[last] + 1) ++last;
+    Run run;
+    run.first = sorted[i];
+    run.last = sorted[last];
+    const off_t from = offsetOf(run.first);
+    holdRun(from, offsetOf(run.last) + RECORD_LENGTH - from, run.first);
+    runs_.push_back(std::move(run));
+    i = last + 1;
   }
   file_.measure();
   oldSize_ = static_cast<off_t>(file_.size());
   try {
-    before_ = readLevels(file_, held, HELD);
+    for (Run& run : runs_) {
+      const off_t from = offsetOf(run.first);
+      run.old = file_.readBytes(from, static_cast<std::size_t>(offsetOf(run.last) + RECORD_LENGTH - from), HELD);
+    }
   } catch (...) {
-    letGo();
+    for (const auto& [offset, length] : held_) files::unlockRange(file_.descriptor(), offset, length);
     file_.removeIfCreated();
     throw;
   }
@@ -55,19 +75,15 @@ LevelChange::LevelChange(LevelFile& file, std::span<const int> levels) : file_(f
 
 void LevelChange::holdRun(off_t offset, off_t length, int level) {
   if (const int error = files::lockRange(file_.descriptor(), offset, length, files::LockKind::Write)) {
-    letGo();
+    for (const auto& [from, held] : held_) files::unlockRange(file_.descriptor(), from, held);
+    held_.clear();
     throw Failure(file_.path() + ": cannot lock level " + std::to_string(level) + ": " + systemText(error));
   }
   held_.emplace_back(offset, length);
 }
 
-void LevelChange::letGo() {
-  for (const auto& [offset, length] : held_) files::unlockRange(file_.descriptor(), offset, length);
-  held_.clear();
-}
-
 LevelChange::~LevelChange() {
-  letGo();
+  for (const auto& [offset, length] : held_) files::unlockRange(file_.descriptor(), offset, length);
   if (kept_) {
     file_.keepIfCreated();
   } else {
@@ -75,61 +91,159 @@ LevelChange::~LevelChange() {
   }
 }
 
-const FileLevel& LevelChange::before(int level) const {
-  const auto found = std::lower_bound(before_.begin(), before_.end(), FileLevel{level, {}}, byLevel);
-  if (found == before_.end() || found->level != level) {
+std::vector<LevelChange::Run>::iterator LevelChange::runOf(int level) {
+  const auto found = std::upper_bound(runs_.begin(), runs_.end(), level,
+                                      [](int wanted, const Run& run) { return wanted < run.first; });
+  if (found == runs_.begin() || std::prev(found)->last < level) {
     throw std::out_of_range("level " + std::to_string(level) + " is not in the change");
   }
-  return *found;
+  return std::prev(found);
 }
 
-void LevelChange::write(std::span<const LevelWrite> writes) {
-  // Each is held and has its old record kept, before any is written.
-  for (const LevelWrite& each : writes) (void)before(each.level);
+const LevelChange::Run& LevelChange::runOf(int level) const {
+  return *const_cast<LevelChange*>(this)->runOf(level);
+}
+
+FileLevel LevelChange::before(int level) const {
+  const Run& run = runOf(level);
+  const auto start = static_cast<std::size_t>(offsetOf(level) - offsetOf(run.first));
+  const std::size_t held = start < run.old.size() ? std::min(RECORD_BYTES, run.old.size() - start) : 0;
+  return {level, LevelRecord::fromBytes(std::span(run.old).subspan(std::min(start, run.old.size()), held)),
+          recordBytesInFile(level, oldSize_)};
+}
+
+ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes) {
+  // The lowest and highest level written in each run.
+  std::vector<std::pair<int, int>> bounds(runs_.size(), {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+  std::vector<bool> written(static_cast<std::size_t>(HIGHEST_LEVEL - LOWEST_LEVEL + 1));
+  ChangeCounts counts;
+  for (const LevelWrite& write : writes) {
+    auto& [low, high] = bounds[static_cast<std::size_t>(runOf(write.level) - runs_.begin())];
+    low = std::min(low, write.level);
+    high = std::max(high, write.level);
+    const auto index = static_cast<std::size_t>(write.level - LOWEST_LEVEL);
+    if (!written[index]) ++counts.levels;
+    written[index] = true;
+  }
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    Run& run = runs_[i];
+    const auto [low, high] = bounds[i];
+    if (low > high) continue;
+    run.from = offsetOf(low);
+    run.to = offsetOf(high) + RECORD_LENGTH;
+    run.bytes.assign(static_cast<std::size_t>(run.to - run.from), 0);
+    // The bytes between the records as they are; past the old end zeros.
+    const auto skip = static_cast<std::size_t>(run.from - offsetOf(run.first));
+    if (skip < run.old.size()) {
+      const std::size_t kept = std::min(run.bytes.size(), run.old.size() - skip);
+      std::memcpy(run.bytes.data(), run.old.data() + skip, kept);
+    }
+  }
+  for (const LevelWrite& write : writes) {
+    Run& run = *runOf(write.level);
+    const auto bytes = write.record.bytes();
+    std::memcpy(run.bytes.data() + (offsetOf(write.level) - run.from), bytes.data(), bytes.size());
+  }
+  counts.oldSize = oldSize_;
+  counts.newSize = oldSize_;
+  for (const Run& run : runs_) {
+    if (run.bytes.empty()) continue;
+    counts.newSize = std::max<std::int64_t>(counts.newSize, run.to);
+    for (int level = run.first; level <= run.last; ++level) {
+      if (!written[static_cast<std::size_t>(level - LOWEST_LEVEL)]) continue;
+      const FileLevel old = before(level);
+      if (old.state() != RecordState::Present) {
+        ++counts.added;
+      } else if (std::memcmp(old.record.bytes().data(), run.bytes.data() + (offsetOf(level) - run.from), RECORD_BYTES) != 0) {
+        ++counts.changed;
+      }
+    }
+  }
+  return counts;
+}
+
+void LevelChange::makeRoom(const Run& run) {
+  const int descriptor = file_.descriptor();
+  int error = files::reserveRoom(descriptor, run.from, run.to - run.from);
+  if (error == 0 || files::cannotReserve(error)) return;
+  // Which record it is that finds no room, for the message.
+  int level = levelAt(run.from, run.first, run.last);
+  for (int each = level; each <= run.last && offsetOf(each) < run.to; ++each) {
+    if (const int alone = files::reserveRoom(descriptor, offsetOf(each), RECORD_LENGTH);
+        alone != 0 && !files::cannotReserve(alone)) {
+      level = each;
+      error = alone;
+      break;
+    }
+  }
+  throw Failure(file_.path() + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
+                " (the record is unchanged)");
+}
+
+void LevelChange::writeSpans(EndingSignalsHeld& held, std::size_t& written) {
+  const off_t piece = PIECE_RECORDS * LEVEL_STRIDE;
+  for (written = 0; written < runs_.size();) {
+    const Run& run = runs_[written++];
+    if (run.bytes.empty()) continue;
+    makeRoom(run);
+    const off_t length = run.to - run.from;
+    for (off_t at = 0; at < length; at += piece) {
+      const auto size = static_cast<std::size_t>(std::min(piece, length - at));
+      const files::Transfer done = files::writeAt(file_.descriptor(), run.bytes.data() + at, size, run.from + at);
+      if (done.error != 0) {
+        const int level = levelAt(run.from + at + static_cast<off_t>(done.done), run.first, run.last);
+        throw Failure(file_.path() + ": cannot write level " + std::to_string(level) + ": " + systemText(done.error));
+      }
+      if (const int sig = held.pending()) throw EndedBySignal{sig};
+    }
+  }
+}
+
+ChangeCounts LevelChange::write(std::span<const LevelWrite> writes) {
+  const ChangeCounts counts = lay(writes);
   // Held over all the writes, not only over each: a signal between two
   // records would otherwise end the program with only some of them written.
   EndingSignalsHeld held;
-  std::size_t done = 0;
+  std::size_t written = 0;
   try {
-    for (; done < writes.size(); ++done) file_.write(writes[done].level, writes[done].record, HELD);
-    if (const int sig = held.release()) throw EndedBySignal{sig};
+    writeSpans(held, written);
     kept_ = true;
   } catch (const Failure& failure) {
     try {
-      putBack(writes, done);
+      putBack(written);
     } catch (const Failure& undo) {
       throw Failure(std::string(failure.what()) + "; putting the file back failed too: " + undo.what());
     }
+    if (counts.levels == 1) throw;  // the one record is as it was
     throw Failure(std::string(failure.what()) + "; every level is put back as it was");
   } catch (const EndedBySignal&) {
-    // Every record up to `done` is written whole; all of them go back.
-    if (!writes.empty()) putBack(writes, std::min(done, writes.size() - 1));
+    // Every piece up to the signal is written whole; all of them go back.
+    putBack(written);
     throw;
   } catch (const std::bad_alloc&) {
     // In the room the shortage gave back.
-    if (!writes.empty()) putBack(writes, std::min(done, writes.size() - 1));
+    putBack(written);
     throw;
   }
+  return counts;
 }
 
-void LevelChange::putBack(std::span<const LevelWrite> writes, std::size_t last) {
-  // The old length first, which frees what the writes added; then the bytes
-  // the records had in the file, in reverse order, so that a level written
-  // twice ends as it was. They need no room the file does not have, so a
-  // full disk cannot stop them. A signal that comes meanwhile waits: the
-  // file is put back first.
+void LevelChange::putBack(std::size_t written) {
+  // The old length first, which frees what the writes added; then the
+  // bytes the runs had in the file. They need no room the file does not
+  // have, so a full disk cannot stop them. A signal that comes meanwhile
+  // waits: the file is put back first.
   const EndingSignalsHeld held;
-  cutBack(writes.first(last + 1));
-  for (std::size_t i = last + 1; i-- > 0;) {
-    const FileLevel& old = before(writes[i].level);
-    if (old.bytesInFile == 0) continue;
-    const auto bytes = old.record.bytes();
-    const files::Transfer written = files::writeAt(file_.descriptor(), bytes.data(),
-                                                   static_cast<std::size_t>(old.bytesInFile),
-                                                   static_cast<off_t>(recordOffset(old.level)));
-    if (written.error != 0) {
-      throw Failure(file_.path() + ": cannot write level " + std::to_string(old.level) + ": " +
-                    systemText(written.error));
+  cutBack(written);
+  for (std::size_t i = 0; i < written; ++i) {
+    const Run& run = runs_[i];
+    const auto skip = static_cast<std::size_t>(run.from - offsetOf(run.first));
+    if (run.bytes.empty() || skip >= run.old.size()) continue;
+    const std::size_t length = std::min(run.bytes.size(), run.old.size() - skip);
+    const files::Transfer done = files::writeAt(file_.descriptor(), run.old.data() + skip, length, run.from);
+    if (done.error != 0) {
+      const int level = levelAt(run.from + static_cast<off_t>(done.done), run.first, run.last);
+      throw Failure(file_.path() + ": cannot write level " + std::to_string(level) + ": " + systemText(done.error));
     }
   }
 }
@@ -140,7 +254,7 @@ void LevelChange::cutToOldSize() {
   }
 }
 
-bool LevelChange::onlyWrittenPastOldEnd(std::span<const LevelWrite> written, off_t fileEnd) const {
+bool LevelChange::onlyWrittenPastOldEnd(std::size_t written, off_t fileEnd) const {
   // On the stack: after a shortage, the room kept for the way out is small.
   std::array<std::uint8_t, LOOK_PAST_PIECE> piece;
   for (off_t from = oldSize_; from < fileEnd; from += static_cast<off_t>(piece.size())) {
@@ -148,10 +262,11 @@ bool LevelChange::onlyWrittenPastOldEnd(std::span<const LevelWrite> written, off
     const files::Transfer read = files::readAt(file_.descriptor(), piece.data(), wanted, from);
     if (read.error != 0) throw Failure(file_.path() + ": cannot read: " + systemText(read.error));
     const auto length = static_cast<off_t>(read.done);
-    for (const LevelWrite& write : written) {
-      const auto start = static_cast<off_t>(recordOffset(write.level));
-      const off_t first = std::clamp<off_t>(start - from, 0, length);
-      const off_t last = std::clamp<off_t>(start + static_cast<off_t>(RECORD_BYTES) - from, 0, length);
+    for (std::size_t i = 0; i < written; ++i) {
+      const Run& run = runs_[i];
+      if (run.bytes.empty()) continue;
+      const off_t first = std::clamp<off_t>(run.from - from, 0, length);
+      const off_t last = std::clamp<off_t>(run.to - from, 0, length);
       std::fill(piece.begin() + first, piece.begin() + last, 0);
     }
     // Anything else there is another program's.
@@ -161,7 +276,7 @@ bool LevelChange::onlyWrittenPastOldEnd(std::span<const LevelWrite> written, off
   return true;
 }
 
-void LevelChange::cutBack(std::span<const LevelWrite> written) {
+void LevelChange::cutBack(std::size_t written) {
   const int descriptor = file_.descriptor();
   struct stat now {};
   if (::fstat(descriptor, &now) != 0) throw Failure(file_.path() + ": cannot read: " + systemText(errno));
@@ -176,28 +291,43 @@ void LevelChange::cutBack(std::span<const LevelWrite> written) {
     cutToOldSize();
     return;
   }
-  // Past the file's present end they read as zeros already.
-  static constexpr std::array<std::uint8_t, RECORD_BYTES> ZEROS{};
-  for (const LevelWrite& write : written) {
-    const auto start = static_cast<off_t>(recordOffset(write.level));
-    const auto offset = std::max<off_t>(start, end);
-    const auto recordEnd = std::min<off_t>(start + static_cast<off_t>(RECORD_BYTES), now.st_size);
-    if (offset >= recordEnd) continue;
-    const files::Transfer cleared =
-        files::writeAt(descriptor, ZEROS.data(), static_cast<std::size_t>(recordEnd - offset), offset);
-    if (cleared.error != 0) {
-      throw Failure(file_.path() + ": cannot write level " + std::to_string(write.level) + ": " +
-                    systemText(cleared.error));
+  // Past the file's present end they read as zeros already; zeros from a
+  // piece on the stack, as above.
+  static constexpr std::array<std::uint8_t, LOOK_PAST_PIECE> ZEROS{};
+  for (std::size_t i = 0; i < written; ++i) {
+    const Run& run = runs_[i];
+    const off_t spanEnd = std::min<off_t>(run.to, now.st_size);
+    if (run.bytes.empty()) continue;
+    for (off_t offset = std::max(run.from, end); offset < spanEnd; offset += static_cast<off_t>(ZEROS.size())) {
+      const auto length = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(ZEROS.size()), spanEnd - offset));
+      const files::Transfer cleared = files::writeAt(descriptor, ZEROS.data(), length, offset);
+      if (cleared.error != 0) {
+        throw Failure(file_.path() + ": cannot write level " + std::to_string(levelAt(offset, run.first, run.last)) +
+                      ": " + systemText(cleared.error));
+      }
     }
   }
 }
 
-void writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
+ChangeCounts writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
   std::vector<int> levels;
   levels.reserve(writes.size());
   for (const LevelWrite& write : writes) levels.push_back(write.level);
   LevelChange change(file, levels);
-  change.write(writes);
+  return change.write(writes);
+}
+
+ChangeCounts writeLevel(LevelFile& file, const LevelWrite& write) {
+  file.measure();
+  const FileLevel old{write.level, file.read(write.level), recordBytesInFile(write.level, file.size())};
+  ChangeCounts counts{1, 0, 0, file.size(), std::max(file.size(), recordOffset(write.level) + RECORD_LENGTH)};
+  if (old.state() != RecordState::Present) {
+    counts.added = 1;
+  } else if (old.record.bytes() != write.record.bytes()) {
+    counts.changed = 1;
+  }
+  file.write(write.level, write.record);
+  return counts;
 }
 
 }  // namespace levels_tool

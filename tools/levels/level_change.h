@@ -3,11 +3,17 @@
 // fails or an ending signal arrives, none. A change locks every record it
 // may write before the first write (a run of neighbouring levels under one
 // lock), so that a wait for another program's lock still gives way to a
-// signal while nothing is written; it keeps the file's length and the
-// records as they were, and on the way out puts back each record written so
-// far and cuts a file that grew back to its length, unless another program
-// wrote past that length meanwhile. A file created for a change that is not
-// kept is removed.
+// signal while nothing is written; it keeps the file's length and the bytes
+// of each run as they were, and on the way out puts back each run written
+// so far and cuts a file that grew back to its length, unless another
+// program wrote past that length meanwhile. A file created for a change
+// that is not kept is removed.
+//
+// A run is written as one span: its records and the few bytes between
+// them, which are written back as they were read under the run's lock.
+// Room for each span is made once, before its first byte goes out, and the
+// ending signals are held once over the whole change and looked at between
+// pieces of whole records.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -26,11 +32,20 @@ struct LevelWrite {
   LevelRecord record;
 };
 
+// What a kept change did, as its summary tells it.
+struct ChangeCounts {
+  std::size_t levels = 0;   // each level written once however often given
+  std::size_t changed = 0;  // held before, and other bytes now
+  std::size_t added = 0;    // not in the file before (absent or partial)
+  std::int64_t oldSize = 0;
+  std::int64_t newSize = 0;
+};
+
 class LevelChange {
  public:
   // Locks the records of these levels for writing, then measures the file
-  // and reads those records as they are now. Throws Failure, holding
-  // nothing then.
+  // and reads those runs as they are now. Throws Failure, holding nothing
+  // then.
   LevelChange(LevelFile& file, std::span<const int> levels);
   // Lets the locks go; a file created for the change stays only when it
   // was kept.
@@ -42,41 +57,63 @@ class LevelChange {
   off_t oldSize() const { return oldSize_; }
   // A level's record as it was when the change began; std::out_of_range
   // for a level not of the change.
-  const FileLevel& before(int level) const;
+  FileLevel before(int level) const;
 
-  // Writes the records in order, each whole, with the ending signals held
-  // over all of them, and keeps the change. Throws the failed write's
-  // Failure, or EndedBySignal, once every record written is put back, and
-  // std::out_of_range, before any write, for a level not of the change.
-  void write(std::span<const LevelWrite> writes);
+  // Writes the records, a level given twice ending as its last, and keeps
+  // the change. Throws the failed write's Failure, or EndedBySignal, once
+  // every record written is put back, and std::out_of_range, before any
+  // write, for a level not of the change.
+  ChangeCounts write(std::span<const LevelWrite> writes);
 
  private:
-  // The file as it was before writes[0..last]: its old length first, then
-  // the records that lay in it, in reverse order.
-  void putBack(std::span<const LevelWrite> writes, std::size_t last);
-  // Where nothing but the written records and zeros lies past the old end,
+  struct Run {
+    int first = 0;  // levels first..last, neighbours
+    int last = 0;
+    std::vector<std::uint8_t> old;  // the run's bytes before its old end
+    // What the change writes: the span from the first written record to
+    // the end of the last, and its bytes.
+    off_t from = 0;
+    off_t to = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+
+  const Run& runOf(int level) const;
+  std::vector<Run>::iterator runOf(int level);
+  // Lays the writes into each run's span; what it would change.
+  ChangeCounts lay(std::span<const LevelWrite> writes);
+  // Room for the run's span; on a shortage a Failure that names the first
+  // level it leaves no room for.
+  void makeRoom(const Run& run);
+  // Makes room for each span and writes it in pieces; the runs touched so
+  // far (room made, written whole or in part) are runs_[0..written).
+  void writeSpans(class EndingSignalsHeld& held, std::size_t& written);
+  // The file as it was before runs_[0..written): its old length first, then
+  // the bytes that lay in it.
+  void putBack(std::size_t written);
+  // Where nothing but the written spans and zeros lies past the old end,
   // the file is cut back to it and nobody writes past it until the change
-  // ends; otherwise the written records' bytes past it are zeros again.
-  void cutBack(std::span<const LevelWrite> written);
+  // ends; otherwise the written spans' bytes past it are zeros again.
+  void cutBack(std::size_t written);
   // Whether from the old end to `fileEnd` nothing lies but the bytes of
-  // these records and zeros.
-  bool onlyWrittenPastOldEnd(std::span<const LevelWrite> written, off_t fileEnd) const;
+  // the spans of runs_[0..written) and zeros.
+  bool onlyWrittenPastOldEnd(std::size_t written, off_t fileEnd) const;
   void cutToOldSize();
   void holdRun(off_t offset, off_t length, int level);
-  // Every byte run held, let go.
-  void letGo();
 
   LevelFile& file_;
   off_t oldSize_ = 0;
-  // The change's levels, each once and by number, with their records as
-  // they were.
-  std::vector<FileLevel> before_;
+  // In level order, apart by at least one level.
+  std::vector<Run> runs_;
   // The byte runs held, let go at the end.
   std::vector<std::pair<off_t, off_t>> held_;
   bool kept_ = false;
 };
 
 // The writes as one change of the file.
-void writeLevels(LevelFile& file, std::span<const LevelWrite> writes);
+ChangeCounts writeLevels(LevelFile& file, std::span<const LevelWrite> writes);
+
+// One record on its own, as LevelFile::write writes it: an ending signal
+// during it ends the program once it is whole.
+ChangeCounts writeLevel(LevelFile& file, const LevelWrite& write);
 
 }  // namespace levels_tool

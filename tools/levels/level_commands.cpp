@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "tools/levels/ending_signals.h"
 #include "tools/levels/file_levels.h"
+#include "tools/levels/form/level_file_name.h"
+#include "tools/levels/level_folder.h"
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
@@ -16,7 +19,6 @@
 #include "tools/levels/picture_output.h"
 #include "tools/levels/sheet_png.h"
 #include "tools/levels/standard_output.h"
-#include "tools/levels/text_source.h"
 
 namespace levels_tool {
 
@@ -138,47 +140,39 @@ void exportLevels(const std::string& file, const std::vector<int>& levels, bool 
   writeStandardOutput(out);
 }
 
-void importLevel(const std::string& file, int level, const std::string& source, bool check) {
-  const LevelReading reading = readLevelText(readTextSource("import", source, LEVEL_TEXT_LIMIT));
-  // Refused before the data file is even opened: nothing is created or written.
-  if (reading.fault) throw TextRefused({faultText(sourceName(source), *reading.fault)});
-  if (check) return;
-  LevelFile data(file, LevelFile::Use::Write);
-  data.write(level, reading.record);
+void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder, bool allowAbsent) {
+  LevelFile data(file, LevelFile::Use::Read);
+  const std::vector<FileLevel> found = readLevels(data, levels);
   data.close();
-}
-
-void importDocument(const std::string& file, const std::string& source, bool check) {
-  const DocumentReading reading = readLevelDocument(readTextSource("import", source, DOCUMENT_LIMIT));
-  if (!reading.faults.empty()) {
-    std::vector<std::string> messages;
-    for (const TextFault& fault : reading.faults) messages.push_back(faultText(sourceName(source), fault));
-    throw TextRefused(std::move(messages));
+  refuseMissing("export", found, allowAbsent);
+  LevelFolder into("export", folder);
+  // Held over the whole export and looked at between two files, so that
+  // a signal never leaves a temporary file or a file cut short.
+  EndingSignalsHeld held;
+  for (const FileLevel& each : found) {
+    into.replace(levelFileName(each.level), levelText(each.record));
+    if (const int sig = held.pending()) throw EndedBySignal{sig};
   }
-  if (check) return;
-  std::vector<LevelWrite> writes;
-  writes.reserve(reading.blocks.size());
-  for (const DocumentBlock& block : reading.blocks) writes.push_back({block.level, block.record});
-  LevelFile data(file, LevelFile::Use::Write);
-  writeLevels(data, writes);
-  data.close();
 }
 
-void copyLevel(const std::string& file, int from, int to, bool allowAbsent) {
+ChangeCounts copyLevel(const std::string& file, int from, int to, bool allowAbsent) {
   LevelFile data(file, LevelFile::Use::Write);
   const FileLevel source = readLevels(data, std::span(&from, 1)).front();
   refuseMissing("copy", std::span(&source, 1), allowAbsent);
-  data.write(to, source.record);
+  const LevelWrite write{to, source.record};
+  const ChangeCounts counts = writeLevel(data, write);
   data.close();
+  return counts;
 }
 
-void clearLevels(const std::string& file, const std::vector<int>& levels) {
+ChangeCounts clearLevels(const std::string& file, const std::vector<int>& levels) {
   std::vector<LevelWrite> writes;
   writes.reserve(levels.size());
   for (int level : levels) writes.push_back({level, LevelRecord{}});
   LevelFile data(file, LevelFile::Use::Write);
-  writeLevels(data, writes);
+  const ChangeCounts counts = writeLevels(data, writes);
   data.close();
+  return counts;
 }
 
 void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent, bool ruler) {

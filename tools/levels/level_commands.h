@@ -10,6 +10,7 @@
 #include "tools/levels/form/level_list.h"
 #include "tools/levels/form/level_set.h"
 #include "tools/levels/form/level_sheet.h"
+#include "tools/levels/level_change.h"
 #include "tools/levels/show_picture.h"
 
 namespace levels_tool {
@@ -20,16 +21,16 @@ void listLevels(const std::string& file, const std::optional<LevelSet>& levels, 
 // One level's text form, or with `document` a document of all the levels.
 // A level the file does not hold whole is refused unless `allowAbsent`.
 void exportLevels(const std::string& file, const std::vector<int>& levels, bool document, bool allowAbsent);
-// Reads a level's text form from `source` ("-" for standard input) and
-// writes the record; with `check` only reads it. A refused text writes
-// nothing.
-void importLevel(const std::string& file, int level, const std::string& source, bool check);
-// Reads a document of levels and writes every block, or none when any block
-// is refused or a write fails; with `check` only reads it.
-void importDocument(const std::string& file, const std::string& source, bool check);
-void copyLevel(const std::string& file, int from, int to, bool allowAbsent);
+// Each level's text form, exactly as a one-level export writes it, in a
+// file of its own in `folder` (made when missing), named by
+// levelFileName(). Each file is replaced through a temporary file renamed
+// over it, so that it is either old or new; an ending signal ends the
+// export between two files. Every level is checked before the first file
+// is written.
+void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder, bool allowAbsent);
+ChangeCounts copyLevel(const std::string& file, int from, int to, bool allowAbsent);
 // Empty records, flag 0, all of them or none.
-void clearLevels(const std::string& file, const std::vector<int>& levels);
+ChangeCounts clearLevels(const std::string& file, const std::vector<int>& levels);
 // The level for people; with `ruler` the editor's columns and rows around it.
 void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent, bool ruler);
 // `out` "-" is standard output.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "files/write_all.h"
+#include "tools/levels/form/control_escapes.h"
 #include "tools/levels/levels_failure.h"
 
 namespace levels_tool {
@@ -10,6 +11,11 @@ namespace levels_tool {
 void writeStandardOutput(std::string_view text) {
   const files::Transfer written = files::writeAll(STDOUT_FILENO, text.data(), text.size());
   if (written.error != 0) throw Failure("standard output: " + systemText(written.error));
+}
+
+void writeStandardError(std::string_view text) {
+  const std::string escaped = escapeControls(text.substr(0, text.ends_with('\n') ? text.size() - 1 : text.size())) + "\n";
+  files::writeAll(STDERR_FILENO, escaped.data(), escaped.size());
 }
 
 }  // namespace levels_tool

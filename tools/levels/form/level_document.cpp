@@ -1,7 +1,5 @@
 #include "tools/levels/form/level_document.h"
 
-#include <map>
-
 #include "tools/levels/form/level_number.h"
 
 namespace levels_tool {
@@ -31,21 +29,32 @@ std::optional<TextFault> readLevelLine(const TextLine& line, int& level) {
   return std::nullopt;
 }
 
+bool blankOnly(std::string_view line) {
+  for (char c : line) {
+    if (!isBlank(c) && c != '\r') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string levelBlock(int level, const LevelRecord& record) {
   return std::string(LEVEL_WORD) + " " + std::to_string(level) + "\n" + levelText(record);
 }
 
-DocumentReading readLevelDocument(std::string_view text) {
-  DocumentReading reading;
-  const std::vector<TextLine> lines = textLines(text);
-  std::map<int, int> firstLine;  // level -> line of its first block
+DocumentReader::DocumentReader() : firstLine_(static_cast<std::size_t>(HIGHEST_LEVEL - LOWEST_LEVEL + 1), 0) {}
+
+int DocumentReader::lineOf(int level) const { return firstLine_[static_cast<std::size_t>(level - LOWEST_LEVEL)]; }
+
+void DocumentReader::read(std::string_view part) {
+  reading_.blocks.clear();
+  reading_.faults.clear();
+  const std::vector<TextLine> lines = textLines(part, lines_ + 1);
+  const bool first = lines_ == 0;
+  if (!lines.empty()) lines_ = lines.back().number;
   std::size_t next = 0;
-  if (auto found = passOverGap(lines, next)) reading.faults.push_back(*found);
-  if (next >= lines.size()) {
-    if (reading.faults.empty()) reading.faults.push_back({1, 1, "the document holds no level"});
-    return reading;
+  if (first) {
+    if (auto found = passOverGap(lines, next)) reading_.faults.push_back(*found);
   }
   while (next < lines.size()) {
     const TextLine& head = lines[next];
@@ -59,9 +68,11 @@ DocumentReading readLevelDocument(std::string_view text) {
     }
     if (!found) found = readLevelBlock(lines, next, block.record);
     if (!found) {
-      if (const auto [at, fresh] = firstLine.emplace(block.level, head.number); !fresh) {
-        found = TextFault{head.number, 1,
-                          "level " + std::to_string(block.level) + " is already at line " + std::to_string(at->second)};
+      int& at = firstLine_[static_cast<std::size_t>(block.level - LOWEST_LEVEL)];
+      if (at != 0) {
+        found = TextFault{head.number, 1, "level " + std::to_string(block.level) + " is already at line " + std::to_string(at)};
+      } else {
+        at = head.number;
       }
     }
     if (!found) found = passOverGap(lines, next);
@@ -69,7 +80,7 @@ DocumentReading readLevelDocument(std::string_view text) {
       found = TextFault{lines[next].number, 1, "text follows the last row; a block starts with a line 'level N'"};
     }
     if (found) {
-      reading.faults.push_back(*found);
+      reading_.faults.push_back(*found);
       // On at the next block, so that each block is told of its own fault;
       // a block cut short by the next one's level line is told at that line.
       while (next < lines.size() && (lines[next].number < found->line || lines[next].number == head.number ||
@@ -78,9 +89,54 @@ DocumentReading readLevelDocument(std::string_view text) {
       }
       continue;
     }
-    reading.blocks.push_back(block);
+    anyLevel_ = true;
+    reading_.blocks.push_back(block);
   }
+  anyFault_ = anyFault_ || !reading_.faults.empty();
+}
+
+void DocumentReader::finish() {
+  reading_.blocks.clear();
+  reading_.faults.clear();
+  if (!anyLevel_ && !anyFault_) reading_.faults.push_back({1, 1, "the document holds no level"});
+}
+
+DocumentReading readLevelDocument(std::string_view text) {
+  DocumentReader reader;
+  reader.read(text);
+  DocumentReading reading = reader.reading();
+  reader.finish();
+  for (const TextFault& fault : reader.reading().faults) reading.faults.push_back(fault);
   return reading;
+}
+
+std::size_t documentCut(std::string_view text) {
+  std::size_t at = text.size();
+  while (at > 0) {
+    // A line that starts with `level`: the one before it ends at at - 1.
+    const std::size_t head = text.rfind("\nlevel", at - 1);
+    if (head == std::string_view::npos) return 0;
+    at = head;
+    const std::size_t after = head + 1 + LEVEL_WORD.size();
+    // Only where the text goes on past the level line's word, so that the
+    // word is known whole.
+    if (after >= text.size()) continue;
+    const char next = text[after];
+    if (!isBlank(next) && next != '\r' && next != '\n') continue;
+    if (head == 0) continue;  // the part would be one empty line
+    const std::size_t lineStart = text.rfind('\n', head - 1);
+    const std::size_t from = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+    if (blankOnly(text.substr(from, head - from))) return head + 1;
+  }
+  return 0;
+}
+
+bool isLevelDocument(std::string_view text) {
+  for (const TextLine& line : textLines(text)) {
+    if (isComment(line) || line.content.empty()) continue;
+    return isLevelLine(line);
+  }
+  return false;
 }
 
 }  // namespace levels_tool

@@ -31,4 +31,35 @@ struct DocumentReading {
 // Every block is read, so that one fault does not hide the next block's.
 DocumentReading readLevelDocument(std::string_view text);
 
+// A document read in parts, one after another, each cut where
+// documentCut() says: the same blocks and faults as the whole text read at
+// once, while only a part is held.
+class DocumentReader {
+ public:
+  DocumentReader();
+  // The next part; what it held is in reading() until the next part.
+  void read(std::string_view part);
+  // Once every part is read: a fault when the document holds no level.
+  void finish();
+  const DocumentReading& reading() const { return reading_; }
+  // The line of the first block of a level read so far, 0 when none.
+  int lineOf(int level) const;
+
+ private:
+  DocumentReading reading_;
+  std::vector<int> firstLine_;  // by level, from the lowest
+  int lines_ = 0;               // in the parts read before
+  bool anyLevel_ = false;
+  bool anyFault_ = false;
+};
+
+// Where the text may be cut so that a DocumentReader reads the parts as it
+// would the whole: after the last empty line that a `level` line follows
+// (the gap between two blocks); 0 when there is none.
+std::size_t documentCut(std::string_view text);
+
+// Whether a text is a document of levels: its first line that is neither a
+// comment nor empty starts a block.
+bool isLevelDocument(std::string_view text);
+
 }  // namespace levels_tool

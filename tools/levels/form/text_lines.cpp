@@ -8,7 +8,7 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 }  // namespace
 
-std::vector<TextLine> textLines(std::string_view text) {
+std::vector<TextLine> textLines(std::string_view text, int firstNumber) {
   if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
   std::vector<TextLine> lines;
   std::size_t next = 0;
@@ -17,7 +17,7 @@ std::vector<TextLine> textLines(std::string_view text) {
     std::string_view content = text.substr(next, end == std::string_view::npos ? std::string_view::npos : end - next);
     next = end == std::string_view::npos ? text.size() : end + 1;
     while (!content.empty() && (isBlank(content.back()) || content.back() == '\r')) content.remove_suffix(1);
-    lines.push_back({content, static_cast<int>(lines.size()) + 1, end != std::string_view::npos});
+    lines.push_back({content, firstNumber + static_cast<int>(lines.size()), end != std::string_view::npos});
   }
   return lines;
 }

@@ -14,7 +14,9 @@ struct TextLine {
   bool lineFeed = false;     // ended by one, not by the end of the text
 };
 
-std::vector<TextLine> textLines(std::string_view text);
+// The first line is numbered `firstNumber`: a part of a longer text keeps
+// the numbers of the whole.
+std::vector<TextLine> textLines(std::string_view text, int firstNumber = 1);
 
 // '#' alone or followed by a blank or tab: a row of cells is 32 cell
 // characters, so "#..." is a row and "# level one" a comment.

@@ -1,0 +1,29 @@
+#pragma once
+// A folder that texts of levels are written into, each file replaced as a
+// whole: written to a temporary file beside it, then renamed over it, so
+// that a reader, or an export that ends early, finds it either old or new.
+// The caller holds the ending signals, so that none comes between the
+// temporary file's making and its rename.
+#include <string>
+#include <string_view>
+
+namespace levels_tool {
+
+class LevelFolder {
+ public:
+  // Makes the folder when it is missing; throws Failure, told of the
+  // command, when it cannot, or when the name is not a folder.
+  LevelFolder(std::string command, std::string folder);
+
+  // The file `name` in the folder holds `text` from now on; a new file
+  // gets the permissions the umask leaves of rw-rw-rw-, a replaced one
+  // keeps its own.
+  void replace(const std::string& name, std::string_view text);
+
+ private:
+  std::string command_;
+  std::string folder_;
+  unsigned newMode_ = 0;
+};
+
+}  // namespace levels_tool

@@ -1,0 +1,251 @@
+#include "tools/levels/level_import.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "tools/levels/file_levels.h"
+#include "tools/levels/form/import_plan.h"
+#include "tools/levels/form/level_document.h"
+#include "tools/levels/form/level_file_name.h"
+#include "tools/levels/form/level_number.h"
+#include "tools/levels/form/level_text.h"
+#include "tools/levels/level_file.h"
+#include "tools/levels/levels_failure.h"
+#include "tools/levels/standard_output.h"
+#include "tools/levels/text_source.h"
+
+namespace levels_tool {
+
+namespace {
+
+constexpr std::string_view COMMAND = "import";
+// A document is read in parts of about this size.
+constexpr std::size_t PART = 1 << 20;
+// The plan goes out in pieces of about this size.
+constexpr std::size_t PLAN_PIECE = 256 * 1024;
+
+std::size_t levelIndex(int level) { return static_cast<std::size_t>(level - LOWEST_LEVEL); }
+
+// The files an operand names: itself, or a folder's level texts in name
+// order.
+std::vector<std::string> filesOf(const std::string& operand) {
+  struct stat named {};
+  if (operand == "-" || ::stat(operand.c_str(), &named) != 0 || !S_ISDIR(named.st_mode)) return {operand};
+  std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(operand.c_str()), ::closedir);
+  if (!folder) throw Failure(std::string(COMMAND) + ": " + operand + ": cannot open: " + systemText(errno));
+  std::vector<std::string> files;
+  const std::string prefix = operand.ends_with('/') ? operand : operand + "/";
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder.get())) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with('.') || !name.ends_with(LEVEL_TEXT_SUFFIX)) continue;
+    struct stat each {};
+    if (::stat((prefix + std::string(name)).c_str(), &each) == 0 && S_ISDIR(each.st_mode)) continue;
+    files.push_back(prefix + std::string(name));
+  }
+  if (errno != 0) throw Failure(std::string(COMMAND) + ": " + operand + ": cannot read: " + systemText(errno));
+  if (files.empty()) {
+    throw Failure(std::string(COMMAND) + ": " + operand + ": the folder holds no level text (*" +
+                  std::string(LEVEL_TEXT_SUFFIX) + ")");
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The data file as an import finds it: open for reading, or not there yet.
+class DataLook {
+ public:
+  explicit DataLook(const std::string& file) {
+    struct stat named {};
+    if (::stat(file.c_str(), &named) != 0 && errno == ENOENT) return;
+    data_.emplace(file, LevelFile::Use::Read);
+  }
+  std::int64_t size() const { return data_ ? data_->size() : 0; }
+  std::vector<FileLevel> read(std::span<const int> levels) const {
+    if (data_) return readLevels(*data_, levels);
+    std::vector<FileLevel> absent;
+    for (int level : levels) absent.push_back({level, {}, 0});
+    return absent;
+  }
+  void close() {
+    if (data_) data_->close();
+  }
+
+ private:
+  std::optional<LevelFile> data_;
+};
+
+// Every text of an import, read one after another: the blocks they give,
+// their faults, and where each level came from.
+class ImportReading {
+ public:
+  ImportReading(const std::string& file, bool check) : check_(check) {
+    if (check) look_.emplace(file);
+    origin_.assign(levelIndex(HIGHEST_LEVEL) + 1, Origin{});
+  }
+
+  void readOperand(const std::string& operand) {
+    for (const std::string& each : filesOf(operand)) readFile(each);
+  }
+  // One text, its level given.
+  void readLevelTextOf(const std::string& source, int level) {
+    names_.push_back(sourceName(source));
+    readSingle(readTextSource(std::string(COMMAND), source, LEVEL_TEXT_LIMIT), level);
+  }
+
+  // The faults, or the writes once every text is read.
+  const std::vector<std::string>& faults() const { return faults_; }
+  const std::vector<LevelWrite>& writes() const { return writes_; }
+  ChangeCounts planned() const { return planned_; }
+  void finishPlan() {
+    writeStandardOutput(plan_);
+    plan_.clear();
+    if (look_) look_->close();
+  }
+
+ private:
+  struct Origin {
+    int source = -1;  // into names_
+    int line = 0;
+  };
+
+  void readFile(const std::string& path) {
+    names_.push_back(sourceName(path));
+    TextSource source(std::string(COMMAND), path);
+    std::string text;
+    bool more = source.readMore(text, PART, DOCUMENT_LIMIT);
+    // Standard input has no name to take a level from: it is a document.
+    if (path != "-" && !isLevelDocument(text)) {
+      const std::optional<int> level = levelOfFileName(path);
+      if (!level) {
+        faults_.push_back(faultText(names_.back(), {1, 1, "neither a document of levels (a block starts with a line "
+                                                          "'level N') nor a text of one level named for its level "
+                                                          "(level-00007.txt or 7.txt)"}));
+        return;
+      }
+      while (more && text.size() <= LEVEL_TEXT_LIMIT) more = source.readMore(text, PART, DOCUMENT_LIMIT);
+      if (text.size() > LEVEL_TEXT_LIMIT) {
+        throw Failure(std::string(COMMAND) + ": " + names_.back() + ": longer than any level's text (more than " +
+                      std::to_string(LEVEL_TEXT_LIMIT) + " bytes)");
+      }
+      readSingle(text, *level);
+      return;
+    }
+    DocumentReader reader;
+    for (;;) {
+      const std::size_t cut = more ? documentCut(text) : text.size();
+      if (cut > 0) {
+        reader.read(std::string_view(text).substr(0, cut));
+        take(reader.reading());
+        text.erase(0, cut);
+      }
+      if (!more) break;
+      more = source.readMore(text, PART, DOCUMENT_LIMIT);
+    }
+    reader.finish();
+    take(reader.reading());
+  }
+
+  void readSingle(std::string_view text, int level) {
+    const LevelReading reading = readLevelText(text);
+    DocumentReading one;
+    if (reading.fault) {
+      one.faults.push_back(*reading.fault);
+    } else {
+      one.blocks.push_back({level, 1, reading.record});
+    }
+    take(one);
+  }
+
+  // A part's blocks and faults, from the last source read.
+  void take(const DocumentReading& reading) {
+    const int source = static_cast<int>(names_.size()) - 1;
+    const std::string& name = names_.back();
+    for (const TextFault& fault : reading.faults) faults_.push_back(faultText(name, fault));
+    std::vector<const DocumentBlock*> taken;
+    for (const DocumentBlock& block : reading.blocks) {
+      Origin& origin = origin_[levelIndex(block.level)];
+      if (origin.source >= 0 && origin.source != source) {
+        faults_.push_back(faultText(name, {block.line, 1, "level " + std::to_string(block.level) + " is also in " +
+                                                              names_[static_cast<std::size_t>(origin.source)] + ":" +
+                                                              std::to_string(origin.line)}));
+        continue;
+      }
+      origin = {source, block.line};
+      taken.push_back(&block);
+    }
+    if (check_) {
+      plan(taken);
+    } else {
+      for (const DocumentBlock* block : taken) writes_.push_back({block->level, block->record});
+    }
+  }
+
+  void plan(const std::vector<const DocumentBlock*>& blocks) {
+    std::vector<int> levels;
+    levels.reserve(blocks.size());
+    for (const DocumentBlock* block : blocks) levels.push_back(block->level);
+    const std::vector<FileLevel> found = look_->read(levels);
+    const std::int64_t size = look_->size();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const FileLevel& before = found[i];
+      const LevelRecord& after = blocks[i]->record;
+      ++planned_.levels;
+      if (before.state() != RecordState::Present) {
+        ++planned_.added;
+      } else if (before.record.bytes() != after.bytes()) {
+        ++planned_.changed;
+      }
+      planned_.newSize = std::max(planned_.newSize, recordOffset(before.level) + static_cast<std::int64_t>(RECORD_BYTES));
+      plan_ += planLine(before, after, size);
+      plan_ += '\n';
+    }
+    planned_.oldSize = size;
+    planned_.newSize = std::max(planned_.newSize, size);
+    if (plan_.size() >= PLAN_PIECE) {
+      writeStandardOutput(plan_);
+      plan_.clear();
+    }
+  }
+
+  bool check_;
+  std::optional<DataLook> look_;
+  std::vector<std::string> names_;
+  std::vector<Origin> origin_;  // by level
+  std::vector<std::string> faults_;
+  std::vector<LevelWrite> writes_;
+  ChangeCounts planned_;
+  std::string plan_;
+};
+
+ChangeCounts finish(const std::string& file, ImportReading& reading, bool check, bool one) {
+  if (check) reading.finishPlan();
+  if (!reading.faults().empty()) throw TextRefused(reading.faults());
+  if (check) return reading.planned();
+  LevelFile data(file, LevelFile::Use::Write);
+  const ChangeCounts counts = one ? writeLevel(data, reading.writes().front()) : writeLevels(data, reading.writes());
+  data.close();
+  return counts;
+}
+
+}  // namespace
+
+ChangeCounts importLevel(const std::string& file, int level, const std::string& source, bool check) {
+  ImportReading reading(file, check);
+  reading.readLevelTextOf(source, level);
+  return finish(file, reading, check, true);
+}
+
+ChangeCounts importTexts(const std::string& file, std::span<const std::string> operands, bool check) {
+  ImportReading reading(file, check);
+  for (const std::string& operand : operands) reading.readOperand(operand);
+  return finish(file, reading, check, false);
+}
+
+}  // namespace levels_tool
