@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -160,6 +161,52 @@ Clock::duration timedRun(const std::string& program, const std::vector<std::stri
 
 Clock::duration timedLevelsTool(const std::string& program, const std::vector<std::string>& args) {
   return timedRun(program, args);
+}
+
+// The best of three runs of a program with its output kept in `out`, and
+// the most memory any of them held.
+struct Measured {
+  Clock::duration best = Clock::duration::max();
+  long peakKiB = 0;
+};
+
+Measured measuredRun(const std::string& program, const std::vector<std::string>& args, const std::string& out) {
+  Measured measured;
+  for (int run = 0; run < 3; ++run) {
+    const auto started = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (output < 0 || ::dup2(output, STDOUT_FILENO) < 0) _exit(126);
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed: %d\n", program.c_str(), status);
+    measured.best = std::min(measured.best, Clock::now() - started);
+    measured.peakKiB = std::max(measured.peakKiB, usage.ru_maxrss);
+  }
+  return measured;
+}
+
+// "2.4x": how many times as long.
+std::string timesAsLong(Clock::duration of, Clock::duration to) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1fx", std::chrono::duration<double>(of) / std::chrono::duration<double>(to));
+  return text;
+}
+
+// A program beside this one.
+std::string besideThis(const char* self, const char* name) {
+  std::string path = self;
+  const std::size_t slash = path.rfind('/');
+  path = slash == std::string::npos ? std::string(name) : path.substr(0, slash + 1) + name;
+  return path[0] == '/' ? path : std::string(::getcwd(nullptr, 0)) + "/" + path;
 }
 
 long long fileBytes(const std::string& name) {
@@ -321,6 +368,19 @@ int main(int argc, char** argv) {
     row("list of all 99999 levels of a full file", ms(timedLevelsTool(levels, {"--file", full, "list"})), "< 1000 ms");
     row("the same as JSON", ms(timedLevelsTool(levels, {"--file", full, "list", "--format=json"})), "< 1000 ms");
     row("export of all 99999 levels", ms(timedLevelsTool(levels, {"--file", full, "export", "1..99999"})), "");
+    // The whole file as one document, imported back, checked, and the same
+    // bytes written by the least program that can.
+    const std::string document = folder + "/all.txt";
+    measuredRun(levels, {"--file", full, "export", "1..99999"}, document);
+    const Measured imported = measuredRun(levels, {"--file", full, "import", "-q", document}, "/dev/null");
+    const Measured checked = measuredRun(levels, {"--file", full, "import", "--check", document}, "/dev/null");
+    const Measured plainImport = measuredRun(besideThis(argv[0], "plain-import"), {document, full}, "/dev/null");
+    row("import of that document", ms(imported.best), "");
+    row("import --check of it", ms(checked.best), "<= 300 ms");
+    row("peak memory of the check", std::to_string(checked.peakKiB) + " KiB", "<= 32768 KiB");
+    row("a plain program writing the same bytes", ms(plainImport.best), "");
+    row("time: import / plain program", timesAsLong(imported.best, plainImport.best), "<= 3.0x");
+    row("time: import --check / plain program", timesAsLong(checked.best, plainImport.best), "");
 
     // A sheet of 2000 levels at the default scale, beside a short Pillow
     // script that draws the same tiles without labels.

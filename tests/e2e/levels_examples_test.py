@@ -49,6 +49,12 @@ def readme_examples():
     return examples
 
 
+# "imported 9 levels into gravlin.bin (1 changed, 8 new; the file grew from
+# 7.1 KiB to 7.8 KiB)", "copied level 1 to level 9 in gravlin.bin (1 new)".
+WRITE_SUMMARY = r"^(imported|copied|cleared) .* (in|into) \S+ \((nothing changed|\d+ changed|\d+ new|\d+ changed, \d+ new)" \
+                r"(; the file grew from [\d.]+ (bytes|KiB|MiB) to [\d.]+ (bytes|KiB|MiB))?\)$"
+
+
 def commands_of(lines):
     """Lines after '$ ' are commands followed by what they print; without
     '$ ' every line is a command."""
@@ -94,7 +100,10 @@ class Examples(unittest.TestCase):
                 # A session of its own: no terminal for the editor to draw on.
                 done = subprocess.run(["sh", "-c", command], capture_output=True, cwd=folder, env=env, timeout=60,
                                       start_new_session=True)
-                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual(done.returncode, 0, done.stderr)
+                # Nothing on standard error but the line each write ends with.
+                for line in done.stderr.decode().splitlines():
+                    self.assertRegex(line, WRITE_SUMMARY)
                 if shown is None:
                     continue
                 printed = done.stdout.decode().splitlines()

@@ -1,6 +1,7 @@
 #include "tools/levels/form/level_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "console/text/cp437.h"
@@ -108,8 +109,37 @@ bool isRowOfCells(const TextLine& line) {
   return !content.empty();
 }
 
+// A row of exactly 32 '.' and '#', as export writes it, read eight cells
+// (one bitmap byte) at a time: a whole file's document has two million
+// rows. False, the record untouched, for anything else, which the general
+// reading then takes or refuses.
+bool readPlainRow(std::string_view content, int y, LevelRecord& record) {
+  if (content.size() != static_cast<std::size_t>(RECORD_COLUMNS)) return false;
+  bool plain = true;
+  for (char c : content) plain &= (c == EMPTY_CELL[0]) | (c == SET_CELL[0]);
+  if (!plain) return false;
+  // The bit of each cell of a byte, the byte's first cell at a multiple of 8.
+  static const auto BITS = [] {
+    std::array<std::uint8_t, 8> bits{};
+    for (int k = 0; k < 8; ++k) bits[static_cast<std::size_t>(k)] = bitmapBitOf(k);
+    return bits;
+  }();
+  const int first = cellNumber(0, y);
+  for (int group = 0; group < RECORD_COLUMNS / 8; ++group) {
+    std::uint8_t byte = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+      // A mask, not a branch: set and empty cells come in no order to predict.
+      const unsigned set = content[static_cast<std::size_t>(group * 8) + k] == SET_CELL[0];
+      byte = static_cast<std::uint8_t>(byte | (BITS[k] & (0u - set)));
+    }
+    record.bitmap[bitmapByteOf(first + group * 8)] |= byte;
+  }
+  return true;
+}
+
 std::optional<TextFault> readRow(const TextLine& line, int y, LevelRecord& record) {
   const std::string_view content = line.content;
+  if (readPlainRow(content, y, record)) return std::nullopt;
   int x = 0;
   for (std::size_t i = 0; i < content.size(); ++x) {
     const std::string_view character = content.substr(i, characterLength(content, i));
