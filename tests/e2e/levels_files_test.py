@@ -109,8 +109,7 @@ class LevelFiles(unittest.TestCase):
         self.assertFalse(os.path.exists(self.path("far")))
 
     def test_an_ending_signal_ends_a_split_export_between_two_files(self):
-        if not PAUSED_WRITE:
-            self.skipTest("GRAVLIN_PAUSED_WRITE names no library")
+        self.assertTrue(PAUSED_WRITE, "GRAVLIN_PAUSED_WRITE names no library")
         self.full_file(5, seed=4)
         os.makedirs(self.path("levels"))
         for level in range(1, 6):
@@ -284,4 +283,7 @@ class LevelFiles(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    sys.argv.pop(1)  # the editor's path: not needed here
+    if not LEVELS:
+        sys.exit("GRAVLIN_LEVELS names no gravlin-levels program")
     unittest.main()
