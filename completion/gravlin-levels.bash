@@ -10,7 +10,7 @@ _gravlin_levels() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      -f | --file | -o | --output | -s | --scale | --columns)
+      -f | --file | -o | --output | -s | --scale | --columns | --split)
         [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
         [[ $word == -f || $word == --file ]] && ((i + 1 < COMP_CWORD)) && file=${COMP_WORDS[i + 1]}
         ((i++)) ;;
@@ -34,6 +34,7 @@ _gravlin_levels() {
     -f | --file) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     -o | --output) COMPREPLY=($(compgen -f -X '!*.[pP][nN][gG]' -- "$cur") $(compgen -d -S / -- "$cur")); return ;;
     -s | --scale | --columns) return ;;
+    --split) COMPREPLY=($(compgen -d -S / -- "$cur")); compopt -o nospace 2>/dev/null; return ;;
   esac
   if [[ -n $valued ]]; then
     case $option in
@@ -55,8 +56,10 @@ _gravlin_levels() {
   local options="--file --help"
   case $command in
     list) options+=" --format=" ;;
-    export | copy) options+=" --allow-absent" ;;
-    import) options+=" --check" ;;
+    export) options+=" --allow-absent --split" ;;
+    copy) options+=" --allow-absent --quiet" ;;
+    import) options+=" --check --quiet" ;;
+    clear) options+=" --quiet" ;;
     show) options+=" --color= --allow-absent --ruler" ;;
     render) options+=" --output --scale --columns --grid --border --no-labels" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
@@ -74,6 +77,7 @@ _gravlin_levels() {
     ((last > 9)) && levels+=" 1..$last"
   fi
   COMPREPLY=($(compgen -W "$levels" -- "$cur"))
+  # Documents, texts of single levels and folders of them.
   [[ $command == import ]] && COMPREPLY+=($(compgen -f -- "$cur"))
   return 0
 }

@@ -28,6 +28,7 @@ class BashCompletion(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="gravlin-completion-")
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.folder]))
+        os.mkdir(os.path.join(self.folder, "levels"))
         for name, size in (("gravlin.bin", start(40) + 1), ("other.bin", 8000), ("a.png", 0), ("b.txt", 0)):
             with open(os.path.join(self.folder, name), "wb") as f:
                 f.write(bytes(size))
@@ -51,7 +52,7 @@ class BashCompletion(unittest.TestCase):
             ("gravlin-levels show --color=a", ["always", "auto"]),
             ("gravlin-levels list --format=", ["json", "table", "tsv"]),
             ("gravlin-levels render 1 --n", ["--no-labels"]),
-            ("gravlin-levels render 1 -o ", ["a.png"]),
+            ("gravlin-levels render 1 -o ", ["a.png", "levels/"]),
             ("gravlin-levels --file ot", ["other.bin"]),
             # Levels 1 to 9, and 1..40 for a file whose last record start is level 40's.
             ("gravlin-levels export ", ["1", "1..40", "2", "3", "4", "5", "6", "7", "8", "9"]),
@@ -59,6 +60,10 @@ class BashCompletion(unittest.TestCase):
             ("gravlin-levels --file other.bin list ", [str(n) for n in range(1, 10)]),
             ("gravlin-levels --file=other.bin copy 3 ", [str(n) for n in range(1, 10)]),
             ("gravlin-levels import b", ["b.txt"]),
+            ("gravlin-levels import a.txt --", ["--check", "--file", "--help", "--quiet"]),
+            ("gravlin-levels clear 3 --q", ["--quiet"]),
+            ("gravlin-levels export 1..9 --s", ["--split"]),
+            ("gravlin-levels export 1..9 --split ", ["levels/"]),
         ]
         for line, offered in cases:
             with self.subTest(line=line):
