@@ -117,4 +117,81 @@ TEST(LevelDocument, EachRefusedBlockIsToldAtItsPlace) {
   for (const auto& c : cases) EXPECT_EQ(faults(c.text), c.faults) << c.text.substr(0, 40);
 }
 
+// A document read as an import reads it: in parts of `size` bytes more
+// each time, cut where documentCut says, the last part at the end.
+levels_tool::DocumentReading readInParts(const std::string& text, std::size_t size) {
+  levels_tool::DocumentReader reader;
+  levels_tool::DocumentReading all;
+  const auto take = [&all, &reader] {
+    for (const auto& block : reader.reading().blocks) all.blocks.push_back(block);
+    for (const auto& fault : reader.reading().faults) all.faults.push_back(fault);
+  };
+  std::string held;
+  for (std::size_t at = 0; at < text.size(); at += size) {
+    held += text.substr(at, size);
+    if (const std::size_t cut = levels_tool::documentCut(held); cut > 0) {
+      reader.read(std::string_view(held).substr(0, cut));
+      take();
+      held.erase(0, cut);
+    }
+  }
+  reader.read(held);
+  take();
+  reader.finish();
+  take();
+  return all;
+}
+
+TEST(LevelDocument, ReadInPartsItGivesWhatTheWholeTextGives) {
+  const std::string good = document({1, 2, 3, -5, 400});
+  std::string badRow = good;
+  badRow.replace(badRow.find("level 2\nflag ") + 13 + 5 + 33 * 3, 1, "x");
+  const std::string texts[] = {
+      good,
+      badRow,
+      "\xEF\xBB\xBF# first\r\n" + levelBlock(3, pattern(3)) + "\r\n# between\n\nlevel 4\r\n" +
+          levels_tool::levelText(pattern(4)),
+      // A block a row short and the next level line straight after it; a
+      // block cut short by an empty line; two empty lines; a level twice,
+      // far apart.
+      "level 1\nflag 3\n" + std::string(21 * 33, '.') + "level 2\n" + levels_tool::levelText(pattern(2)),
+      "level 1\nflag 3\n" + std::string(20 * 33, '.') + "\nlevel 2\n" + levels_tool::levelText(pattern(2)),
+      document({1}) + "\n\n" + levelBlock(2, pattern(2)),
+      document({7, 8, 9, 10, 11}) + "\n" + levelBlock(7, pattern(1)),
+      "level 9\n" + levels_tool::levelText(pattern(9)) + "\n#\nlevel x\n" + levels_tool::levelText(pattern(1)) +
+          "\n" + levelBlock(10, pattern(10)),
+      "",
+      "# nothing\n\n",
+  };
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    std::string& text = const_cast<std::string&>(texts[i]);
+    for (std::size_t j = 0; j < text.size(); ++j) {
+      if (text[j] == '.' && j % 7 == 0 && text.compare(j - 1, 1, "\n") != 0) text[j] = '#';  // cells vary
+    }
+    const auto whole = readLevelDocument(text);
+    for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::size_t{100}, std::size_t{777}, text.size() + 1}) {
+      const auto parts = readInParts(text, size);
+      ASSERT_EQ(parts.blocks.size(), whole.blocks.size()) << i << " in parts of " << size;
+      for (std::size_t b = 0; b < whole.blocks.size(); ++b) {
+        EXPECT_EQ(parts.blocks[b].level, whole.blocks[b].level) << i;
+        EXPECT_EQ(parts.blocks[b].line, whole.blocks[b].line) << i;
+        EXPECT_EQ(parts.blocks[b].record, whole.blocks[b].record) << i;
+      }
+      std::vector<std::string> told, wholeTold;
+      for (const auto& fault : parts.faults) told.push_back(faultText("d.txt", fault));
+      for (const auto& fault : whole.faults) wholeTold.push_back(faultText("d.txt", fault));
+      EXPECT_EQ(told, wholeTold) << i << " in parts of " << size;
+    }
+  }
+}
+
+TEST(LevelDocument, IsADocumentWhenItsFirstLineOfTextIsALevelLine) {
+  EXPECT_TRUE(levels_tool::isLevelDocument(document({1})));
+  EXPECT_TRUE(levels_tool::isLevelDocument("\xEF\xBB\xBF# made by hand\n\nlevel 3\n"));
+  EXPECT_FALSE(levels_tool::isLevelDocument(levels_tool::levelText(pattern(1))));
+  EXPECT_FALSE(levels_tool::isLevelDocument("# a level\n" + std::string(32, '.') + "\n"));
+  EXPECT_FALSE(levels_tool::isLevelDocument("levels 3\n"));
+  EXPECT_FALSE(levels_tool::isLevelDocument(""));
+}
+
 }  // namespace
