@@ -50,10 +50,10 @@ def failure(level, error, record_state, put_back=False):
 # records they write, by level, in order). The last record each writes is
 # level 9's, which crosses the file's end.
 TOOL_WRITES = [
-    ("import of a level", ["import", "9", "-"], TOOL_TEXT, {9: tool_record()}),
-    ("copy", ["copy", "1", "9"], "", {9: DATA[start(1):start(1) + 89]}),
-    ("import of a document", ["import", "-"], document(1, 9), {1: tool_record(), 9: tool_record()}),
-    ("clear", ["clear", "1", "9"], "", {1: bytes(89), 9: bytes(89)}),
+    ("import of a level", ["import", "-q", "9", "-"], TOOL_TEXT, {9: tool_record()}),
+    ("copy", ["copy", "-q", "1", "9"], "", {9: DATA[start(1):start(1) + 89]}),
+    ("import of a document", ["import", "-q", "-"], document(1, 9), {1: tool_record(), 9: tool_record()}),
+    ("clear", ["clear", "-q", "1", "9"], "", {1: bytes(89), 9: bytes(89)}),
 ]
 
 

@@ -71,8 +71,16 @@ class LevelsUnderMemoryLimits(unittest.TestCase):
             with open(self.data, "wb") as f:
                 f.write(data)
             done = self.run_limited(None, *args)
-            self.assertEqual((done.returncode, done.stderr), (0, b""), args)
-            whole[tuple(args)] = (done.stdout, self.data_bytes(), self.picture())
+            self.assertEqual(done.returncode, 0, args)
+            # A write ends with its summary line; nothing else is told.
+            if args[0] in ("import", "clear", "copy"):
+                self.assertRegex(done.stderr.decode(), r"^(imported|cleared|copied) [^
+]* gravlin\.bin \([^
+]*\)
+$")
+            else:
+                self.assertEqual(done.stderr, b"", args)
+            whole[tuple(args)] = (done.stdout, done.stderr, self.data_bytes(), self.picture())
         lowest = lowest_start([LEVELS, "--version"], cwd=self.folder, timeout=60)
         limits = list(range(lowest, lowest + 4 * MIB, 64 * KIB)) + list(range(lowest + 4 * MIB, 64 * MIB + 1, MIB))
         seen = set()
@@ -85,8 +93,8 @@ class LevelsUnderMemoryLimits(unittest.TestCase):
                 # No temporary picture either way.
                 self.assertLessEqual(set(os.listdir(self.folder)), {"gravlin.bin", "document.txt", "sheet.png"}, case)
                 if done.returncode == 0:
-                    self.assertEqual((done.stdout, self.data_bytes(), self.picture()), whole[tuple(args)], case)
-                    self.assertEqual(done.stderr, b"", case)
+                    self.assertEqual((done.stdout, done.stderr, self.data_bytes(), self.picture()), whole[tuple(args)],
+                                     case)
                 else:
                     self.assertEqual((done.returncode, done.stderr), (1, OUT_OF_MEMORY), case)
                     self.assertEqual(self.data_bytes(), data, case + ": the data file as it was")
@@ -118,7 +126,7 @@ class LevelsUnderMemoryLimits(unittest.TestCase):
 
         with open(self.data, "wb") as f:
             f.write(b"\xff" * (start(HIGHEST) + 89))
-        done = self.run_limited(64 * MIB, "clear", *repeated, timeout=120)
+        done = self.run_limited(64 * MIB, "clear", "-q", *repeated, timeout=120)
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         cleared = bytearray(b"\xff" * (start(HIGHEST) + 89))
         for level in range(1, HIGHEST + 1):

@@ -380,7 +380,7 @@ class LevelWork(unittest.TestCase):
 
     def test_show_marks_what_lies_past_the_end_and_the_ruler_numbers_the_editors_screen(self):
         cells = {(0, 0), (9, 1), (31, 21)}
-        self.ok("import", "1", input=grid_text(3, cells).encode())
+        self.ok("-q", "import", "1", input=grid_text(3, cells).encode())
         ruled = self.ok("show", "1", "--ruler").decode().split("\n")
         self.assertEqual(ruled[:3], ["flag &h3",
                                      "            11111111112222222222333",

@@ -72,16 +72,8 @@ TEST_F(Change, AWriteOfALevelItDoesNotHoldIsRefusedBeforeAnyIsWritten) {
   EXPECT_EQ(fileBytes(), data);
 }
 
-class LevelChangeTest : public ScratchFolderTest {
+class LevelChangeTest : public Change {
  protected:
-  static Bytes fileBytes() {
-    std::ifstream in("gravlin.bin", std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static void writeFile(const Bytes& bytes) {
-    std::ofstream out("gravlin.bin", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
   static Bytes randomBytes(std::size_t size, unsigned seed) {
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>((i * 2654435761u + seed) >> 13);

@@ -162,10 +162,11 @@ ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes) {
   return counts;
 }
 
-void LevelChange::makeRoom(const Run& run) {
+bool LevelChange::makeRoom(const Run& run) {
   const int descriptor = file_.descriptor();
   int error = files::reserveRoom(descriptor, run.from, run.to - run.from);
-  if (error == 0 || files::cannotReserve(error)) return;
+  if (error == 0) return true;
+  if (files::cannotReserve(error)) return false;
   // Which record it is that finds no room, for the message.
   int level = levelAt(run.from, run.first, run.last);
   for (int each = level; each <= run.last && offsetOf(each) < run.to; ++each) {
@@ -185,14 +186,19 @@ void LevelChange::writeSpans(EndingSignalsHeld& held, std::size_t& written) {
   for (written = 0; written < runs_.size();) {
     const Run& run = runs_[written++];
     if (run.bytes.empty()) continue;
-    makeRoom(run);
+    const bool reserved = makeRoom(run);
     const off_t length = run.to - run.from;
     for (off_t at = 0; at < length; at += piece) {
       const auto size = static_cast<std::size_t>(std::min(piece, length - at));
       const files::Transfer done = files::writeAt(file_.descriptor(), run.bytes.data() + at, size, run.from + at);
       if (done.error != 0) {
-        const int level = levelAt(run.from + at + static_cast<off_t>(done.done), run.first, run.last);
-        throw Failure(file_.path() + ": cannot write level " + std::to_string(level) + ": " + systemText(done.error));
+        const off_t stopped = run.from + at + static_cast<off_t>(done.done);
+        const int level = levelAt(stopped, run.first, run.last);
+        // Without room made, the old bytes go back at once, as for a
+        // record on its own.
+        const bool inPart = reserved && stopped > offsetOf(level);
+        throw Failure(file_.path() + ": cannot write level " + std::to_string(level) + ": " + systemText(done.error) +
+                      (inPart ? " (the record is written in part)" : " (the record is unchanged)"));
       }
       if (const int sig = held.pending()) throw EndedBySignal{sig};
     }

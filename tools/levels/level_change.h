@@ -81,9 +81,10 @@ class LevelChange {
   std::vector<Run>::iterator runOf(int level);
   // Lays the writes into each run's span; what it would change.
   ChangeCounts lay(std::span<const LevelWrite> writes);
-  // Room for the run's span; on a shortage a Failure that names the first
+  // Room for the run's span: true when it is made, false where the file
+  // system cannot make room; on a shortage a Failure that names the first
   // level it leaves no room for.
-  void makeRoom(const Run& run);
+  bool makeRoom(const Run& run);
   // Makes room for each span and writes it in pieces; the runs touched so
   // far (room made, written whole or in part) are runs_[0..written).
   void writeSpans(class EndingSignalsHeld& held, std::size_t& written);
