@@ -118,7 +118,9 @@ TEST(LevelDocument, EachRefusedBlockIsToldAtItsPlace) {
 }
 
 // A document read as an import reads it: in parts of `size` bytes more
-// each time, cut where documentCut says, the last part at the end.
+// each time, cut where documentCut says (searching only from the last line
+// feed on), each part with the next one's first line to look at, the last
+// part at the end.
 levels_tool::DocumentReading readInParts(const std::string& text, std::size_t size) {
   levels_tool::DocumentReader reader;
   levels_tool::DocumentReading all;
@@ -127,19 +129,29 @@ levels_tool::DocumentReading readInParts(const std::string& text, std::size_t si
     for (const auto& fault : reader.reading().faults) all.faults.push_back(fault);
   };
   std::string held;
+  std::size_t searched = 0;  // the search goes on from the last line feed
   for (std::size_t at = 0; at < text.size(); at += size) {
     held += text.substr(at, size);
-    if (const std::size_t cut = levels_tool::documentCut(held); cut > 0) {
-      reader.read(std::string_view(held).substr(0, cut));
+    if (const std::size_t cut = levels_tool::documentCut(held, searched); cut > 0) {
+      const std::size_t lookahead = held.find('\n', cut) + 1 - cut;
+      reader.read(std::string_view(held).substr(0, cut + lookahead), lookahead);
       take();
       held.erase(0, cut);
     }
+    searched = held.rfind('\n') == std::string::npos ? 0 : held.rfind('\n');
   }
   reader.read(held);
   take();
   reader.finish();
   take();
   return all;
+}
+
+// `n` empty rows.
+std::string rows(int n) {
+  std::string text;
+  for (int y = 0; y < n; ++y) text += std::string(32, '.') + "\n";
+  return text;
 }
 
 TEST(LevelDocument, ReadInPartsItGivesWhatTheWholeTextGives) {
@@ -154,14 +166,19 @@ TEST(LevelDocument, ReadInPartsItGivesWhatTheWholeTextGives) {
       // A block a row short and the next level line straight after it; a
       // block cut short by an empty line; two empty lines; a level twice,
       // far apart.
-      "level 1\nflag 3\n" + std::string(21 * 33, '.') + "level 2\n" + levels_tool::levelText(pattern(2)),
-      "level 1\nflag 3\n" + std::string(20 * 33, '.') + "\nlevel 2\n" + levels_tool::levelText(pattern(2)),
+      "level 1\nflag 3\n" + rows(21) + "level 2\n" + levels_tool::levelText(pattern(2)),
+      "level 1\nflag 3\n" + rows(20) + "\nlevel 2\n" + levels_tool::levelText(pattern(2)),
       document({1}) + "\n\n" + levelBlock(2, pattern(2)),
       document({7, 8, 9, 10, 11}) + "\n" + levelBlock(7, pattern(1)),
       "level 9\n" + levels_tool::levelText(pattern(9)) + "\n#\nlevel x\n" + levels_tool::levelText(pattern(1)) +
           "\n" + levelBlock(10, pattern(10)),
       "",
       "# nothing\n\n",
+      // Blocks one straight after the other, no empty line between; one of
+      // 23 rows; a comment and a bad level line between two.
+      levelBlock(1, pattern(1)) + levelBlock(2, pattern(2)) + "# two\n" + levelBlock(3, pattern(3)),
+      "level 1\nflag 3\n" + rows(23) + levelBlock(2, pattern(2)) + "level 1x\n" +
+          levels_tool::levelText(pattern(4)) + levelBlock(5, pattern(5)) + levelBlock(2, pattern(6)),
   };
   for (std::size_t i = 0; i < std::size(texts); ++i) {
     std::string& text = const_cast<std::string&>(texts[i]);
@@ -183,6 +200,15 @@ TEST(LevelDocument, ReadInPartsItGivesWhatTheWholeTextGives) {
       EXPECT_EQ(told, wholeTold) << i << " in parts of " << size;
     }
   }
+}
+
+TEST(LevelDocument, TheBlockAfterOneCutShortByItsLevelLineIsReadToo) {
+  const auto reading = readLevelDocument("level 1\nflag 3\n" + rows(21) + levelBlock(2, pattern(2)));
+  EXPECT_EQ(faults("level 1\nflag 3\n" + rows(21) + levelBlock(2, pattern(2))),
+            std::vector<std::string>{"d.txt:24:1: the block has 21 rows, not 22"});
+  ASSERT_EQ(reading.blocks.size(), 1u);
+  EXPECT_EQ(reading.blocks[0].level, 2);
+  EXPECT_EQ(reading.blocks[0].record, pattern(2));
 }
 
 TEST(LevelDocument, IsADocumentWhenItsFirstLineOfTextIsALevelLine) {

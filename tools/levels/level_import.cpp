@@ -138,13 +138,20 @@ class ImportReading {
       return;
     }
     DocumentReader reader;
+    // Where the search for a cut goes on once more text came: from the
+    // last line feed, as the line after it is not whole yet.
+    std::size_t searched = 0;
     for (;;) {
-      const std::size_t cut = more ? documentCut(text) : text.size();
+      const std::size_t cut = more ? documentCut(text, searched) : text.size();
       if (cut > 0) {
-        reader.read(std::string_view(text).substr(0, cut));
+        // The part with the level line after it, which the next part starts with.
+        const std::size_t lookahead = more ? text.find('\n', cut) + 1 - cut : 0;
+        reader.read(std::string_view(text).substr(0, cut + lookahead), lookahead);
         take(reader.reading());
         text.erase(0, cut);
       }
+      const std::size_t lastFeed = text.rfind('\n');
+      searched = lastFeed == std::string::npos ? 0 : lastFeed;
       if (!more) break;
       more = source.readMore(text, PART, DOCUMENT_LIMIT);
     }

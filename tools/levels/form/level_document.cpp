@@ -29,13 +29,6 @@ std::optional<TextFault> readLevelLine(const TextLine& line, int& level) {
   return std::nullopt;
 }
 
-bool blankOnly(std::string_view line) {
-  for (char c : line) {
-    if (!isBlank(c) && c != '\r') return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string levelBlock(int level, const LevelRecord& record) {
@@ -46,17 +39,21 @@ DocumentReader::DocumentReader() : firstLine_(static_cast<std::size_t>(HIGHEST_L
 
 int DocumentReader::lineOf(int level) const { return firstLine_[static_cast<std::size_t>(level - LOWEST_LEVEL)]; }
 
-void DocumentReader::read(std::string_view part) {
+void DocumentReader::read(std::string_view part, std::size_t lookahead) {
   reading_.blocks.clear();
   reading_.faults.clear();
   const std::vector<TextLine> lines = textLines(part, lines_ + 1);
   const bool first = lines_ == 0;
-  if (!lines.empty()) lines_ = lines.back().number;
+  // The part's own lines; the one after them only shows where its last
+  // block ends.
+  const std::size_t end = lookahead > 0 && !lines.empty() ? lines.size() - 1 : lines.size();
+  if (end > 0) lines_ = lines[end - 1].number;
   std::size_t next = 0;
   if (first) {
     if (auto found = passOverGap(lines, next)) reading_.faults.push_back(*found);
   }
-  while (next < lines.size()) {
+  while (next < end) {
+    const std::size_t headIndex = next;
     const TextLine& head = lines[next];
     std::optional<TextFault> found;
     DocumentBlock block{0, head.number, {}};
@@ -76,17 +73,17 @@ void DocumentReader::read(std::string_view part) {
       }
     }
     if (!found) found = passOverGap(lines, next);
-    if (!found && next < lines.size() && !isLevelLine(lines[next])) {
+    if (!found && next < end && !isLevelLine(lines[next])) {
       found = TextFault{lines[next].number, 1, "text follows the last row; a block starts with a line 'level N'"};
     }
     if (found) {
       reading_.faults.push_back(*found);
       // On at the next block, so that each block is told of its own fault;
-      // a block cut short by the next one's level line is told at that line.
-      while (next < lines.size() && (lines[next].number < found->line || lines[next].number == head.number ||
-                                     !isLevelLine(lines[next]))) {
-        ++next;
-      }
+      // a block cut short by the next one's level line is told at that line,
+      // and that block is read next (the search starts after the head, as
+      // the reading may have passed it).
+      next = headIndex + 1;
+      while (next < end && (lines[next].number < found->line || !isLevelLine(lines[next]))) ++next;
       continue;
     }
     anyLevel_ = true;
@@ -110,23 +107,19 @@ DocumentReading readLevelDocument(std::string_view text) {
   return reading;
 }
 
-std::size_t documentCut(std::string_view text) {
+std::size_t documentCut(std::string_view text, std::size_t from) {
   std::size_t at = text.size();
   while (at > 0) {
-    // A line that starts with `level`: the one before it ends at at - 1.
+    // The line feed before a line that starts with `level`.
     const std::size_t head = text.rfind("\nlevel", at - 1);
-    if (head == std::string_view::npos) return 0;
+    if (head == std::string_view::npos || head < from) return 0;
     at = head;
+    // Only a level line that is whole: it is the part's lookahead.
     const std::size_t after = head + 1 + LEVEL_WORD.size();
-    // Only where the text goes on past the level line's word, so that the
-    // word is known whole.
-    if (after >= text.size()) continue;
+    const std::size_t lineEnd = text.find('\n', head + 1);
+    if (lineEnd == std::string_view::npos) continue;
     const char next = text[after];
-    if (!isBlank(next) && next != '\r' && next != '\n') continue;
-    if (head == 0) continue;  // the part would be one empty line
-    const std::size_t lineStart = text.rfind('\n', head - 1);
-    const std::size_t from = lineStart == std::string_view::npos ? 0 : lineStart + 1;
-    if (blankOnly(text.substr(from, head - from))) return head + 1;
+    if (isBlank(next) || next == '\r' || next == '\n') return head + 1;
   }
   return 0;
 }

@@ -37,8 +37,10 @@ DocumentReading readLevelDocument(std::string_view text);
 class DocumentReader {
  public:
   DocumentReader();
-  // The next part; what it held is in reading() until the next part.
-  void read(std::string_view part);
+  // The next part; what it held is in reading() until the next part. The
+  // last `lookahead` bytes of `part` are the line that comes after it (the
+  // next part's first), read only to see where the part's last block ends.
+  void read(std::string_view part, std::size_t lookahead = 0);
   // Once every part is read: a fault when the document holds no level.
   void finish();
   const DocumentReading& reading() const { return reading_; }
@@ -54,9 +56,11 @@ class DocumentReader {
 };
 
 // Where the text may be cut so that a DocumentReader reads the parts as it
-// would the whole: after the last empty line that a `level` line follows
-// (the gap between two blocks); 0 when there is none.
-std::size_t documentCut(std::string_view text);
+// would the whole: at the start of the last `level` line that the text
+// holds whole (given to the reader as the part's lookahead); 0 when there is
+// none. Only lines whose line feed before them lies at `from` or later are
+// looked at, so that a text that grows is searched once.
+std::size_t documentCut(std::string_view text, std::size_t from = 0);
 
 // Whether a text is a document of levels: its first line that is neither a
 // comment nor empty starts a block.
