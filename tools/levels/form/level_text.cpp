@@ -115,9 +115,10 @@ bool isRowOfCells(const TextLine& line) {
 // reading then takes or refuses.
 bool readPlainRow(std::string_view content, int y, LevelRecord& record) {
   if (content.size() != static_cast<std::size_t>(RECORD_COLUMNS)) return false;
-  bool plain = true;
-  for (char c : content) plain &= (c == EMPTY_CELL[0]) | (c == SET_CELL[0]);
-  if (!plain) return false;
+  // Masks, not branches: set and empty cells come in no order to predict.
+  unsigned other = 0;
+  for (char c : content) other |= static_cast<unsigned>(c != EMPTY_CELL[0]) & static_cast<unsigned>(c != SET_CELL[0]);
+  if (other != 0) return false;
   // The bit of each cell of a byte, the byte's first cell at a multiple of 8.
   static const auto BITS = [] {
     std::array<std::uint8_t, 8> bits{};
@@ -128,7 +129,6 @@ bool readPlainRow(std::string_view content, int y, LevelRecord& record) {
   for (int group = 0; group < RECORD_COLUMNS / 8; ++group) {
     std::uint8_t byte = 0;
     for (std::size_t k = 0; k < 8; ++k) {
-      // A mask, not a branch: set and empty cells come in no order to predict.
       const unsigned set = content[static_cast<std::size_t>(group * 8) + k] == SET_CELL[0];
       byte = static_cast<std::uint8_t>(byte | (BITS[k] & (0u - set)));
     }
@@ -173,12 +173,13 @@ std::optional<TextFault> endFault(std::span<const TextLine> lines, std::string w
 // A block cut short where row y belongs: the next block's level line, or an
 // empty line with nothing but comments before that line or the end.
 std::optional<TextFault> shortBlock(std::span<const TextLine> lines, const TextLine& line, std::size_t next, int y) {
-  const std::string rows = counted(y, "row");
-  if (isLevelLine(line)) return fault(line.number, 1, "the block has " + rows + ", not 22");
+  // Told only when it is so: this runs for every row of a document.
+  const auto rows = [y] { return counted(y, "row"); };
+  if (isLevelLine(line)) return fault(line.number, 1, "the block has " + rows() + ", not 22");
   if (!line.content.empty()) return std::nullopt;
   const TextLine* following = nextContent(lines, next);
-  if (following == nullptr) return fault(line.number, 1, "the text ends after " + rows + ", not 22");
-  if (isLevelLine(*following)) return fault(line.number, 1, "the block has " + rows + ", not 22");
+  if (following == nullptr) return fault(line.number, 1, "the text ends after " + rows() + ", not 22");
+  if (isLevelLine(*following)) return fault(line.number, 1, "the block has " + rows() + ", not 22");
   return std::nullopt;
 }
 
