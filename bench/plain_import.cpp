@@ -51,33 +51,32 @@ int main(int argc, char** argv) {
     const ssize_t n = ::read(text, piece.data(), piece.size());
     if (n < 0) return 2;
     held.append(piece.data(), static_cast<std::size_t>(n));
-    std::string_view rest = held;
-    std::size_t used = 0;
-    auto line = [&rest] {
-      const std::size_t end = rest.find('\n');
-      const std::string_view got = rest.substr(0, end);
-      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-      return got;
-    };
+    // Each block as export writes it: a level line, a flag line, then 22
+    // rows of 32 cells and a line feed.
+    const char* at = held.data();
+    const char* const end = held.data() + held.size();
     for (;;) {
-      while (rest.starts_with("\n")) rest.remove_prefix(1);
-      // A whole block: its level line, flag line and 22 rows.
-      std::size_t lines = 0, at = 0;
-      while (lines < 24 && (at = rest.find('\n', at)) != std::string_view::npos) ++lines, ++at;
-      if (lines < 24 && !(n == 0 && !rest.empty())) break;
-      if (rest.empty()) break;
-      Block block{number(line().substr(6), 10), {}};
-      block.bytes[0] = static_cast<std::uint8_t>(number(line().substr(7), 16));
+      while (at < end && *at == '\n') ++at;
+      const auto* levelEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      if (levelEnd == nullptr) break;
+      const auto* flagEnd =
+          static_cast<const char*>(std::memchr(levelEnd + 1, '\n', static_cast<std::size_t>(end - levelEnd - 1)));
+      if (flagEnd == nullptr) break;
+      const char* rows = flagEnd + 1;
+      if (end - rows < 22 * 33) break;
+      Block block{number({at + 6, static_cast<std::size_t>(levelEnd - at - 6)}, 10), {}};
+      block.bytes[0] = static_cast<std::uint8_t>(number({levelEnd + 8, static_cast<std::size_t>(flagEnd - levelEnd - 8)}, 16));
       for (int y = 0; y < 22; ++y) {
-        const std::string_view row = line();
-        for (int x = 0; x < 32 && static_cast<std::size_t>(x) < row.size(); ++x) {
-          const unsigned set = row[static_cast<std::size_t>(x)] == '#';
+        const char* row = rows + 33 * y;
+        for (int x = 0; x < 32; ++x) {
+          const unsigned set = row[x] == '#';
           block.bytes[1 + (32 * y + x) / 8] |= static_cast<std::uint8_t>(set << (7 - x % 8));
         }
       }
       blocks.push_back(block);
-      used = held.size() - rest.size();
+      at = rows + 22 * 33;
     }
+    const auto used = static_cast<std::size_t>(at - held.data());
     held.erase(0, used);
     if (n == 0) break;
   }
