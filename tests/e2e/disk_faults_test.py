@@ -160,9 +160,10 @@ class DiskFaults(unittest.TestCase):
 
     @unittest.skipIf(PRLIMIT is None, "prlimit (util-linux) is not installed")
     def test_putting_back_needs_no_memory_that_grows_with_the_file(self):
-        # Level 99999 makes the file some 9 MB longer before level 1's write
-        # fails; a few MiB above what the program needs to start, the look
-        # past the old end still puts every byte back.
+        # The records go out in level order: level 1's, then level 99999's,
+        # whose room makes the file some 9 MB longer before its write fails;
+        # a few MiB above what the program needs to start, the look past the
+        # old end still puts every byte back.
         preloaded = dict(os.environ, LD_PRELOAD=FAILING_DISK)
         memory = lowest_start([LEVELS, "--version"], env=preloaded, cwd=self.folder, timeout=30) + 4 * MIB
         for name, arguments, stdin in [("import of a document", ["import", "-"], document(99999, 1)),
@@ -170,7 +171,8 @@ class DiskFaults(unittest.TestCase):
             with self.subTest(command=name):
                 self.write_data()
                 done = self.tool(arguments, stdin, fail_write="eio", at=2, memory=memory)
-                self.assertEqual(done.stderr, failure(1, "Input/output error", "the record is unchanged", put_back=True))
+                self.assertEqual(done.stderr, failure(99999, "Input/output error", "the record is unchanged",
+                                                      put_back=True))
                 self.assertEqual(done.returncode, 1)
                 self.assertEqual(self.data_bytes(), DATA)
 

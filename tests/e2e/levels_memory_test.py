@@ -74,10 +74,7 @@ class LevelsUnderMemoryLimits(unittest.TestCase):
             self.assertEqual(done.returncode, 0, args)
             # A write ends with its summary line; nothing else is told.
             if args[0] in ("import", "clear", "copy"):
-                self.assertRegex(done.stderr.decode(), r"^(imported|cleared|copied) [^
-]* gravlin\.bin \([^
-]*\)
-$")
+                self.assertRegex(done.stderr.decode(), r"^(imported|cleared|copied) [^\n]* gravlin\.bin \([^\n]*\)\n$")
             else:
                 self.assertEqual(done.stderr, b"", args)
             whole[tuple(args)] = (done.stdout, done.stderr, self.data_bytes(), self.picture())

@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::string_view COMMAND = "import";
 // A document is read in parts of about this size.
-constexpr std::size_t PART = 1 << 20;
+constexpr std::size_t PART = 256 * 1024;
 // The plan goes out in pieces of about this size.
 constexpr std::size_t PLAN_PIECE = 256 * 1024;
 

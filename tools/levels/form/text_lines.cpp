@@ -33,6 +33,9 @@ bool isTrailingComment(std::string_view rest) {
 }
 
 bool startsWithWord(const TextLine& line, std::string_view word) {
+  // The first character alone settles it for nearly every line: this runs
+  // for each row of a document, more than once.
+  if (!word.empty() && (line.content.empty() || line.content.front() != word.front())) return false;
   return line.content.starts_with(word) && (line.content.size() == word.size() || isBlank(line.content[word.size()]));
 }
 
