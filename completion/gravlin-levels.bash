@@ -4,7 +4,7 @@
 
 _gravlin_levels() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="list export import copy clear show render help"
+  local commands="list export import copy move swap insert delete clear show render diff textconv help"
   local file=gravlin.bin command="" option="" i word
 
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -14,6 +14,7 @@ _gravlin_levels() {
         [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
         [[ $word == -f || $word == --file ]] && ((i + 1 < COMP_CWORD)) && file=${COMP_WORDS[i + 1]}
         ((i++)) ;;
+      -f?*) file=${word#-f} ;;
       --format | --color) [[ ${COMP_WORDS[i + 1]} == = ]] && ((i += 2)) ;;
       --) ;;
       -*) ;;
@@ -57,9 +58,10 @@ _gravlin_levels() {
   case $command in
     list) options+=" --format=" ;;
     export) options+=" --allow-absent --split" ;;
-    copy) options+=" --allow-absent --quiet" ;;
+    copy | move | swap) options+=" --allow-absent --quiet" ;;
     import) options+=" --check --quiet" ;;
-    clear) options+=" --quiet" ;;
+    insert | delete | clear) options+=" --quiet" ;;
+    diff) options+=" --stat" ;;
     show) options+=" --color= --allow-absent --ruler" ;;
     render) options+=" --output --scale --columns --grid --border --no-labels" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
@@ -77,8 +79,12 @@ _gravlin_levels() {
     ((last > 9)) && levels+=" 1..$last"
   fi
   COMPREPLY=($(compgen -W "$levels" -- "$cur"))
-  # Documents, texts of single levels and folders of them.
-  [[ $command == import ]] && COMPREPLY+=($(compgen -f -- "$cur"))
+  # Documents, texts of single levels and folders of them; the files diff
+  # compares; the data file textconv reads.
+  case $command in
+    import | diff) COMPREPLY+=($(compgen -f -- "$cur")) ;;
+    textconv) COMPREPLY=($(compgen -f -- "$cur")) ;;
+  esac
   return 0
 }
 

@@ -44,7 +44,8 @@ class BashCompletion(unittest.TestCase):
 
     def test_commands_options_values_and_levels(self):
         cases = [
-            ("gravlin-levels ", ["clear", "copy", "export", "help", "import", "list", "render", "show"]),
+            ("gravlin-levels ", ["clear", "copy", "delete", "diff", "export", "help", "import", "insert", "list",
+                                 "move", "render", "show", "swap", "textconv"]),
             ("gravlin-levels l", ["list"]),
             ("gravlin-levels --", ["--file", "--help", "--version"]),
             ("gravlin-levels help re", ["render"]),
@@ -60,6 +61,15 @@ class BashCompletion(unittest.TestCase):
             ("gravlin-levels --file other.bin list ", [str(n) for n in range(1, 10)]),
             ("gravlin-levels --file=other.bin copy 3 ", [str(n) for n in range(1, 10)]),
             ("gravlin-levels import b", ["b.txt"]),
+            ("gravlin-levels diff --s", ["--stat"]),
+            ("gravlin-levels move 3 --a", ["--allow-absent"]),
+            ("gravlin-levels swap --", ["--allow-absent", "--file", "--help", "--quiet"]),
+            ("gravlin-levels diff o", ["other.bin"]),
+            ("gravlin-levels textconv ", ["a.png", "b.txt", "gravlin.bin", "levels", "other.bin"]),
+            # The data file named after the command, or glued to -f.
+            ("gravlin-levels insert -f other.bin ", [str(n) for n in range(1, 10)]),
+            ("gravlin-levels -fother.bin delete ", [str(n) for n in range(1, 10)]),
+            ("gravlin-levels --file=other.bin list 1", ["1"]),
             ("gravlin-levels import a.txt --", ["--check", "--file", "--help", "--quiet"]),
             ("gravlin-levels clear 3 --q", ["--quiet"]),
             ("gravlin-levels export 1..9 --s", ["--split"]),
@@ -77,8 +87,9 @@ class ZshCompletion(unittest.TestCase):
             self.skipTest("zsh is not installed")
         folder = tempfile.mkdtemp(prefix="gravlin-zsh-")
         self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
-        with open(os.path.join(folder, "gravlin.bin"), "wb") as f:
-            f.write(bytes(start(40) + 1))
+        for name, size in (("gravlin.bin", start(40) + 1), ("other.bin", start(20) + 1), ("notes.txt", 0)):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(bytes(size))
         # The completion finds the program by its name on the PATH.
         os.symlink(os.path.abspath(LEVELS), os.path.join(folder, "gravlin-levels"))
         pane = Pane(zsh, folder=folder, width=100, height=20,
@@ -86,18 +97,34 @@ class ZshCompletion(unittest.TestCase):
         self.addCleanup(pane.close)
         pane.type(f"fpath=({COMPLETIONS} $fpath); autoload -U compinit; compinit -u; PS1='> '")
         pane.keys("Enter")
+        pane.keys("C-l")
+        pane.wait_for(lambda: pane.text()[0].rstrip() == ">" and not any(pane.text()[1:]), "the prompt alone")
         cases = [
-            ("gravlin-levels l", "> gravlin-levels list"),
-            ("gravlin-levels export ", "1      1..40  2"),
-            ("gravlin-levels list --format=", "json   table  tsv"),
+            ("gravlin-levels l", ["> gravlin-levels list"]),
+            ("gravlin-levels export ", ["1      1..40  2"]),
+            ("gravlin-levels list --format=", ["json   table  tsv"]),
+            # The levels of the file that -f or --file names, before the
+            # command or after it.
+            ("gravlin-levels -f other.bin export ", ["1      1..20  2"]),
+            ("gravlin-levels --file=other.bin list ", ["1      1..20  2"]),
+            ("gravlin-levels list -f other.bin ", ["1      1..20  2"]),
+            ("gravlin-levels move --file other.bin 3 ", ["1      1..20  2"]),
+            # Options after a command, the command's and the common ones.
+            ("gravlin-levels diff --", ["--file", "--help", "--stat"]),
+            ("gravlin-levels -f other.bin list -", ["--file", "--format", "--help"]),
+            # Levels and files after import and diff.
+            ("gravlin-levels import ", ["1 ", "1..40", "notes.txt"]),
+            ("gravlin-levels diff 3 ", ["1 ", "1..40", "other.bin"]),
         ]
         for typed, shown in cases:
             with self.subTest(typed=typed):
-                pane.keys("C-u")
+                # A clean screen first, so that nothing offered before is read.
+                pane.keys("C-u", "C-l")
+                pane.wait_for(lambda: pane.text()[0].rstrip() == ">" and not any(pane.text()[1:]), "the prompt alone")
                 pane.type(typed)
                 pane.keys("Tab")
-                pane.wait_for(lambda: any(line.startswith(shown) for line in pane.text()), f"zsh to offer {shown!r}")
-
+                pane.wait_for(lambda: all(any(part in line for line in pane.text()) for part in shown),
+                              f"zsh to offer {shown!r}")
 
 if __name__ == "__main__":
     sys.argv.pop(1)  # the editor's path: not needed here

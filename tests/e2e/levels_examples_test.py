@@ -50,8 +50,9 @@ def readme_examples():
 
 
 # "imported 9 levels into gravlin.bin (1 changed, 8 new; the file grew from
-# 7.1 KiB to 7.8 KiB)", "copied level 1 to level 9 in gravlin.bin (1 new)".
-WRITE_SUMMARY = r"^(imported|copied|cleared) .* (in|into) \S+ \((nothing changed|\d+ changed|\d+ new|\d+ changed, \d+ new)" \
+# 7.1 KiB to 7.8 KiB)", "copied level 1 to level 9 in gravlin.bin (1 new)",
+# "moved level 1 to level 4 in gravlin.bin (2 changed)".
+WRITE_SUMMARY = r"^(imported|copied|cleared|moved|swapped|inserted|deleted) .* (in|into) \S+ \((nothing changed|\d+ changed|\d+ new|\d+ changed, \d+ new)" \
                 r"(; the file grew from [\d.]+ (bytes|KiB|MiB) to [\d.]+ (bytes|KiB|MiB))?\)$"
 
 

@@ -278,8 +278,8 @@ class LevelFiles(unittest.TestCase):
             with self.subTest(args=args):
                 done = self.levels(*args)
                 self.assertEqual((done.returncode, done.stderr), (0, b""), args)
-        self.refused(["list", "-q"], "gravlin-levels: list: option '-q' belongs to clear, copy and import; "
-                                     "try 'gravlin-levels list --help'\n", status=2)
+        self.refused(["list", "-q"], "gravlin-levels: list: option '-q' belongs to clear, copy, delete, import, insert, "
+                                     "move and swap; try 'gravlin-levels list --help'\n", status=2)
 
 
 if __name__ == "__main__":

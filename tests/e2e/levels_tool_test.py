@@ -398,7 +398,7 @@ class LevelsTool(unittest.TestCase):
                                        "A not above B); try 'gravlin-levels export --help'"),
             (["export", "1", "--check"], "export: option '--check' belongs to import; "
                                          "try 'gravlin-levels export --help'"),
-            (["list", "--allow-absent"], "list: option '--allow-absent' belongs to copy, export and show; "
+            (["list", "--allow-absent"], "list: option '--allow-absent' belongs to copy, export, move, show and swap; "
                                          "try 'gravlin-levels list --help'"),
             (["show", "1", "--color=sometimes"], "show: option '--color' takes auto, always or never, not "
                                                  "'sometimes'; try 'gravlin-levels show --help'"),

@@ -32,6 +32,7 @@ enum OptionId : int {
   ALLOW_ABSENT,
   COLOUR,
   RULER,
+  STAT,
   SPLIT,
 };
 
@@ -51,6 +52,7 @@ inline constexpr option OPTIONS[] = {
     {"allow-absent", no_argument, nullptr, ALLOW_ABSENT},
     {"color", optional_argument, nullptr, COLOUR},
     {"ruler", no_argument, nullptr, RULER},
+    {"stat", no_argument, nullptr, STAT},
     {"split", required_argument, nullptr, SPLIT},
     {"quiet", no_argument, nullptr, QUIET},
     {nullptr, 0, nullptr, 0},

@@ -11,7 +11,8 @@
 #include "tools/levels/form/write_summary.h"
 #include "tools/levels/level_commands.h"
 #include "tools/levels/level_import.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/reorder_commands.h"
+#include "tools/levels/written_report.h"
 
 namespace levels_tool {
 
@@ -60,12 +61,6 @@ void refuseOversizedSheet(std::size_t tiles, const SheetOptions& options) {
   }
 }
 
-// The write's summary line on standard error, unless -q.
-void tellWritten(const CommandLine& line, const std::string& done, const ChangeCounts& counts) {
-  if (line.has(QUIET)) return;
-  writeStandardError(summaryLine({done, counts.changed, counts.added, counts.oldSize, counts.newSize}) + "\n");
-}
-
 }  // namespace
 
 void runList(const CommandLine& line) {
@@ -108,6 +103,10 @@ void runImport(const CommandLine& line) {
 
 void runCopy(const CommandLine& line) {
   expectOperands(line, 2, 2, "two levels needed, FROM and TO");
+  if (line.operands[1].find("..") != std::string::npos) {
+    runCopyRange(line);
+    return;
+  }
   const int from = levelOperand("copy", line.operands[1]);
   const int to = levelOperand("copy", line.operands[2]);
   const ChangeCounts counts = copyLevel(line.file, from, to, line.has(ALLOW_ABSENT));

@@ -7,6 +7,8 @@
 
 #include "tools/levels/command_operands.h"
 #include "tools/levels/command_runs.h"
+#include "tools/levels/diff_commands.h"
+#include "tools/levels/reorder_commands.h"
 #include "tools/levels/form/nearest_word.h"
 #include "tools/levels/form/word_series.h"
 #include "tools/levels/standard_output.h"
@@ -110,14 +112,63 @@ constexpr Command COMMANDS[] = {
      "                          new (the file grows to 8 KiB)'\n"
      "  -q, --quiet             no summary line on standard error\n"},
     {"copy", runCopy, {ALLOW_ABSENT, QUIET},
-     "  copy FROM TO            the record of level FROM copied to level TO\n",
+     "  copy FROM TO            the record of level FROM copied to level TO\n"
+     "  copy A..B TO            levels A to B copied to the levels from TO on\n",
      "Usage: gravlin-levels [--file PATH] copy FROM TO [--allow-absent]\n"
+     "       gravlin-levels [--file PATH] copy A..B TO [--allow-absent]\n"
      "\n"
-     "Copies the 89 bytes of level FROM's record to level TO. No other byte of\n"
-     "the data file changes; a missing data file is created.\n"
+     "Copies the 89 bytes of level FROM's record to level TO; with a range, the\n"
+     "records of levels A to B to the levels from TO on, every one read before\n"
+     "the first is written, so that ranges that overlap copy as if through a\n"
+     "buffer. All of them are written, or none. No other byte of the data file\n"
+     "changes; a missing data file is created.\n"
      "\n"
      "  --allow-absent          a FROM the file does not hold whole reads as\n"
      "                          empty; without it such a level is refused\n"
+     "  -q, --quiet             no summary line on standard error\n"},
+    {"move", runMove, {ALLOW_ABSENT, QUIET},
+     "  move FROM TO            level FROM (or range A..B) moved to TO, FROM emptied\n",
+     "Usage: gravlin-levels [--file PATH] move FROM TO [--allow-absent]\n"
+     "       gravlin-levels [--file PATH] move A..B TO [--allow-absent]\n"
+     "\n"
+     "Copies level FROM's record, or those of levels A to B, to the levels from\n"
+     "TO on, as copy does, and writes empty records, flag 0, for the levels it\n"
+     "moved from that it did not write. All of it is written, or nothing.\n"
+     "\n"
+     "  --allow-absent          a FROM the file does not hold whole reads as\n"
+     "                          empty; without it such a level is refused\n"
+     "  -q, --quiet             no summary line on standard error\n"},
+    {"swap", runSwap, {ALLOW_ABSENT, QUIET},
+     "  swap A B                the records of levels A and B swapped\n",
+     "Usage: gravlin-levels [--file PATH] swap A B [--allow-absent]\n"
+     "\n"
+     "Swaps the records of levels A and B: both written, or neither.\n"
+     "\n"
+     "  --allow-absent          a level the file does not hold whole reads as\n"
+     "                          empty; without it such a level is refused\n"
+     "  -q, --quiet             no summary line on standard error\n"},
+    {"insert", runInsert, {QUIET},
+     "  insert N [COUNT]        levels N to the last moved COUNT up, N left empty\n",
+     "Usage: gravlin-levels [--file PATH] insert N [COUNT]\n"
+     "\n"
+     "Makes room for COUNT levels (1 without it) at level N: levels N to the\n"
+     "file's last level move COUNT up, and levels N to N+COUNT-1 become empty\n"
+     "records, flag 0. The file's last level is the highest whose record lies\n"
+     "at least in part in it; where N lies above it nothing changes. N is 1 or\n"
+     "more: the levels below 1 never move. Refused, with nothing written, where\n"
+     "the last level would pass 99999. All of it is written, or nothing.\n"
+     "\n"
+     "  -q, --quiet             no summary line on standard error\n"},
+    {"delete", runDelete, {QUIET},
+     "  delete N [COUNT]        levels N to N+COUNT-1 dropped, the rest moved down\n",
+     "Usage: gravlin-levels [--file PATH] delete N [COUNT]\n"
+     "\n"
+     "Drops COUNT levels (1 without it) from level N on: the levels above them\n"
+     "up to the file's last level move COUNT down, and the levels freed at the\n"
+     "end become empty records, flag 0. The file's last level is the highest\n"
+     "whose record lies at least in part in it. N is 1 or more: the levels\n"
+     "below 1 never move. All of it is written, or nothing.\n"
+     "\n"
      "  -q, --quiet             no summary line on standard error\n"},
     {"clear", runClear, {QUIET},
      "  clear LEVELS...         empty records, flag 0\n",
@@ -163,6 +214,37 @@ constexpr Command COMMANDS[] = {
      "      --grid              thin lines between the cells (scale 4 or more)\n"
      "      --border            a one-cell light grey frame around each tile\n"
      "      --no-labels         no label bands\n"},
+    {"diff", runDiff, {STAT},
+     "  diff A B                the levels that differ, as a unified diff of their texts\n",
+     "Usage: gravlin-levels [--file PATH] diff A B [--stat]\n"
+     "\n"
+     "Compares two data files, texts of levels (documents, or single-level\n"
+     "texts named level-00007.txt or 7.txt) or folders of them, in any\n"
+     "pairing, or two levels of the data file. A whole number is a level ('./3'\n"
+     "names a file). For each level that differs, writes a block in\n"
+     "unified-diff form of the two levels' texts, as export writes them, headed\n"
+     "by the file names and the levels.\n"
+     "Two data files compare every level either holds at least in part; where\n"
+     "a side is a text, the levels the texts hold. A level one side does not\n"
+     "hold is compared with no text at all. Exit status: 0 the same, 1\n"
+     "different, 2 trouble.\n"
+     "\n"
+     "  --stat                  one line a level that differs: the cells that\n"
+     "                          differ and the flags\n"},
+    {"textconv", runTextconv, {},
+     "  textconv FILE           every level of a data file as one document, for git\n",
+     "Usage: gravlin-levels textconv FILE\n"
+     "\n"
+     "Writes every level whose record lies at least in part in FILE, from -76\n"
+     "on, as one document (as export writes it; bytes past the end as 0), so\n"
+     "that git diff shows a data file's changes as levels and cells:\n"
+     "\n"
+     "  echo 'gravlin.bin diff=gravlin' >> .gitattributes\n"
+     "  git config diff.gravlin.textconv 'gravlin-levels textconv'\n"
+     "\n"
+     "and, to head each hunk with the level it lies in:\n"
+     "\n"
+     "  git config diff.gravlin.xfuncname '^level -?[0-9]+$'\n"},
     {"help", runHelp, {},
      "  help [COMMAND]          this text, or a command's\n",
      "Usage: gravlin-levels help [COMMAND]\n"

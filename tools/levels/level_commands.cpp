@@ -42,8 +42,15 @@ LevelSet listedByDefault(std::int64_t fileSize) {
   return levels;
 }
 
-// Source levels that the file does not hold whole, unless they may be read
-// as empty: every one of them named, as ranges.
+FileLevel readOne(const std::string& file, int level) {
+  LevelFile data(file, LevelFile::Use::Read);
+  FileLevel found = readLevels(data, std::span(&level, 1)).front();
+  data.close();
+  return found;
+}
+
+}  // namespace
+
 void refuseMissing(const std::string& command, std::span<const FileLevel> levels, bool allowAbsent) {
   if (allowAbsent) return;
   std::vector<int> absent;
@@ -70,15 +77,6 @@ void refuseMissing(const std::string& command, std::span<const FileLevel> levels
   if (faults.empty()) return;
   throw Failure(command + ": " + faults.front() + (faults.size() > 1 ? "; " + faults.back() : ""));
 }
-
-FileLevel readOne(const std::string& file, int level) {
-  LevelFile data(file, LevelFile::Use::Read);
-  FileLevel found = readLevels(data, std::span(&level, 1)).front();
-  data.close();
-  return found;
-}
-
-}  // namespace
 
 void listLevels(const std::string& file, const std::optional<LevelSet>& given, ListFormat format) {
   LevelFile data(file, LevelFile::Use::Read);

@@ -4,16 +4,23 @@
 // a refused text's faults are reported as they are found and end in
 // TextRefused.
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "tools/levels/form/level_list.h"
+#include "tools/levels/form/record_state.h"
 #include "tools/levels/form/level_set.h"
 #include "tools/levels/form/level_sheet.h"
 #include "tools/levels/level_change.h"
 #include "tools/levels/show_picture.h"
 
 namespace levels_tool {
+
+// Source levels the file does not hold whole, unless they may be read as
+// empty: a Failure told of the command that names every one of them, as
+// ranges.
+void refuseMissing(const std::string& command, std::span<const FileLevel> levels, bool allowAbsent);
 
 // Levels 1 to 9 and every further one whose record lies at least in part
 // in the file, or the levels given; written as they are read.

@@ -1,11 +1,9 @@
 #include "tools/levels/level_import.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
 #include "tools/levels/standard_output.h"
+#include "tools/levels/text_files.h"
 #include "tools/levels/text_source.h"
 
 namespace levels_tool {
@@ -31,32 +30,6 @@ constexpr std::size_t PART = 256 * 1024;
 constexpr std::size_t PLAN_PIECE = 256 * 1024;
 
 std::size_t levelIndex(int level) { return static_cast<std::size_t>(level - LOWEST_LEVEL); }
-
-// The files an operand names: itself, or a folder's level texts in name
-// order.
-std::vector<std::string> filesOf(const std::string& operand) {
-  struct stat named {};
-  if (operand == "-" || ::stat(operand.c_str(), &named) != 0 || !S_ISDIR(named.st_mode)) return {operand};
-  std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(operand.c_str()), ::closedir);
-  if (!folder) throw Failure(std::string(COMMAND) + ": " + operand + ": cannot open: " + systemText(errno));
-  std::vector<std::string> files;
-  const std::string prefix = operand.ends_with('/') ? operand : operand + "/";
-  errno = 0;
-  while (const dirent* entry = ::readdir(folder.get())) {
-    const std::string_view name = entry->d_name;
-    if (name.starts_with('.') || !name.ends_with(LEVEL_TEXT_SUFFIX)) continue;
-    struct stat each {};
-    if (::stat((prefix + std::string(name)).c_str(), &each) == 0 && S_ISDIR(each.st_mode)) continue;
-    files.push_back(prefix + std::string(name));
-  }
-  if (errno != 0) throw Failure(std::string(COMMAND) + ": " + operand + ": cannot read: " + systemText(errno));
-  if (files.empty()) {
-    throw Failure(std::string(COMMAND) + ": " + operand + ": the folder holds no level text (*" +
-                  std::string(LEVEL_TEXT_SUFFIX) + ")");
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 // The data file as an import finds it: open for reading, or not there yet.
 class DataLook {
@@ -91,7 +64,7 @@ class ImportReading {
   }
 
   void readOperand(const std::string& operand) {
-    for (const std::string& each : filesOf(operand)) readFile(each);
+    for (const std::string& each : textFilesOf(std::string(COMMAND), operand)) readFile(each);
   }
   // One text, its level given.
   void readLevelTextOf(const std::string& source, int level) {
@@ -124,9 +97,7 @@ class ImportReading {
     if (path != "-" && !isLevelDocument(text)) {
       const std::optional<int> level = levelOfFileName(path);
       if (!level) {
-        faults_.push_back(faultText(names_.back(), {1, 1, "neither a document of levels (a block starts with a line "
-                                                          "'level N') nor a text of one level named for its level "
-                                                          "(level-00007.txt or 7.txt)"}));
+        faults_.push_back(faultText(names_.back(), {1, 1, std::string(NO_LEVEL_TEXT)}));
         return;
       }
       while (more && text.size() <= LEVEL_TEXT_LIMIT) more = source.readMore(text, PART, DOCUMENT_LIMIT);

@@ -65,10 +65,10 @@ void report(const std::string& line) { std::fprintf(stderr, "%s\n", escapeContro
 
 void reportOfProgram(const std::string& message) { report(std::string(PROGRAM) + ": " + message); }
 
-// The command's end as its status, what went wrong reported.
-int runReporting(int argc, char** argv, std::string_view version) {
+// Reports how the command ended, and the exit status for it.
+int reportEnd(const std::exception_ptr& end) {
   try {
-    return run(readCommandLine(argc, argv, isCommand), version);
+    std::rethrow_exception(end);
   } catch (const UsageError& usage) {
     const std::string help = std::string(PROGRAM) + (usage.command.empty() ? "" : " " + usage.command) + " --help";
     reportOfProgram(std::string(usage.what()) + "; try '" + help + "'");
@@ -81,11 +81,25 @@ int runReporting(int argc, char** argv, std::string_view version) {
     return EXIT_FAILED;
   } catch (const EndedBySignal& ended) {
     return 128 + ended.signal;
+  } catch (const EndedWithStatus& ended) {
+    return ended.status;
+  } catch (const Trouble& trouble) {
+    reportEnd(trouble.cause);
+    return trouble.status;
   } catch (const std::bad_alloc&) {
     return outOfMemory();
   } catch (const std::exception& unexpected) {
     reportOfProgram(unexpected.what());
     return EXIT_FAILED;
+  }
+}
+
+// The command's end as its status, what went wrong reported.
+int runReporting(int argc, char** argv, std::string_view version) {
+  try {
+    return run(readCommandLine(argc, argv, isCommand), version);
+  } catch (...) {
+    return reportEnd(std::current_exception());
   }
 }
 

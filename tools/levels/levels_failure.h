@@ -2,6 +2,7 @@
 // How a command ends when it cannot do its work: a failure (exit status 1),
 // a refused text (1) or a usage error (exit status 2). Each carries its
 // message without the program's name; the command line adds it and the hint.
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +33,19 @@ struct UsageError : std::runtime_error {
   UsageError(const std::string& message, std::string command)
       : std::runtime_error(message), command(std::move(command)) {}
   std::string command;
+};
+
+// A command whose exit status tells its outcome, as diff's does: it ends
+// with this status once its output is written (1: the levels differ).
+struct EndedWithStatus {
+  int status;
+};
+
+// A failure of such a command, reported as any other but ending with the
+// command's own status for trouble (2 for diff).
+struct Trouble {
+  std::exception_ptr cause;
+  int status;
 };
 
 // The system's text for an error number, in English.

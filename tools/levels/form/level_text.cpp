@@ -262,4 +262,9 @@ std::string faultText(std::string_view source, const TextFault& fault) {
   return std::string(source) + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " + fault.what;
 }
 
+bool opensLevelText(const TextLine& line) {
+  return startsWithWord(line, LEVEL_WORD) || startsWithWord(line, FLAG_WORD) || line.content.starts_with(EMPTY_CELL) ||
+         line.content.starts_with(SET_CELL) || line.content.starts_with(fullBlock());
+}
+
 }  // namespace levels_tool

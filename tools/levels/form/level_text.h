@@ -51,6 +51,10 @@ std::optional<TextFault> readLevelBlock(std::span<const TextLine> lines, std::si
 // in a row. Passes over them from lines[next]; a fault for a second empty line.
 std::optional<TextFault> passOverGap(std::span<const TextLine> lines, std::size_t& next);
 
+// Whether a line may open a level's text or a document, comments and empty
+// lines passed over: a `level` or `flag` line, or a row of cells.
+bool opensLevelText(const TextLine& line);
+
 // "SOURCE:LINE:COLUMN: what is wrong".
 std::string faultText(std::string_view source, const TextFault& fault);
 

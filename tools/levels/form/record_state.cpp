@@ -12,6 +12,14 @@ int recordBytesInFile(int level, std::int64_t fileSize) {
   return static_cast<int>(std::clamp<std::int64_t>(inside, 0, static_cast<std::int64_t>(RECORD_BYTES)));
 }
 
+int lastLevelInFile(std::int64_t fileSize) {
+  // From the stride, then mended where the editor's offsets round.
+  std::int64_t level = (fileSize - 1 - recordOffset(0)) / LEVEL_STRIDE;
+  level = std::clamp<std::int64_t>(level + 1, LOWEST_LEVEL - 1, HIGHEST_LEVEL);
+  while (level >= LOWEST_LEVEL && recordOffset(static_cast<int>(level)) >= fileSize) --level;
+  return static_cast<int>(level);
+}
+
 RecordState FileLevel::state() const {
   if (bytesInFile == 0) return RecordState::Absent;
   return bytesInFile == static_cast<int>(RECORD_BYTES) ? RecordState::Present : RecordState::Partial;

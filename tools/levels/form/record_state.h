@@ -14,6 +14,9 @@ enum class RecordState { Present, Partial, Absent };
 std::string_view stateName(RecordState state);
 // The record's bytes inside the file, 0 to 89.
 int recordBytesInFile(int level, std::int64_t fileSize);
+// The file's last level: the highest one whose record lies at least in part
+// in a file of that length; below the lowest level when none does.
+int lastLevelInFile(std::int64_t fileSize);
 
 // A level as read from a data file: its record (bytes past the end read
 // as 0) and how much of it the file holds.

@@ -1,0 +1,249 @@
+"""gravlin-levels diff and textconv: each block of a diff turns the one
+level's text into the other's when patch(1) applies it; data files,
+documents, folders and two levels of one file compare; the exit status is
+diff's; and git shows a data file's change as levels and cells through the
+text conversion."""
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+LEVELS = os.environ.get("GRAVLIN_LEVELS")
+RECORD = 89
+
+
+def offset(level):
+    return 92 * level + 7083
+
+
+def set_cell(data, level, x, y, on=True):
+    n = 32 * y + x
+    at = offset(level) + 1 + n // 8
+    if on:
+        data[at] |= 0x80 >> (n % 8)
+    else:
+        data[at] &= ~(0x80 >> (n % 8)) & 0xFF
+
+
+class Diff(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="gravlin-diff-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.folder]))
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def levels(self, *args, **kw):
+        return subprocess.run([LEVELS, *args], capture_output=True, cwd=self.folder, timeout=60, **kw)
+
+    def ok(self, *args):
+        done = self.levels(*args)
+        self.assertEqual((done.returncode, done.stderr), (0, b""), args)
+        return done.stdout
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def two_files(self):
+        """old.bin, levels 1 to 10 present; new.bin with level 3's cells,
+        level 5's flag and level -20 changed, and levels up to 12 held."""
+        old = bytearray(random.Random(1).randbytes(offset(10) + RECORD))
+        new = bytearray(old) + bytes(offset(12) + 40 - len(old))
+        set_cell(new, 3, 0, 0, not new[offset(3) + 1] & 0x80)
+        set_cell(new, 3, 31, 21, not new[offset(3) + 88] & 0x01)
+        new[offset(5)] ^= 0x11
+        new[offset(-20) + 40] ^= 0xFF
+        self.write("old.bin", bytes(old))
+        self.write("new.bin", bytes(new))
+        return old, new
+
+    def blocks(self, out):
+        """The blocks of a diff, each its two header lines and its hunks."""
+        blocks = []
+        for line in out.decode().splitlines(keepends=True):
+            if line.startswith("--- "):
+                blocks.append([])
+            blocks[-1].append(line)
+        return ["".join(block) for block in blocks]
+
+    def test_each_block_patches_one_levels_text_into_the_others(self):
+        self.two_files()
+        done = self.levels("diff", "old.bin", "new.bin")
+        self.assertEqual((done.returncode, done.stderr), (1, b""))
+        blocks = self.blocks(done.stdout)
+        heads = [block.split("\n", 2)[:2] for block in blocks]
+        self.assertEqual(heads, [["--- old.bin\tlevel -20", "+++ new.bin\tlevel -20"],
+                                 ["--- old.bin\tlevel 3", "+++ new.bin\tlevel 3"],
+                                 ["--- old.bin\tlevel 5", "+++ new.bin\tlevel 5"],
+                                 ["--- old.bin\tlevel 11 (absent)", "+++ new.bin\tlevel 11"],
+                                 ["--- old.bin\tlevel 12 (absent)", "+++ new.bin\tlevel 12"]])
+        # Level 3's first and last rows: two hunks, far apart.
+        self.assertEqual(blocks[1].count("\n@@ "), 2)
+        for block, level in zip(blocks, (-20, 3, 5, 11, 12)):
+            with self.subTest(level=level):
+                absent = "(absent)" in block.split("\n", 1)[0]
+                before = b"" if absent else self.ok("-f", "old.bin", "export", "--", str(level))
+                self.write("level.txt", before)
+                self.write("block.diff", block.encode())
+                patched = subprocess.run(["patch", "-s", "-o", "patched.txt", "level.txt", "block.diff"],
+                                         capture_output=True, cwd=self.folder, timeout=30)
+                self.assertEqual(patched.returncode, 0, patched.stdout + patched.stderr)
+                with open(self.path("patched.txt"), "rb") as f:
+                    self.assertEqual(f.read(), self.ok("-f", "new.bin", "export", "--allow-absent", "--", str(level)))
+
+    def test_stat_gives_a_line_a_changed_level(self):
+        self.two_files()
+        done = self.levels("diff", "--stat", "old.bin", "new.bin")
+        self.assertEqual((done.returncode, done.stderr), (1, b""))
+        with open(self.path("old.bin"), "rb") as f:
+            old = f.read()
+        self.assertEqual(done.stdout.decode().splitlines(), [
+            "level -20: %d cells differ" % bin(0xFF).count("1"),
+            "level 3: 2 cells differ",
+            "level 5: flag &h%X -> &h%X" % (old[offset(5)], old[offset(5)] ^ 0x11),
+            "level 11: absent from old.bin",
+            "level 12: absent from old.bin",
+        ])
+
+    def test_data_files_documents_folders_and_levels_compare(self):
+        old, new = self.two_files()
+        self.write("levels.txt", self.ok("-f", "new.bin", "export", "1..5"))
+        os.mkdir(self.path("split"))
+        for level in range(1, 6):
+            name = f"level-{level:04d}.txt" if level % 2 else f"{level}.txt"
+            self.write(f"split/{name}", self.ok("-f", "old.bin", "export", str(level)))
+        self.write("split/notes", b"not a level\n")  # other files may stand beside them
+        self.write("3", bytes(new))  # a data file called 3
+        # Level 2 of new.bin as level 7 of it.
+        self.ok("-q", "-f", "new.bin", "copy", "2", "7")
+        cases = [
+            # A document compares the levels it holds: only 3 and 5 differ.
+            (["diff", "--stat", "old.bin", "levels.txt"], 1, ["level 3: 2 cells differ", "level 5: flag"]),
+            (["diff", "--stat", "levels.txt", "new.bin"], 0, []),
+            (["diff", "--stat", "split", "levels.txt"], 1, ["level 3: 2 cells differ", "level 5: flag"]),
+            (["diff", "--stat", "split/", "old.bin"], 0, []),
+            (["diff", "--stat", "split/level-0003.txt", "new.bin"], 1, ["level 3: 2 cells differ"]),
+            (["-f", "new.bin", "diff", "2", "7"], 0, []),
+            (["-f", "new.bin", "diff", "--stat", "3", "7"], 1, ["levels 3 and 7: "]),
+            (["-f", "new.bin", "diff", "--stat", "3", "13"], 1, ["levels 3 and 13: level 13 absent from new.bin"]),
+            (["diff", "--stat", "./3", "new.bin"], 1, ["level 7: "]),
+        ]
+        for args, status, starts in cases:
+            with self.subTest(args=args):
+                done = self.levels(*args)
+                self.assertEqual((done.returncode, done.stderr), (status, b""))
+                lines = done.stdout.decode().splitlines()
+                self.assertEqual(len(lines), len(starts), lines)
+                for line, start in zip(lines, starts):
+                    self.assertTrue(line.startswith(start), (line, start))
+        # Printable bytes that open no level's text are a data file still:
+        # levels -76 to 9 of it against -76 to 12 of new.bin.
+        self.write("letters.bin", b"y" * 8000)
+        done = self.levels("diff", "--stat", "letters.bin", "new.bin")
+        self.assertEqual((done.returncode, done.stderr), (1, b""))
+        self.assertEqual(len(done.stdout.splitlines()), 76 + 12 + 1)
+        # Two levels' block names both.
+        out = self.levels("-f", "new.bin", "diff", "3", "13").stdout.decode()
+        self.assertTrue(out.startswith("--- new.bin\tlevel 3\n+++ new.bin\tlevel 13 (absent)\n@@ -1,23 +0,0 @@\n"), out)
+
+    def test_trouble_exits_2_and_says_why(self):
+        self.two_files()
+        self.write("bad.txt", b"level 1\nflag &h0\n" + b"." * 31 + b"x\n")
+        os.mkdir(self.path("odd"))
+        self.write("odd/7.txt", self.ok("-f", "old.bin", "export", "7"))
+        self.write("odd/level-0007.txt", self.ok("-f", "old.bin", "export", "7"))
+        os.mkdir(self.path("named"))
+        self.write("named/seven.txt", self.ok("-f", "old.bin", "export", "7"))
+        cases = [
+            (["diff", "old.bin", "missing.bin"], 2, "gravlin-levels: missing.bin: no such file"),
+            (["diff", "old.bin", "bad.txt"], 2, "bad.txt:3:32: 'x' is not a cell ('.' or '#')"),
+            (["diff", "odd", "old.bin"], 2, "gravlin-levels: diff: odd/7.txt and odd/level-0007.txt are both level 7"),
+            (["diff", "named", "old.bin"], 2,
+             "named/seven.txt:1:1: neither a document of levels (a block starts with a line 'level N') nor a text of "
+             "one level named for its level (level-00007.txt or 7.txt)"),
+            (["diff", "3", "old.bin"], 2,
+             "gravlin-levels: diff: '3' is a level and 'old.bin' a file; a level is compared with a level "
+             "(name a file called 3 as ./3); try 'gravlin-levels diff --help'"),
+            (["diff", "old.bin"], 2,
+             "gravlin-levels: diff: two data files, documents, folders or levels needed; "
+             "try 'gravlin-levels diff --help'"),
+        ]
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                done = self.levels(*args)
+                self.assertEqual((done.returncode, done.stderr.decode(), done.stdout), (status, message + "\n", b""))
+
+
+class Textconv(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="gravlin-git-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.folder]))
+        self.env = dict(os.environ, PATH=os.path.dirname(os.path.abspath(LEVELS)) + os.pathsep + os.environ["PATH"],
+                        GIT_CONFIG_NOSYSTEM="1", HOME=self.folder, GIT_PAGER="cat")
+
+    def git(self, *args):
+        done = subprocess.run(["git", *args], capture_output=True, cwd=self.folder, env=self.env, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return done.stdout.decode()
+
+    def levels(self, *args, input=None):
+        done = subprocess.run(["gravlin-levels", *args], input=input, capture_output=True, cwd=self.folder,
+                              env=self.env, timeout=60)
+        self.assertEqual((done.returncode, done.stderr), (0, b""), args)
+        return done.stdout
+
+    def test_textconv_prints_every_level_the_file_holds_as_export_does(self):
+        data = random.Random(2).randbytes(offset(12) + 30)  # level 12 in part
+        with open(os.path.join(self.folder, "gravlin.bin"), "wb") as f:
+            f.write(data)
+        out = self.levels("textconv", "gravlin.bin")
+        self.assertEqual(out, self.levels("export", "--allow-absent", "--", "-76..12"))
+        with open(os.path.join(self.folder, "short.bin"), "wb") as f:
+            f.write(data[:91])  # not even level -76's first byte
+        self.assertEqual(self.levels("textconv", "short.bin"), b"")
+
+    def test_git_diff_and_log_show_the_levels_and_cells_that_changed(self):
+        self.git("init", "-q")
+        self.git("config", "user.name", "Level Designer")
+        self.git("config", "user.email", "designer@example.org")
+        with open(os.path.join(self.folder, ".gitattributes"), "w") as f:
+            f.write("gravlin.bin diff=gravlin\n")
+        self.git("config", "diff.gravlin.textconv", "gravlin-levels textconv")
+        self.git("config", "diff.gravlin.xfuncname", "^level -?[0-9]+$")
+        self.levels("-q", "clear", "1..9")
+        self.git("add", ".gitattributes", "gravlin.bin")
+        self.git("commit", "-q", "-m", "nine empty levels")
+
+        level = self.levels("export", "5").decode().splitlines(keepends=True)
+        level[0] = "flag &h3\n"
+        level[11] = "#" + level[11][1:]  # row 10, the first cell
+        self.levels("-q", "import", "5", input="".join(level).encode())
+        diff = self.git("diff", "gravlin.bin")
+        # The flag line under level 5's own line, and the set cell in a hunk
+        # that git heads with the level it lies in.
+        self.assertIn("\n level 5\n-flag &h0\n", diff)
+        self.assertIn("+flag &h3\n", diff)
+        hunks = re.findall(r"^@@ [^@]* @@ (.*)\n((?:[ +-].*\n)*)", diff, re.M)
+        self.assertIn("level 5", [head for head, lines in hunks if "+#" + "." * 31 + "\n" in lines])
+        self.assertEqual(sum(line.startswith("+") for line in diff.splitlines()[4:]), 2, diff)
+
+        self.git("commit", "-q", "-am", "level 5: flag 3, a cell")
+        log = self.git("log", "-p", "--format=%s")
+        latest = log[:log.index("nine empty levels\n")]
+        self.assertTrue(latest.startswith("level 5: flag 3, a cell\n"), latest)
+        self.assertIn("\n level 5\n-flag &h0\n", latest)
+        self.assertIn("\n+flag &h3\n", latest)
+        self.assertIn("\n+#" + "." * 31 + "\n", latest)
+        # The first commit shows the whole document added, not a binary file.
+        self.assertIn("\n+level -76\n+flag &h0\n", log[len(latest):])
+        self.assertNotIn("Binary files", log)
+
+if __name__ == "__main__":
+    sys.argv.pop(1)  # the editor's path: not needed here
+    if not LEVELS:
+        sys.exit("GRAVLIN_LEVELS names no gravlin-levels program")
+    unittest.main()

@@ -1,0 +1,271 @@
+"""gravlin-levels moving levels about: a range copied (overlapping ones as
+if through a buffer), levels moved, swapped, inserted and deleted, each
+checked byte for byte against a model of the data file of its own: a
+bytearray, level n's record the 89 bytes at 92 * n + 7083. A write that
+fails in the middle leaves every byte as it was."""
+import os
+import random
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+LEVELS = os.environ.get("GRAVLIN_LEVELS")
+RECORD = 89
+HIGHEST = 99999
+
+
+def offset(level):
+    return 92 * level + 7083
+
+
+class FileModel:
+    """The data file as bytes; a record past the end reads as zeros, and a
+    write past the end grows the file to end at the record."""
+
+    def __init__(self, data):
+        self.data = bytearray(data)
+
+    def read(self, level):
+        record = self.data[offset(level):offset(level) + RECORD]
+        return bytes(record) + bytes(RECORD - len(record))
+
+    def write(self, level, record):
+        end = offset(level) + RECORD
+        if len(self.data) < end:
+            self.data.extend(bytes(end - len(self.data)))
+        self.data[offset(level):end] = record
+
+    def last(self):
+        """The highest level whose record starts inside the file."""
+        return min((len(self.data) - 1 - offset(0)) // 92, HIGHEST)
+
+    def copy(self, first, last, to):
+        records = [self.read(n) for n in range(first, last + 1)]
+        for i, record in enumerate(records):
+            self.write(to + i, record)
+
+    def move(self, first, last, to):
+        records = [self.read(n) for n in range(first, last + 1)]
+        for n in range(first, last + 1):
+            if not to <= n < to + len(records):
+                self.write(n, bytes(RECORD))
+        for i, record in enumerate(records):
+            self.write(to + i, record)
+
+    def swap(self, a, b):
+        ra, rb = self.read(a), self.read(b)
+        self.write(a, rb)
+        self.write(b, ra)
+
+    def insert(self, at, count=1):
+        top = self.last()
+        if top < at:
+            return
+        records = [self.read(n) for n in range(at, top + 1)]
+        for n in range(at, at + count):
+            self.write(n, bytes(RECORD))
+        for i, record in enumerate(records):
+            self.write(at + count + i, record)
+
+    def delete(self, at, count=1):
+        top = self.last()
+        if top < at:
+            return
+        kept = [self.read(n) for n in range(at + count, top + 1)]
+        for n in range(at, top + 1):
+            self.write(n, kept[n - at] if n - at < len(kept) else bytes(RECORD))
+
+
+def limit_file_size(size):
+    def limit():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return limit
+
+
+class Reorder(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="gravlin-reorder-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.folder]))
+        self.data = os.path.join(self.folder, "gravlin.bin")
+
+    def levels(self, *args, **kw):
+        return subprocess.run([LEVELS, *args], capture_output=True, cwd=self.folder, timeout=120, **kw)
+
+    def ok(self, *args, **kw):
+        done = self.levels("-q", *args, **kw)
+        self.assertEqual((done.returncode, done.stderr), (0, b""), args)
+        return done.stdout
+
+    def write_data(self, data):
+        with open(self.data, "wb") as f:
+            f.write(data)
+
+    def read(self):
+        with open(self.data, "rb") as f:
+            return f.read()
+
+    def random_file(self, seed, size):
+        data = random.Random(seed).randbytes(size)
+        self.write_data(data)
+        return FileModel(data)
+
+    def test_each_command_changes_the_file_as_the_model_does(self):
+        # Level 30 in part: the file ends 50 bytes into its record.
+        model = self.random_file(1, offset(30) + 50)
+        steps = [
+            (["copy", "3", "7"], lambda: model.copy(3, 3, 7)),
+            (["copy", "2..6", "4"], lambda: model.copy(2, 6, 4)),    # overlapping upwards
+            (["copy", "10..15", "8"], lambda: model.copy(10, 15, 8)),  # overlapping downwards
+            (["copy", "--", "-76..-70", "40"], lambda: model.copy(-76, -70, 40)),  # grows the file
+            (["copy", "20..22", "20"], lambda: model.copy(20, 22, 20)),
+            (["move", "5", "9"], lambda: model.move(5, 5, 9)),
+            (["move", "11..14", "12"], lambda: model.move(11, 14, 12)),
+            (["move", "16..19", "14"], lambda: model.move(16, 19, 14)),
+            (["move", "2..3", "2"], lambda: model.move(2, 3, 2)),
+            (["swap", "1", "8"], lambda: model.swap(1, 8)),
+            (["swap", "--", "-3", "4"], lambda: model.swap(-3, 4)),
+            (["swap", "6", "6"], lambda: model.swap(6, 6)),
+            (["insert", "3"], lambda: model.insert(3)),
+            (["insert", "10", "4"], lambda: model.insert(10, 4)),
+            (["delete", "2"], lambda: model.delete(2)),
+            (["delete", "5", "3"], lambda: model.delete(5, 3)),
+            (["delete", "40", "20"], lambda: model.delete(40, 20)),  # past the last level: to its end
+            (["insert", "1", "2"], lambda: model.insert(1, 2)),
+            (["insert", "500"], lambda: model.insert(500)),  # above the last level: nothing
+            (["delete", "500"], lambda: model.delete(500)),
+        ]
+        for args, change in steps:
+            with self.subTest(args=args):
+                self.ok(*args)
+                change()
+                self.assertEqual(self.read(), bytes(model.data))
+
+    def test_a_partial_last_level_moves_as_a_whole_record(self):
+        model = self.random_file(2, offset(12) + 30)
+        self.ok("insert", "12", "2")
+        model.insert(12, 2)
+        self.assertEqual(len(self.read()), offset(14) + RECORD)
+        self.assertEqual(self.read(), bytes(model.data))
+
+    def test_shifts_reach_the_highest_level_and_refuse_to_pass_it(self):
+        model = self.random_file(3, offset(99990) + RECORD)
+        self.ok("insert", "99980", "9")
+        model.insert(99980, 9)
+        self.assertEqual(self.read(), bytes(model.data))
+        before = self.read()
+        done = self.levels("insert", "99995", "2")
+        self.assertEqual((done.returncode, done.stderr.decode()),
+                         (1, "gravlin-levels: insert: level 99999, the file's last, would move to 100001, past the "
+                             "highest level 99999; nothing is changed\n"))
+        self.assertEqual(self.read(), before)
+        self.ok("delete", "1", "99990")
+        model.delete(1, 99990)
+        self.assertEqual(self.read(), bytes(model.data))
+
+    def test_refusals_name_what_is_wrong_and_change_nothing(self):
+        self.random_file(4, offset(20) + 40)  # 20 in part, 21 on absent
+        before = self.read()
+        cases = [
+            (["copy", "18..25", "1"], 1,
+             "copy: level 20 is only in part in the file (the file ends inside its record); "
+             "levels 21..25 are not in the file (they start past its end)"),
+            (["move", "21", "3"], 1, "move: level 21 is not in the file (it starts past its end)"),
+            (["swap", "2", "30"], 1, "swap: level 30 is not in the file (it starts past its end)"),
+            (["copy", "1..10", "99995"], 2,
+             "copy: levels 1..10 from level 99995 on would end at 100004, past the highest level 99999; "
+             "try 'gravlin-levels copy --help'"),
+            (["insert", "0"], 2,
+             "insert: only levels 1 and up move, not 0 (the levels below 1 lie before level 1's record); "
+             "try 'gravlin-levels insert --help'"),
+            (["delete", "3", "0"], 2,
+             "delete: '0' is not a count of levels (a whole number from 1 to 99999); "
+             "try 'gravlin-levels delete --help'"),
+            (["delete", "5", "99999"], 2,
+             "delete: levels 5 to 100003 pass the highest level 99999; try 'gravlin-levels delete --help'"),
+            (["copy", "5..3", "1"], 2,
+             "copy: '5..3' is not a range of levels (A..B, from -76 to 99999, A not above B); "
+             "try 'gravlin-levels copy --help'"),
+        ]
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                done = self.levels(*args)
+                self.assertEqual((done.returncode, done.stderr.decode()), (status, "gravlin-levels: " + message + "\n"))
+                self.assertEqual(self.read(), before)
+        # With --allow-absent a missing source reads as empty.
+        model = FileModel(before)
+        self.ok("move", "19..22", "2", "--allow-absent")
+        model.move(19, 22, 2)
+        self.assertEqual(self.read(), bytes(model.data))
+
+    def test_a_write_that_fails_in_the_middle_leaves_every_byte(self):
+        size = offset(60) + 20  # level 60 in part
+        cases = [
+            # Each runs into the file-size limit only after it has written
+            # levels inside the file.
+            (["insert", "5", "3"], size),
+            (["copy", "40..59", "50"], size),
+            (["move", "1..30", "45"], size),
+            (["swap", "2", "60", "--allow-absent"], size),  # 60's record made whole passes the limit
+            (["delete", "3", "2"], size),  # the freed last record, made whole, passes it
+        ]
+        for args, limit in cases:
+            with self.subTest(args=args):
+                self.random_file(5, size)
+                before = self.read()
+                done = self.levels(*args, preexec_fn=limit_file_size(limit))
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn(b"File too large", done.stderr)
+                self.assertTrue(done.stderr.endswith(b"; every level is put back as it was\n"), done.stderr)
+                self.assertEqual(self.read(), before)
+
+    def test_each_write_ends_with_a_summary_line_that_quiet_leaves_out(self):
+        # What each writes: level 9, the last, in part.
+        cases = [
+            (["copy", "1..3", "2"], "copied levels 1..3 to levels 2..4", range(2, 5)),
+            (["copy", "1..2", "10"], "copied levels 1..2 to levels 10..11", range(10, 12)),
+            (["move", "8..9", "12", "--allow-absent"], "moved levels 8..9 to levels 12..13", [8, 9, 12, 13]),
+            (["swap", "3", "5"], "swapped levels 3 and 5", [3, 5]),
+            (["swap", "3", "3"], "swapped levels 3 and 3", []),
+            (["insert", "2", "3"], "inserted 3 levels at level 2", range(2, 13)),
+            (["delete", "1", "2"], "deleted levels 1..2", range(1, 10)),
+            (["delete", "500"], "deleted level 500", []),
+        ]
+        for args, done_text, written in cases:
+            with self.subTest(args=args):
+                before = self.random_file(7, offset(9) + 40).data  # level 9 in part
+                quiet = self.levels(*args, "--quiet")
+                self.assertEqual((quiet.returncode, quiet.stderr), (0, b""))
+                after = self.read()
+                # Again from the same bytes, with the line: the levels held
+                # before whose bytes differ now are changed, those the file
+                # did not hold whole are new.
+                self.write_data(bytes(before))
+                done = self.levels(*args)
+                self.assertEqual((done.returncode, self.read()), (0, after))
+                old, now = FileModel(before), FileModel(after)
+                whole = [n for n in written if offset(n) + RECORD <= len(before)]
+                changed = sum(old.read(n) != now.read(n) for n in whole)
+                added = len(written) - len(whole)
+                counts = ", ".join(part for part in (f"{changed} changed" if changed else "",
+                                                     f"{added} new" if added else "") if part) or "nothing changed"
+                said = done.stderr.decode()
+                self.assertTrue(said.startswith(f"{done_text} in gravlin.bin ({counts}"), said)
+                self.assertEqual("; the file grew from " in said, len(after) > len(before), said)
+                self.assertTrue(said.endswith(")\n") and said.count("\n") == 1, said)
+
+    def test_a_shift_of_a_missing_file_creates_none(self):
+        for args in (["insert", "1"], ["delete", "1", "3"]):
+            with self.subTest(args=args):
+                self.ok(*args)
+                self.assertFalse(os.path.exists(self.data))
+
+
+if __name__ == "__main__":
+    sys.argv.pop(1)  # the editor's path: not needed here
+    if not LEVELS:
+        sys.exit("GRAVLIN_LEVELS names no gravlin-levels program")
+    unittest.main()

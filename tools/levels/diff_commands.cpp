@@ -1,0 +1,66 @@
+#include "tools/levels/diff_commands.h"
+
+#include <exception>
+#include <numeric>
+#include <vector>
+
+#include "tools/levels/command_operands.h"
+#include "tools/levels/diff_sides.h"
+#include "tools/levels/form/level_number.h"
+#include "tools/levels/form/record_state.h"
+#include "tools/levels/level_commands.h"
+#include "tools/levels/level_diff.h"
+#include "tools/levels/level_file.h"
+
+namespace levels_tool {
+
+namespace {
+
+constexpr int DIFF_DIFFERENT = 1;
+constexpr int DIFF_TROUBLE = 2;
+
+}  // namespace
+
+void runDiff(const CommandLine& line) {
+  expectOperands(line, 2, 2, "two data files, documents, folders or levels needed");
+  const std::string& a = line.operands[1];
+  const std::string& b = line.operands[2];
+  const bool levels = isLevelArgument(a);
+  if (levels != isLevelArgument(b)) {
+    throw UsageError("diff: '" + (levels ? a : b) + "' is a level and '" + (levels ? b : a) +
+                         "' a file; a level is compared with a level (name a file called 3 as ./3)",
+                     "diff");
+  }
+  const int first = levels ? levelOperand("diff", a) : 0;
+  const int second = levels ? levelOperand("diff", b) : 0;
+  bool different = false;
+  try {
+    if (levels) {
+      different = diffTwoLevels(readDataFileLevel(line.file, first), first, readDataFileLevel(line.file, second),
+                                second, line.has(STAT));
+    } else {
+      const DiffSide before = readDiffSide(a);
+      different = diffLevels(before, readDiffSide(b), line.has(STAT));
+    }
+  } catch (const Failure&) {
+    throw Trouble{std::current_exception(), DIFF_TROUBLE};
+  }
+  if (different) throw EndedWithStatus{DIFF_DIFFERENT};
+}
+
+void runTextconv(const CommandLine& line) {
+  expectOperands(line, 1, 1, "no data file given");
+  const std::string& file = line.operands[1];
+  int last = LOWEST_LEVEL - 1;
+  {
+    LevelFile data(file, LevelFile::Use::Read);
+    last = lastLevelInFile(data.size());
+    data.close();
+  }
+  if (last < LOWEST_LEVEL) return;
+  std::vector<int> levels(static_cast<std::size_t>(last - LOWEST_LEVEL + 1));
+  std::iota(levels.begin(), levels.end(), LOWEST_LEVEL);
+  exportLevels(file, levels, true, true);
+}
+
+}  // namespace levels_tool

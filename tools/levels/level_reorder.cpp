@@ -1,0 +1,147 @@
+#include "tools/levels/level_reorder.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "tools/levels/form/record_state.h"
+#include "tools/levels/level_change.h"
+#include "tools/levels/level_commands.h"
+#include "tools/levels/level_file.h"
+#include "tools/levels/levels_failure.h"
+
+namespace levels_tool {
+
+namespace {
+
+std::vector<int> levelsOf(LevelRange range) {
+  std::vector<int> levels(static_cast<std::size_t>(range.last - range.first + 1));
+  std::iota(levels.begin(), levels.end(), range.first);
+  return levels;
+}
+
+// The sources as they were, for refuseMissing.
+void refuseMissing(const std::string& command, const LevelChange& change, const std::vector<int>& sources,
+                   bool allowAbsent) {
+  std::vector<FileLevel> levels;
+  for (int source : sources) levels.push_back(change.before(source));
+  refuseMissing(command, levels, allowAbsent);
+}
+
+// The change's levels: the sources and where they go.
+std::vector<int> sourcesAndTargets(LevelRange from, int to) {
+  std::vector<int> levels = levelsOf(from);
+  const std::vector<int> targets = levelsOf({to, to + from.last - from.first});
+  levels.insert(levels.end(), targets.begin(), targets.end());
+  return levels;
+}
+
+// Every level from `at` to the highest: what a shift may read or write,
+// whatever the file's length turns out to be once it is held.
+std::vector<int> fromOn(int at) { return levelsOf({at, HIGHEST_LEVEL}); }
+
+// Nothing to write leaves the file as it was (and removes one created for it).
+ChangeCounts finish(LevelChange& change, const std::vector<LevelWrite>& writes) {
+  if (!writes.empty()) return change.write(writes);
+  ChangeCounts nothing;
+  nothing.oldSize = nothing.newSize = change.oldSize();
+  return nothing;
+}
+
+}  // namespace
+
+ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent) {
+  LevelFile data(file, LevelFile::Use::Write);
+  ChangeCounts counts;
+  std::vector<LevelWrite> writes;
+  {
+    LevelChange change(data, sourcesAndTargets(from, to));
+    const std::vector<int> sources = levelsOf(from);
+    refuseMissing("copy", change, sources, allowAbsent);
+    for (int source : sources) writes.push_back({to + source - from.first, change.before(source).record});
+    counts = finish(change, writes);
+  }
+  data.close();
+  return counts;
+}
+
+ChangeCounts moveLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent) {
+  LevelFile data(file, LevelFile::Use::Write);
+  ChangeCounts counts;
+  {
+    LevelChange change(data, sourcesAndTargets(from, to));
+    const std::vector<int> sources = levelsOf(from);
+    refuseMissing("move", change, sources, allowAbsent);
+    std::vector<LevelWrite> writes;
+    if (to != from.first) {
+      const int lastTarget = to + from.last - from.first;
+      // In level order: the sources left behind empty, the targets filled.
+      for (int level : sources) {
+        if (level < to || level > lastTarget) writes.push_back({level, LevelRecord{}});
+      }
+      for (int source : sources) writes.push_back({to + source - from.first, change.before(source).record});
+      std::sort(writes.begin(), writes.end(), [](const LevelWrite& a, const LevelWrite& b) { return a.level < b.level; });
+    }
+    counts = finish(change, writes);
+  }
+  data.close();
+  return counts;
+}
+
+ChangeCounts swapLevels(const std::string& file, int a, int b, bool allowAbsent) {
+  LevelFile data(file, LevelFile::Use::Write);
+  ChangeCounts counts;
+  {
+    const std::vector<int> levels{std::min(a, b), std::max(a, b)};
+    LevelChange change(data, levels);
+    refuseMissing("swap", change, a == b ? std::vector<int>{a} : levels, allowAbsent);
+    std::vector<LevelWrite> writes;
+    if (a != b) {
+      writes.push_back({levels[0], change.before(levels[1]).record});
+      writes.push_back({levels[1], change.before(levels[0]).record});
+    }
+    counts = finish(change, writes);
+  }
+  data.close();
+  return counts;
+}
+
+ChangeCounts insertLevels(const std::string& file, int at, int count) {
+  LevelFile data(file, LevelFile::Use::Write);
+  ChangeCounts counts;
+  {
+    LevelChange change(data, fromOn(at));
+    const int last = lastLevelInFile(change.oldSize());
+    if (last >= at && last + count > HIGHEST_LEVEL) {
+      throw Failure("insert: level " + std::to_string(last) + ", the file's last, would move to " +
+                    std::to_string(last + count) + ", past the highest level " + std::to_string(HIGHEST_LEVEL) +
+                    "; nothing is changed");
+    }
+    std::vector<LevelWrite> writes;
+    for (int level = at; last >= at && level <= last + count; ++level) {
+      writes.push_back({level, level < at + count ? LevelRecord{} : change.before(level - count).record});
+    }
+    counts = finish(change, writes);
+  }
+  data.close();
+  return counts;
+}
+
+ChangeCounts deleteLevels(const std::string& file, int at, int count) {
+  LevelFile data(file, LevelFile::Use::Write);
+  ChangeCounts counts;
+  {
+    LevelChange change(data, fromOn(at));
+    const int last = lastLevelInFile(change.oldSize());
+    std::vector<LevelWrite> writes;
+    for (int level = at; level <= last; ++level) {
+      const bool moves = level <= last - count;
+      writes.push_back({level, moves ? change.before(level + count).record : LevelRecord{}});
+    }
+    counts = finish(change, writes);
+  }
+  data.close();
+  return counts;
+}
+
+}  // namespace levels_tool

@@ -1,0 +1,30 @@
+#pragma once
+// Levels moved about in a data file: a range copied or moved, two levels
+// swapped, levels shifted up to make room or down to close a gap. Each is
+// one change of the file (level_change.h): every record it reads and
+// writes locked first, then all of it written, or none. Each tells what
+// the change did; nothing to write changes nothing.
+#include <string>
+
+#include "tools/levels/form/level_number.h"
+#include "tools/levels/level_change.h"
+
+namespace levels_tool {
+
+// The records of `from` to the levels from `to` on, all read before the
+// first is written, so that overlapping ranges copy as if through a buffer.
+// A source the file does not hold whole is refused unless `allowAbsent`.
+ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent);
+// The same, and the levels of `from` that are not written empty.
+ChangeCounts moveLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent);
+ChangeCounts swapLevels(const std::string& file, int a, int b, bool allowAbsent);
+
+// The file's last level is the highest whose record lies at least in part
+// in it. Levels `at` to the last move `count` up and levels `at` to
+// at + count - 1 become empty; refused where the last would pass 99999.
+ChangeCounts insertLevels(const std::string& file, int at, int count);
+// Levels from at + count to the last move `count` down over `at` to
+// at + count - 1, and the levels freed at the end become empty.
+ChangeCounts deleteLevels(const std::string& file, int at, int count);
+
+}  // namespace levels_tool
