@@ -141,14 +141,18 @@ deb: deb-source
 	@ls $(DEB_DIR)/gravlin_$(VERSION)_*.deb
 
 # The package check: the package builds only the two programs, lintian
-# finds no error or warning in it (its notes are shown), its own tests
+# finds no error or warning in it and no note of missing hardening (its
+# other notes are shown), its own tests
 # (debian/tests) pass on the files it installs, and a second build, at
 # another path, time zone and umask, gives the same bytes.
 deb-check: deb
 	@linked="$$(sed -n 's/.*Linking CXX executable //p' $(DEB_DIR)/build.log | sort | tr '\n' ' ')"; \
 	test "$$linked" = "gravlin-editor gravlin-levels " || \
 	  { echo "deb-check: the package build linked $$linked not the two programs alone" >&2; exit 1; }
-	lintian --fail-on error,warning --display-info $(DEB_DIR)/gravlin_$(VERSION)_*.deb
+	@lintian --fail-on error,warning --display-info $(DEB_DIR)/gravlin_$(VERSION)_*.deb > $(DEB_DIR)/lintian.log; \
+	  status=$$?; cat $(DEB_DIR)/lintian.log; test $$status = 0 || exit $$status; \
+	  ! grep -E ' hardening-' $(DEB_DIR)/lintian.log || \
+	  { echo "deb-check: lintian finds the programs not hardened" >&2; exit 1; }
 	rm -rf $(DEB_DIR)/installed && mkdir -p $(DEB_DIR)/installed/tmp
 	dpkg-deb -x $(DEB_DIR)/gravlin_$(VERSION)_*.deb $(DEB_DIR)/installed
 	for test in $$(sed -n 's/^Tests: *//p' debian/tests/control); do \
