@@ -108,6 +108,20 @@ class LevelFiles(unittest.TestCase):
                      "gravlin-levels: export: level 30 is not in the file (it starts past its end)\n")
         self.assertFalse(os.path.exists(self.path("far")))
 
+    def test_a_replaced_level_file_takes_only_read_and_write_bits_less_the_umask(self):
+        self.full_file(5, seed=4)
+        os.makedirs(self.path("levels"))
+        for level, mode in ((1, 0o6777), (2, 0o640), (3, 0o4755)):
+            self.write(os.path.join("levels", name_of(level)), "old text\n")
+            os.chmod(self.path("levels", name_of(level)), mode)
+        previous = os.umask(0o022)
+        try:
+            self.run_ok("export", "1..4", "--split", "levels")
+        finally:
+            os.umask(previous)
+        modes = {level: os.stat(self.path("levels", name_of(level))).st_mode & 0o7777 for level in (1, 2, 3, 4)}
+        self.assertEqual(modes, {1: 0o644, 2: 0o640, 3: 0o644, 4: 0o644})
+
     def test_an_ending_signal_ends_a_split_export_between_two_files(self):
         self.assertTrue(PAUSED_WRITE, "GRAVLIN_PAUSED_WRITE names no library")
         self.full_file(5, seed=4)

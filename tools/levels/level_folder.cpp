@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "files/file_open.h"
 #include "files/positioned_io.h"
+#include "files/replacement_mode.h"
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
 
@@ -16,9 +18,6 @@ namespace levels_tool {
 
 LevelFolder::LevelFolder(std::string command, std::string folder)
     : command_(std::move(command)), folder_(std::move(folder)) {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  newMode_ = 0666 & ~mask;
   if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) {
     throw Failure(command_ + ": " + folder_ + ": cannot make the folder: " + systemText(errno));
   }
@@ -37,10 +36,10 @@ void LevelFolder::replace(const std::string& name, std::string_view text) {
   if (descriptor < 0) throw Failure(command_ + ": " + path + ": cannot create: " + systemText(errno));
   temporary = buffer.data();
   struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newMode_;
-  int error = ::fchmod(descriptor, mode) == 0 ? 0 : errno;
+  const bool replaces = ::stat(path.c_str(), &existing) == 0;
+  int error = ::fchmod(descriptor, files::replacementMode(replaces ? &existing : nullptr)) == 0 ? 0 : errno;
   if (error == 0) error = files::writeAt(descriptor, text.data(), text.size(), 0).error;
-  if (::close(descriptor) != 0 && errno != EINTR && error == 0) error = errno;
+  if (const int closed = files::closeFile(descriptor); error == 0) error = closed;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());

@@ -15,15 +15,13 @@ class LevelFolder {
   // command, when it cannot, or when the name is not a folder.
   LevelFolder(std::string command, std::string folder);
 
-  // The file `name` in the folder holds `text` from now on; a new file
-  // gets the permissions the umask leaves of rw-rw-rw-, a replaced one
-  // keeps its own.
+  // The file `name` in the folder holds `text` from now on, with the
+  // permissions files::replacementMode gives it.
   void replace(const std::string& name, std::string_view text);
 
  private:
   std::string command_;
   std::string folder_;
-  unsigned newMode_ = 0;
 };
 
 }  // namespace levels_tool

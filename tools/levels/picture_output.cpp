@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/file_open.h"
+#include "files/replacement_mode.h"
 #include "tools/levels/ending_signals.h"
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
@@ -66,15 +67,6 @@ std::string replacedPath(const std::string& out) {
     const std::string named(target.data(), static_cast<std::size_t>(length));
     path = named.starts_with('/') ? named : folderOf(path) + "/" + named;
   }
-}
-
-// The permissions of the picture: the read and write bits of the one it
-// replaces, or rw-rw-rw-, less the umask. Never execute, setuid, setgid or
-// sticky: a picture is no program, and root's render must not leave one.
-mode_t pictureMode(const struct stat* replaced) {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return (replaced != nullptr ? replaced->st_mode & 0666 : 0666) & ~mask;
 }
 
 // "folder/.name.XXXXXX" beside the file.
@@ -155,7 +147,7 @@ void replacePicture(const std::string& out, const PictureWriter& write) {
 
   std::string complaint;
   bool noMemory = false;  // told as the program's end, once the file is gone
-  if (::fchmod(descriptor, pictureMode(exists ? &existing : nullptr)) != 0) complaint = systemText(errno);
+  if (::fchmod(descriptor, files::replacementMode(exists ? &existing : nullptr)) != 0) complaint = systemText(errno);
   if (complaint.empty()) {
     try {
       complaint = write(descriptor);
