@@ -242,7 +242,8 @@ constexpr Command COMMANDS[] = {
      "  echo 'gravlin.bin diff=gravlin' >> .gitattributes\n"
      "  git config diff.gravlin.textconv 'gravlin-levels textconv'\n"
      "\n"
-     "and, to head each hunk with the level it lies in:\n"
+     "and, to head each hunk with the last level line above it (the level\n"
+     "before, for a change to a level's flag line or its first two rows):\n"
      "\n"
      "  git config diff.gravlin.xfuncname '^level -?[0-9]+$'\n"},
     {"help", runHelp, {},
