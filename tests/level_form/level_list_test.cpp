@@ -3,16 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace {
 
-using levels_tool::levelList;
 using levels_tool::ListedLevel;
 using levels_tool::ListFormat;
 using levels_tool::RecordState;
+
+// The whole list put together from its pieces, as list writes it.
+std::string levelList(std::span<const ListedLevel> levels, ListFormat format) {
+  levels_tool::TableColumns columns;
+  if (!levels.empty()) {
+    const auto [lowest, highest] = std::minmax_element(
+        levels.begin(), levels.end(), [](const ListedLevel& a, const ListedLevel& b) { return a.level < b.level; });
+    columns = levels_tool::tableColumns(lowest->level, highest->level);
+  }
+  std::string out = levels_tool::listStart(format, columns);
+  for (std::size_t i = 0; i < levels.size(); ++i) out += levels_tool::listedLevel(levels[i], format, i == 0, columns);
+  return out + levels_tool::listEnd(format, levels.empty());
+}
 
 const std::vector<ListedLevel> LEVELS = {
     {1, 7175, RecordState::Present, 0xFF, 2},

@@ -87,16 +87,4 @@ std::string listEnd(ListFormat format, bool empty) {
   return empty ? "[]\n" : "\n]\n";
 }
 
-std::string levelList(std::span<const ListedLevel> levels, ListFormat format) {
-  TableColumns columns;
-  if (!levels.empty()) {
-    const auto [lowest, highest] = std::minmax_element(
-        levels.begin(), levels.end(), [](const ListedLevel& a, const ListedLevel& b) { return a.level < b.level; });
-    columns = tableColumns(lowest->level, highest->level);
-  }
-  std::string out = listStart(format, columns);
-  for (std::size_t i = 0; i < levels.size(); ++i) out += listedLevel(levels[i], format, i == 0, columns);
-  return out + listEnd(format, levels.empty());
-}
-
 }  // namespace levels_tool

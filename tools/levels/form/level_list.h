@@ -2,7 +2,6 @@
 // What `list` writes for each level: its number, its record's offset, its
 // state, its flag and its number of set cells, in one of three forms.
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "tools/levels/form/record_state.h"
@@ -23,8 +22,6 @@ struct ListedLevel {
 // (decimal) and cells.
 enum class ListFormat { Table, Tsv, Json };
 
-std::string levelList(std::span<const ListedLevel> levels, ListFormat format);
-
 // The widths of the table's level and offset columns for levels from
 // `lowest` to `highest`: the widest of those levels and of their offsets,
 // and at least the headers.
@@ -34,10 +31,9 @@ struct TableColumns {
 };
 TableColumns tableColumns(int lowest, int highest);
 
-// The same list in pieces, for one written as its levels are read: the
-// start, each level (`first` for the first), then the end (`empty` when no
-// level came), the table's columns those of the lowest and highest level
-// listed. Together the very bytes of levelList.
+// The list in pieces, written as its levels are read: the start, each level
+// (`first` for the first), then the end (`empty` when no level came), the
+// table's columns those of the lowest and highest level listed.
 std::string listStart(ListFormat format, TableColumns columns);
 std::string listedLevel(const ListedLevel& listed, ListFormat format, bool first, TableColumns columns);
 std::string listEnd(ListFormat format, bool empty);
