@@ -48,7 +48,8 @@ TEST(LevelSet, NeighboursJoinIntoOneRangeAndRepeatsAddNothing) {
   ASSERT_EQ(set.ranges().size(), 1u);
   EXPECT_EQ(set.ranges()[0], (LevelRange{1, 99999}));
   EXPECT_EQ(set.size(), 99999u);
-  EXPECT_TRUE(LevelSet().empty());
+  EXPECT_EQ(LevelSet().size(), 0u);
+  EXPECT_TRUE(LevelSet().ranges().empty());
 }
 
 // Against the plain reading, spelt out level by level.

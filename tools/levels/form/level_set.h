@@ -22,7 +22,6 @@ class LevelSet {
   // The levels one by one, in the same order.
   std::vector<int> levels() const;
   std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
 
  private:
   void append(int first, int last);
