@@ -17,6 +17,10 @@ namespace {
 
 using Words = std::set<std::string>;
 
+// The options every command takes, which the command line reads before
+// any command's own.
+constexpr OptionId COMMON_OPTIONS[] = {FILE_OPTION, HELP, VERSION};
+
 std::string completion(const std::string& name) {
   std::ifstream in(std::string(GRAVLIN_SOURCE_DIR) + "/completion/" + name);
   EXPECT_TRUE(in) << name;

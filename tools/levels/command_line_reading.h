@@ -58,10 +58,6 @@ inline constexpr option OPTIONS[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The options every command takes; the others belong to the commands that
-// name them.
-inline constexpr OptionId COMMON_OPTIONS[] = {FILE_OPTION, HELP, VERSION};
-
 // The option's long name, "scale" for SCALE.
 std::string_view optionName(OptionId id);
 
