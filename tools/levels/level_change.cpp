@@ -77,7 +77,7 @@ void LevelChange::holdRun(off_t offset, off_t length, int level) {
   if (const int error = files::lockRange(file_.descriptor(), offset, length, files::LockKind::Write)) {
     for (const auto& [from, held] : held_) files::unlockRange(file_.descriptor(), from, held);
     held_.clear();
-    throw Failure(file_.path() + ": cannot lock level " + std::to_string(level) + ": " + systemText(error));
+    file_.failLock(level, error);
   }
   held_.emplace_back(offset, length);
 }

@@ -144,7 +144,7 @@ LevelRecord LevelFile::read(int level, Held heldBy) const {
   const auto offset = static_cast<off_t>(recordOffset(level));
   std::optional<RecordHeld> held;
   if (heldBy == Held::ByTransfer) held.emplace(descriptor_, offset, files::LockKind::Read);
-  if (held && held->error() != 0) throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(held->error()));
+  if (held && held->error() != 0) failLock(level, held->error());
   const files::Transfer read = files::readAt(descriptor_, bytes.data(), bytes.size(), offset);
   if (read.error != 0) throw Failure(path_ + ": cannot read: " + systemText(read.error));
   // Bytes past the end of the file count as 0.
@@ -168,6 +168,10 @@ std::vector<std::uint8_t> LevelFile::readBytes(std::int64_t from, std::size_t le
   return bytes;
 }
 
+void LevelFile::failLock(int level, int error) const {
+  throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(error));
+}
+
 void LevelFile::failWrite(int level, int error, bool inPart, Held held) {
   if (held == Held::ByTransfer) removeIfCreated();
   throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
@@ -179,7 +183,7 @@ void LevelFile::write(int level, const LevelRecord& record, Held heldBy) {
   const auto offset = static_cast<off_t>(recordOffset(level));
   std::optional<RecordHeld> held;
   if (heldBy == Held::ByTransfer) held.emplace(descriptor_, offset, files::LockKind::Write);
-  if (held && held->error() != 0) throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(held->error()));
+  if (held && held->error() != 0) failLock(level, held->error());
 
   // Room for every byte first, so that a full disk changes none of them;
   // where the file system cannot promise room, the old bytes are kept to be

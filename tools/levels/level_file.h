@@ -54,6 +54,8 @@ class LevelFile {
 
   const std::string& path() const { return path_; }
   int descriptor() const { return descriptor_; }
+  // Throws the Failure of a lock on the level's record that `error` refused.
+  [[noreturn]] void failLock(int level, int error) const;
   // Closes and reports a failed close (the last chance to hear of a
   // delayed write error).
   void close();
