@@ -11,16 +11,20 @@ TEST(LevelsNamed, RunsOfNeighboursAreRangesInOrder) {
   const struct {
     std::vector<int> levels;
     const char* named;
+    bool several;
   } cases[] = {
-      {{20}, "level 20"},
-      {{20, 20}, "level 20"},
-      {{21, 22}, "levels 21..22"},
-      {{30, 29, 28, 27, 26, 25, 24, 23, 22, 21}, "levels 21..30"},
-      {{7, 5}, "levels 5 and 7"},
-      {{9, 5, 6, 7, 8, 20}, "levels 5..9 and 20"},
-      {{-76, -75, 0, 1, 3, 99999}, "levels -76..-75, 0..1, 3 and 99999"},
+      {{20}, "level 20", false},
+      {{20, 20}, "level 20", false},
+      {{21, 22}, "levels 21..22", true},
+      {{30, 29, 28, 27, 26, 25, 24, 23, 22, 21}, "levels 21..30", true},
+      {{7, 5}, "levels 5 and 7", true},
+      {{9, 5, 6, 7, 8, 20}, "levels 5..9 and 20", true},
+      {{-76, -75, 0, 1, 3, 99999}, "levels -76..-75, 0..1, 3 and 99999", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(levels_tool::levelsNamed(c.levels), c.named);
+  for (const auto& c : cases) {
+    EXPECT_EQ(levels_tool::levelsNamed(c.levels), c.named);
+    EXPECT_EQ(levels_tool::severalLevels(c.levels), c.several) << c.named;
+  }
 }
 
 }  // namespace

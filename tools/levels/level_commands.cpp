@@ -61,8 +61,7 @@ void refuseMissing(const std::string& command, std::span<const FileLevel> levels
   }
   // "level 20 is", "levels 21..30 are".
   const auto subject = [](const std::vector<int>& named, std::string_view one, std::string_view several) {
-    const std::string names = levelsNamed(named);
-    return names + std::string(names.starts_with("levels ") ? several : one);
+    return levelsNamed(named) + std::string(severalLevels(named) ? several : one);
   };
   // The partial level comes before the absent ones in the file.
   std::vector<std::string> faults;

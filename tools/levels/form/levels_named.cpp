@@ -9,12 +9,15 @@ namespace levels_tool {
 
 std::string levelsNamed(std::span<const int> levels) {
   std::vector<std::string> runs;
-  bool several = false;
   for (const LevelRange& run : neighbourRuns(levels)) {
-    several = several || !runs.empty() || run.last > run.first;
     runs.push_back(std::to_string(run.first) + (run.last > run.first ? ".." + std::to_string(run.last) : ""));
   }
-  return (several ? "levels " : "level ") + wordSeries(runs);
+  return (severalLevels(levels) ? "levels " : "level ") + wordSeries(runs);
+}
+
+bool severalLevels(std::span<const int> levels) {
+  const std::vector<LevelRange> runs = neighbourRuns(levels);
+  return runs.size() > 1 || (runs.size() == 1 && runs.front().last > runs.front().first);
 }
 
 }  // namespace levels_tool

@@ -9,5 +9,8 @@ namespace levels_tool {
 // The levels (any order, repeats allowed; at least one) named, with "level"
 // or "levels" before them.
 std::string levelsNamed(std::span<const int> levels);
+// Whether they are more than one level once repeats are left out: named
+// as "levels", and a verb after them in the plural.
+bool severalLevels(std::span<const int> levels);
 
 }  // namespace levels_tool
