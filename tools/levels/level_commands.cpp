@@ -79,7 +79,10 @@ void refuseMissing(const std::string& command, std::span<const FileLevel> levels
 
 void listLevels(const std::string& file, const std::optional<LevelSet>& given, ListFormat format) {
   LevelFile data(file, LevelFile::Use::Read);
-  const LevelSet& levels = given ? *given : listedByDefault(data.size());
+  // The given set is read where it is; only the default one is made.
+  std::optional<LevelSet> byDefault;
+  if (!given) byDefault = listedByDefault(data.size());
+  const LevelSet& levels = given ? *given : *byDefault;
   int lowest = HIGHEST_LEVEL;
   int highest = LOWEST_LEVEL;
   for (const LevelRange& range : levels.ranges()) {
