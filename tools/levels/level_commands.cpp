@@ -26,8 +26,6 @@ namespace {
 
 constexpr int LISTED_FIRST = 1;
 constexpr int LISTED_ALWAYS = 9;
-// Export's output goes out in pieces of about this size.
-constexpr std::size_t OUTPUT_PIECE = 256 * 1024;
 
 // List reads and writes its levels this many at a time, so that what it
 // holds does not grow with the file.
@@ -102,10 +100,7 @@ void listLevels(const std::string& file, const std::optional<LevelSet>& given, L
       first = false;
     }
     run.clear();
-    if (out.size() >= OUTPUT_PIECE) {
-      writeStandardOutput(out);
-      out.clear();
-    }
+    writeWhenFull(out);
   };
   for (const LevelRange& range : levels.ranges()) {
     for (int level = range.first; level <= range.last; ++level) {
@@ -132,10 +127,7 @@ void exportLevels(const std::string& file, const std::vector<int>& levels, bool 
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (i > 0) out += BLOCK_SEPARATOR;
     out += levelBlock(found[i].level, found[i].record);
-    if (out.size() >= OUTPUT_PIECE) {
-      writeStandardOutput(out);
-      out.clear();
-    }
+    writeWhenFull(out);
   }
   writeStandardOutput(out);
 }

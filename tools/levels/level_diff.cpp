@@ -13,9 +13,6 @@ namespace levels_tool {
 
 namespace {
 
-// Diff's output goes out in pieces of about this size.
-constexpr std::size_t OUTPUT_PIECE = 256 * 1024;
-
 struct LevelPair {
   int beforeLevel = 0;
   int afterLevel = 0;
@@ -86,10 +83,7 @@ bool writeDiff(const std::vector<LevelPair>& pairs, const DiffSide& before, cons
       out += unifiedHunks(pair.before ? levelText(pair.before->record) : "",
                           pair.after ? levelText(pair.after->record) : "");
     }
-    if (out.size() >= OUTPUT_PIECE) {
-      writeStandardOutput(out);
-      out.clear();
-    }
+    writeWhenFull(out);
   }
   writeStandardOutput(out);
   return any;

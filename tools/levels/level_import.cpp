@@ -26,8 +26,6 @@ namespace {
 constexpr std::string_view COMMAND = "import";
 // A document is read in parts of about this size.
 constexpr std::size_t PART = 256 * 1024;
-// The plan goes out in pieces of about this size.
-constexpr std::size_t PLAN_PIECE = 256 * 1024;
 
 std::size_t levelIndex(int level) { return static_cast<std::size_t>(level - LOWEST_LEVEL); }
 
@@ -186,10 +184,7 @@ class ImportReading {
     }
     planned_.oldSize = size;
     planned_.newSize = std::max(planned_.newSize, size);
-    if (plan_.size() >= PLAN_PIECE) {
-      writeStandardOutput(plan_);
-      plan_.clear();
-    }
+    writeWhenFull(plan_);
   }
 
   bool check_;

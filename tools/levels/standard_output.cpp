@@ -8,9 +8,21 @@
 
 namespace levels_tool {
 
+namespace {
+
+constexpr std::size_t OUTPUT_PIECE = 256 * 1024;
+
+}  // namespace
+
 void writeStandardOutput(std::string_view text) {
   const files::Transfer written = files::writeAll(STDOUT_FILENO, text.data(), text.size());
   if (written.error != 0) throw Failure("standard output: " + systemText(written.error));
+}
+
+void writeWhenFull(std::string& pending) {
+  if (pending.size() < OUTPUT_PIECE) return;
+  writeStandardOutput(pending);
+  pending.clear();
 }
 
 void writeStandardError(std::string_view text) {
