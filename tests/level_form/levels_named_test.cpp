@@ -27,4 +27,10 @@ TEST(LevelsNamed, RunsOfNeighboursAreRangesInOrder) {
   }
 }
 
+TEST(LevelsNamed, ARangeIsNamedAsItsLevelsAre) {
+  EXPECT_EQ(levels_tool::levelsNamed(levels_tool::LevelRange{3, 3}), "level 3");
+  EXPECT_EQ(levels_tool::levelsNamed(levels_tool::LevelRange{2, 6}), "levels 2..6");
+  EXPECT_EQ(levels_tool::levelsNamed(levels_tool::LevelRange{-76, -75}), "levels -76..-75");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tools/levels/command_operands.h"
 #include "tools/levels/form/write_summary.h"
 #include "tools/levels/form/level_number.h"
+#include "tools/levels/form/levels_named.h"
 #include "tools/levels/level_reorder.h"
 #include "tools/levels/written_report.h"
 
@@ -68,15 +69,9 @@ int countOperand(const CommandLine& line, int at) {
   return *count;
 }
 
-// "level 3", "levels 2..6".
-std::string levelsText(int first, int last) {
-  if (first == last) return "level " + std::to_string(first);
-  return "levels " + std::to_string(first) + ".." + std::to_string(last);
-}
-
 // "levels 2..6 to levels 4..8".
 std::string rangeMove(LevelRange from, int to) {
-  return levelsText(from.first, from.last) + " to " + levelsText(to, to + from.last - from.first);
+  return levelsNamed(from) + " to " + levelsNamed(LevelRange{to, to + from.last - from.first});
 }
 
 }  // namespace
@@ -122,7 +117,7 @@ void runDelete(const CommandLine& line) {
   const int at = shiftStart(line);
   const int count = countOperand(line, at);
   const ChangeCounts counts = deleteLevels(line.file, at, count);
-  tellWritten(line, "deleted " + levelsText(at, at + count - 1) + " in " + line.file, counts);
+  tellWritten(line, "deleted " + levelsNamed(LevelRange{at, at + count - 1}) + " in " + line.file, counts);
 }
 
 }  // namespace levels_tool
