@@ -37,8 +37,6 @@ std::string levelBlock(int level, const LevelRecord& record) {
 
 DocumentReader::DocumentReader() : firstLine_(static_cast<std::size_t>(HIGHEST_LEVEL - LOWEST_LEVEL + 1), 0) {}
 
-int DocumentReader::lineOf(int level) const { return firstLine_[static_cast<std::size_t>(level - LOWEST_LEVEL)]; }
-
 void DocumentReader::read(std::string_view part, std::size_t lookahead) {
   reading_.blocks.clear();
   reading_.faults.clear();

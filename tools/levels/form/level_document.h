@@ -44,12 +44,10 @@ class DocumentReader {
   // Once every part is read: a fault when the document holds no level.
   void finish();
   const DocumentReading& reading() const { return reading_; }
-  // The line of the first block of a level read so far, 0 when none.
-  int lineOf(int level) const;
 
  private:
   DocumentReading reading_;
-  std::vector<int> firstLine_;  // by level, from the lowest
+  std::vector<int> firstLine_;  // by level, from the lowest: its first block's line, 0 for none
   int lines_ = 0;               // in the parts read before
   bool anyLevel_ = false;
   bool anyFault_ = false;
