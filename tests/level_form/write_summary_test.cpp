@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/levels/form/changed_cells.h"
 #include "tools/levels/form/import_plan.h"
 #include "tools/levels/form/level_number.h"
 

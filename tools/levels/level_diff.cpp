@@ -1,10 +1,10 @@
 #include "tools/levels/level_diff.h"
 
 #include <algorithm>
-#include <bit>
 #include <set>
 #include <string>
 
+#include "tools/levels/form/changed_cells.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/unified_diff.h"
 #include "tools/levels/standard_output.h"
@@ -51,10 +51,7 @@ std::string statLine(const LevelPair& pair, const DiffSide& before, const DiffSi
   };
   if (pair.before == nullptr) return absent(pair.beforeLevel, before);
   if (pair.after == nullptr) return absent(pair.afterLevel, after);
-  int cells = 0;
-  for (std::size_t i = 0; i < BITMAP_BYTES; ++i) {
-    cells += std::popcount(static_cast<unsigned>(pair.before->record.bitmap[i] ^ pair.after->record.bitmap[i]));
-  }
+  const int cells = cellsChanged(pair.before->record, pair.after->record);
   std::string line = name;
   if (cells > 0) line += std::to_string(cells) + (cells == 1 ? " cell differs" : " cells differ");
   if (pair.before->record.flag != pair.after->record.flag) {

@@ -1,34 +1,11 @@
 #include "tools/levels/form/import_plan.h"
 
-#include <array>
-#include <bit>
-
+#include "tools/levels/form/changed_cells.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/write_summary.h"
 
 namespace levels_tool {
-
-namespace {
-
-// The bits set in each byte: a table, since the machine's own count is not
-// assumed.
-constexpr auto BITS_SET = [] {
-  std::array<std::uint8_t, 256> count{};
-  for (std::size_t i = 0; i < count.size(); ++i) count[i] = static_cast<std::uint8_t>(std::popcount(i));
-  return count;
-}();
-
-}  // namespace
-
-int cellsChanged(const LevelRecord& a, const LevelRecord& b) {
-  const auto x = a.bytes();
-  const auto y = b.bytes();
-  int changed = 0;
-  // Byte 0 is the flag; the rest are the cells, one bit each.
-  for (std::size_t i = 1; i < x.size(); ++i) changed += BITS_SET[x[i] ^ y[i]];
-  return changed;
-}
 
 std::string planLine(const FileLevel& before, const LevelRecord& after, std::int64_t fileSize) {
   std::string line = "level " + std::to_string(before.level) + ": ";

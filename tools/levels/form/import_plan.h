@@ -14,7 +14,4 @@ namespace levels_tool {
 // `fileSize` the data file's length now.
 std::string planLine(const FileLevel& before, const LevelRecord& after, std::int64_t fileSize);
 
-// The cells that differ between two records.
-int cellsChanged(const LevelRecord& a, const LevelRecord& b);
-
 }  // namespace levels_tool
