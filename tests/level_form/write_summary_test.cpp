@@ -64,7 +64,8 @@ TEST(ImportPlan, ALevelIsUnchangedChangedInCellsAndFlagOrNew) {
   both.flag = 0xAB;
   LevelRecord one = before;
   one.setCell(31, 21, false);
-  const std::int64_t size = levels_tool::recordOffset(8) + 89;
+  // The file ends 40 bytes into level 8's record.
+  const std::int64_t size = levels_tool::recordOffset(8) + 40;
   const struct {
     FileLevel before;
     LevelRecord after;
@@ -78,8 +79,7 @@ TEST(ImportPlan, ALevelIsUnchangedChangedInCellsAndFlagOrNew) {
       // Level 9's record ends at byte 8000.
       {{9, {}, 0}, before, "level 9: new (the file grows to 7.8 KiB)"},
       {{20, {}, 0}, before, "level 20: new (the file grows to 8.8 KiB)"},
-      // Partial: the file ends inside the record (the file ends at level
-      // 8's last byte here, so it grows no further).
+      // Partial: the file grows to the record's end.
       {{8, before, 40}, before, "level 8: new (the file grows to 7.7 KiB)"},
   };
   for (const auto& c : cases) EXPECT_EQ(planLine(c.before, c.after, size), c.line);
