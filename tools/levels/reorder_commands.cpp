@@ -74,25 +74,23 @@ std::string rangeMove(LevelRange from, int to) {
   return levelsNamed(from) + " to " + levelsNamed(LevelRange{to, to + from.last - from.first});
 }
 
+// Copy or move: the levels FROM (a level or a range) to the levels from TO
+// on, told as `done`.
+void runRangeChange(const CommandLine& line, const std::string& done,
+                    ChangeCounts (*change)(const std::string&, LevelRange, int, bool)) {
+  expectOperands(line, 2, 2, "two levels needed, FROM and TO");
+  const LevelRange from = rangeOperand(line, 1);
+  const int to = levelOperand(line.operands[0], line.operands[2]);
+  refuseTargetPastEnd(line, from, to);
+  const ChangeCounts counts = change(line.file, from, to, line.has(ALLOW_ABSENT));
+  tellWritten(line, done + " " + rangeMove(from, to) + " in " + line.file, counts);
+}
+
 }  // namespace
 
-void runCopyRange(const CommandLine& line) {
-  expectOperands(line, 2, 2, "two levels needed, FROM and TO");
-  const LevelRange from = rangeOperand(line, 1);
-  const int to = levelOperand("copy", line.operands[2]);
-  refuseTargetPastEnd(line, from, to);
-  const ChangeCounts counts = copyLevelRange(line.file, from, to, line.has(ALLOW_ABSENT));
-  tellWritten(line, "copied " + rangeMove(from, to) + " in " + line.file, counts);
-}
+void runCopyRange(const CommandLine& line) { runRangeChange(line, "copied", copyLevelRange); }
 
-void runMove(const CommandLine& line) {
-  expectOperands(line, 2, 2, "two levels needed, FROM and TO");
-  const LevelRange from = rangeOperand(line, 1);
-  const int to = levelOperand("move", line.operands[2]);
-  refuseTargetPastEnd(line, from, to);
-  const ChangeCounts counts = moveLevelRange(line.file, from, to, line.has(ALLOW_ABSENT));
-  tellWritten(line, "moved " + rangeMove(from, to) + " in " + line.file, counts);
-}
+void runMove(const CommandLine& line) { runRangeChange(line, "moved", moveLevelRange); }
 
 void runSwap(const CommandLine& line) {
   expectOperands(line, 2, 2, "two levels needed");
