@@ -41,7 +41,6 @@ bool isText(const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-
 // A document's levels, or one level's named for it.
 std::vector<SideLevel> readTextFile(const std::string& path) {
   const std::string text = readTextSource("diff", path, DOCUMENT_LIMIT);
