@@ -136,33 +136,6 @@ Child start(const char* program, const std::string& folder, const char* term = "
   return child;
 }
 
-// The best of three runs of a program with its output thrown away.
-Clock::duration timedRun(const std::string& program, const std::vector<std::string>& args) {
-  Clock::duration best = Clock::duration::max();
-  for (int run = 0; run < 3; ++run) {
-    const auto started = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) _exit(126);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed: %d\n", program.c_str(), status);
-    best = std::min(best, Clock::now() - started);
-  }
-  return best;
-}
-
-Clock::duration timedLevelsTool(const std::string& program, const std::vector<std::string>& args) {
-  return timedRun(program, args);
-}
-
 // The best of three runs of a program with its output kept in `out`, and
 // the most memory any of them held.
 struct Measured {
@@ -192,6 +165,11 @@ Measured measuredRun(const std::string& program, const std::vector<std::string>&
     measured.peakKiB = std::max(measured.peakKiB, usage.ru_maxrss);
   }
   return measured;
+}
+
+// The best of three runs of a program with its output thrown away.
+Clock::duration timedRun(const std::string& program, const std::vector<std::string>& args) {
+  return measuredRun(program, args, "/dev/null").best;
 }
 
 // "2.4x": how many times as long.
@@ -365,9 +343,9 @@ int main(int argc, char** argv) {
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     const std::string levels = argv[2][0] == '/' ? argv[2] : std::string(::getcwd(nullptr, 0)) + "/" + argv[2];
-    row("list of all 99999 levels of a full file", ms(timedLevelsTool(levels, {"--file", full, "list"})), "< 1000 ms");
-    row("the same as JSON", ms(timedLevelsTool(levels, {"--file", full, "list", "--format=json"})), "< 1000 ms");
-    row("export of all 99999 levels", ms(timedLevelsTool(levels, {"--file", full, "export", "1..99999"})), "");
+    row("list of all 99999 levels of a full file", ms(timedRun(levels, {"--file", full, "list"})), "< 1000 ms");
+    row("the same as JSON", ms(timedRun(levels, {"--file", full, "list", "--format=json"})), "< 1000 ms");
+    row("export of all 99999 levels", ms(timedRun(levels, {"--file", full, "export", "1..99999"})), "");
     // The whole file as one document, imported back, checked, and the same
     // bytes written by the least program that can.
     const std::string document = folder + "/all.txt";
@@ -387,8 +365,8 @@ int main(int argc, char** argv) {
     const std::string sheet = folder + "/sheet.png";
     const std::string bare = folder + "/bare.png";
     const std::string plain = folder + "/plain.png";
-    const auto render = timedLevelsTool(levels, {"--file", full, "render", "1..2000", "-o", sheet});
-    const auto renderBare = timedLevelsTool(levels, {"--file", full, "render", "1..2000", "--no-labels", "-o", bare});
+    const auto render = timedRun(levels, {"--file", full, "render", "1..2000", "-o", sheet});
+    const auto renderBare = timedRun(levels, {"--file", full, "render", "1..2000", "--no-labels", "-o", bare});
     auto kib = [](long long bytes) { return std::to_string((bytes + 512) / 1024) + " KiB"; };
     row("render 1..2000 (labelled sheet)", ms(render), "");
     row("its PNG", kib(fileBytes(sheet)), "");
