@@ -40,36 +40,40 @@ std::vector<int> sourcesAndTargets(LevelRange from, int to) {
 // whatever the file's length turns out to be once it is held.
 std::vector<int> fromOn(int at) { return levelsOf({at, HIGHEST_LEVEL}); }
 
-// Nothing to write leaves the file as it was (and removes one created for it).
-ChangeCounts finish(LevelChange& change, const std::vector<LevelWrite>& writes) {
-  if (!writes.empty()) return change.write(writes);
-  ChangeCounts nothing;
-  nothing.oldSize = nothing.newSize = change.oldSize();
-  return nothing;
-}
-
-}  // namespace
-
-ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent) {
+// One change of the file over `levels`: the writes `plan` makes of the
+// records as they were (it may refuse, writing nothing), or, where it makes
+// none, the file as it was (and one created for it removed).
+template <typename Plan>
+ChangeCounts changeLevels(const std::string& file, const std::vector<int>& levels, Plan plan) {
   LevelFile data(file, LevelFile::Use::Write);
   ChangeCounts counts;
-  std::vector<LevelWrite> writes;
   {
-    LevelChange change(data, sourcesAndTargets(from, to));
-    const std::vector<int> sources = levelsOf(from);
-    refuseMissing("copy", change, sources, allowAbsent);
-    for (int source : sources) writes.push_back({to + source - from.first, change.before(source).record});
-    counts = finish(change, writes);
+    LevelChange change(data, levels);
+    const std::vector<LevelWrite> writes = plan(change);
+    if (!writes.empty()) {
+      counts = change.write(writes);
+    } else {
+      counts.oldSize = counts.newSize = change.oldSize();
+    }
   }
   data.close();
   return counts;
 }
 
+}  // namespace
+
+ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent) {
+  return changeLevels(file, sourcesAndTargets(from, to), [&](const LevelChange& change) {
+    const std::vector<int> sources = levelsOf(from);
+    refuseMissing("copy", change, sources, allowAbsent);
+    std::vector<LevelWrite> writes;
+    for (int source : sources) writes.push_back({to + source - from.first, change.before(source).record});
+    return writes;
+  });
+}
+
 ChangeCounts moveLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent) {
-  LevelFile data(file, LevelFile::Use::Write);
-  ChangeCounts counts;
-  {
-    LevelChange change(data, sourcesAndTargets(from, to));
+  return changeLevels(file, sourcesAndTargets(from, to), [&](const LevelChange& change) {
     const std::vector<int> sources = levelsOf(from);
     refuseMissing("move", change, sources, allowAbsent);
     std::vector<LevelWrite> writes;
@@ -82,35 +86,25 @@ ChangeCounts moveLevelRange(const std::string& file, LevelRange from, int to, bo
       for (int source : sources) writes.push_back({to + source - from.first, change.before(source).record});
       std::sort(writes.begin(), writes.end(), [](const LevelWrite& a, const LevelWrite& b) { return a.level < b.level; });
     }
-    counts = finish(change, writes);
-  }
-  data.close();
-  return counts;
+    return writes;
+  });
 }
 
 ChangeCounts swapLevels(const std::string& file, int a, int b, bool allowAbsent) {
-  LevelFile data(file, LevelFile::Use::Write);
-  ChangeCounts counts;
-  {
-    const std::vector<int> levels{std::min(a, b), std::max(a, b)};
-    LevelChange change(data, levels);
+  const std::vector<int> levels{std::min(a, b), std::max(a, b)};
+  return changeLevels(file, levels, [&](const LevelChange& change) {
     refuseMissing("swap", change, a == b ? std::vector<int>{a} : levels, allowAbsent);
     std::vector<LevelWrite> writes;
     if (a != b) {
       writes.push_back({levels[0], change.before(levels[1]).record});
       writes.push_back({levels[1], change.before(levels[0]).record});
     }
-    counts = finish(change, writes);
-  }
-  data.close();
-  return counts;
+    return writes;
+  });
 }
 
 ChangeCounts insertLevels(const std::string& file, int at, int count) {
-  LevelFile data(file, LevelFile::Use::Write);
-  ChangeCounts counts;
-  {
-    LevelChange change(data, fromOn(at));
+  return changeLevels(file, fromOn(at), [&](const LevelChange& change) {
     const int last = lastLevelInFile(change.oldSize());
     if (last >= at && last + count > HIGHEST_LEVEL) {
       throw Failure("insert: level " + std::to_string(last) + ", the file's last, would move to " +
@@ -121,27 +115,20 @@ ChangeCounts insertLevels(const std::string& file, int at, int count) {
     for (int level = at; last >= at && level <= last + count; ++level) {
       writes.push_back({level, level < at + count ? LevelRecord{} : change.before(level - count).record});
     }
-    counts = finish(change, writes);
-  }
-  data.close();
-  return counts;
+    return writes;
+  });
 }
 
 ChangeCounts deleteLevels(const std::string& file, int at, int count) {
-  LevelFile data(file, LevelFile::Use::Write);
-  ChangeCounts counts;
-  {
-    LevelChange change(data, fromOn(at));
+  return changeLevels(file, fromOn(at), [&](const LevelChange& change) {
     const int last = lastLevelInFile(change.oldSize());
     std::vector<LevelWrite> writes;
     for (int level = at; level <= last; ++level) {
       const bool moves = level <= last - count;
       writes.push_back({level, moves ? change.before(level + count).record : LevelRecord{}});
     }
-    counts = finish(change, writes);
-  }
-  data.close();
-  return counts;
+    return writes;
+  });
 }
 
 }  // namespace levels_tool
