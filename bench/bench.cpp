@@ -23,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -88,24 +89,21 @@ long cpuTicks(pid_t pid) {
   return utime + stime;
 }
 
-long peakResidentKiB(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// The number after `key` on its line of a /proc file of the process, or -1.
+long procFigure(pid_t pid, const char* file, std::string_view key) {
+  std::ifstream figures("/proc/" + std::to_string(pid) + "/" + file);
   std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  while (std::getline(figures, line))
+    if (line.starts_with(key)) return std::atol(line.c_str() + key.size());
   return -1;
 }
+
+long peakResidentKiB(pid_t pid) { return procFigure(pid, "status", "VmHWM:"); }
 
 // The process's own memory: its anonymous pages (heap, stack, written data),
 // which leave out the shared libraries' code and read-only data that the
 // resident figure counts.
-long anonymousKiB(pid_t pid) {
-  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string line;
-  while (std::getline(rollup, line))
-    if (line.rfind("Anonymous:", 0) == 0) return std::atol(line.c_str() + 10);
-  return -1;
-}
+long anonymousKiB(pid_t pid) { return procFigure(pid, "smaps_rollup", "Anonymous:"); }
 
 // Sends Enter and measures until the program has gone quiet again: the bytes
 // it sent and the time to the last of them.
