@@ -1,5 +1,6 @@
 #include "tools/levels/form/level_document.h"
 
+#include "tools/levels/form/conflict_markers.h"
 #include "tools/levels/form/level_number.h"
 
 namespace levels_tool {
@@ -75,6 +76,7 @@ void DocumentReader::read(std::string_view part, std::size_t lookahead) {
       found = TextFault{lines[next].number, 1, "text follows the last row; a block starts with a line 'level N'"};
     }
     if (found) {
+      if (auto marker = conflictMarkerUpTo(lines, headIndex, found->line)) found = marker;
       reading_.faults.push_back(*found);
       // On at the next block, so that each block is told of its own fault;
       // a block cut short by the next one's level line is told at that line,

@@ -8,6 +8,7 @@
 #include "console/text/digits.h"
 #include "console/text/number_format.h"
 #include "console/text/utf8_sequence.h"
+#include "tools/levels/form/conflict_markers.h"
 
 namespace levels_tool {
 
@@ -255,6 +256,9 @@ LevelReading readLevelText(std::string_view text) {
   reading.fault = readLevelBlock(lines, next, reading.record);
   if (!reading.fault) reading.fault = passOverGap(lines, next);
   if (!reading.fault && next < lines.size()) reading.fault = fault(lines[next].number, 1, "text follows the last row");
+  if (reading.fault) {
+    if (auto marker = conflictMarkerUpTo(lines, 0, reading.fault->line)) reading.fault = marker;
+  }
   return reading;
 }
 
