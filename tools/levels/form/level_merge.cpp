@@ -89,6 +89,8 @@ class Merge {
     for (int p = region.first; p <= region.last; ++p) {
       LevelOutcome outcome{mover[at(p)] == base_[at(p)] ? Taken::Base : moverTaken, ConflictKind::None, p, p, p};
       const int origin = moved.origin[at(p)];
+      // A level new to the mover stands for none of the other side's.
+      if (origin < 0) (oursMoved ? outcome.theirs : outcome.ours) = -1;
       if (origin == SideShifts::SEVERAL) {
         for (int j : moved.originsOf(p, base_, mover)) {
           if (changedByOther(j)) return false;

@@ -29,7 +29,8 @@ enum class ConflictKind : std::uint8_t {
 // What one level of the merged file is. Its record is the base's level
 // `base`, ours's level `ours` or theirs's level `theirs`, as `taken` says;
 // a conflict holds ours's. The three are the level's own index unless a
-// side moved it.
+// side moved it; the other side's is -1 where the moving side's level is
+// new there (or may be any of several).
 struct LevelOutcome {
   Taken taken = Taken::Base;
   ConflictKind conflict = ConflictKind::None;
