@@ -4,7 +4,7 @@
 
 _gravlin_levels() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="list export import copy move swap insert delete clear show render diff textconv help"
+  local commands="list export import copy move swap insert delete clear show render diff textconv merge help"
   local file=gravlin.bin command="" option="" i word
 
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -62,6 +62,7 @@ _gravlin_levels() {
     import) options+=" --check --quiet" ;;
     insert | delete | clear) options+=" --quiet" ;;
     diff) options+=" --stat" ;;
+    merge) options+=" --cells --quiet" ;;
     show) options+=" --color= --allow-absent --ruler" ;;
     render) options+=" --output --scale --columns --grid --border --no-labels" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
@@ -80,10 +81,10 @@ _gravlin_levels() {
   fi
   COMPREPLY=($(compgen -W "$levels" -- "$cur"))
   # Documents, texts of single levels and folders of them; the files diff
-  # compares; the data file textconv reads.
+  # compares; the data file textconv reads, the files merge takes.
   case $command in
     import | diff) COMPREPLY+=($(compgen -f -- "$cur")) ;;
-    textconv) COMPREPLY=($(compgen -f -- "$cur")) ;;
+    textconv | merge) COMPREPLY=($(compgen -f -- "$cur")) ;;
   esac
   return 0
 }
