@@ -161,7 +161,10 @@ void TerminalDevice::tellTooSmall() {
                               std::to_string(smallRows_) + "; the editor needs " + std::to_string(SCREEN_COLUMNS) +
                               std::string(by) + std::to_string(SCREEN_ROWS) + ", so part of its screen was not shown\n";
   smallRows_ = 0;
-  writeStandardError(message);
+  // The signals are the shell's again: a terminal that has stopped reading
+  // loses the line rather than keep the program from ending.
+  std::string_view bytes = message;
+  writeWithoutBlocking(setup_.standardErrorFd, bytes);
 }
 
 void TerminalDevice::send(std::string_view bytes) {

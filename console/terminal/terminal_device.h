@@ -83,7 +83,7 @@ class TerminalDevice : public Device {
  private:
   void updateSize();
   // After the end: the line that says the terminal was too small for the
-  // whole screen at some time during the run, if it was.
+  // whole screen at some time during the run, if it was; never waiting.
   void tellTooSmall();
   void send(std::string_view bytes);
   // Whether a recorded signal ends the program; throws ProgramExit unless

@@ -862,9 +862,22 @@ bool blockedInWrite(pid_t child) {
   return (file >> number) && number == SYS_write;
 }
 
-TEST_F(PtyChild, ASignalEndsTheProgramWhileItsOutputIsStalled) {
-  // A terminal that stops reading (a stalled connection): every frame waits
-  // in write(2) until the terminal takes it.
+// A terminal that stops reading (a stalled connection): every frame waits
+// in write(2) until the terminal takes it. A signal ends the program all the
+// same, within a second, also where the terminal was too small and the line
+// that says so would go to that terminal too.
+struct StalledCase {
+  const char* name;
+  int rows, columns;
+};
+
+void PrintTo(const StalledCase& c, std::ostream* os) { *os << c.name; }
+
+class PtyStalled : public PtyChild, public ::testing::WithParamInterface<StalledCase> {};
+
+TEST_P(PtyStalled, ASignalEndsTheProgramWhileItsOutputIsStalled) {
+  rows = GetParam().rows;
+  columns = GetParam().columns;
   start([] {
     for (int i = 0;; ++i) {
       clearScreen();
@@ -879,13 +892,17 @@ TEST_F(PtyChild, ASignalEndsTheProgramWhileItsOutputIsStalled) {
   while (!blockedInWrite(pid) && Clock::now() < deadline) poll(nullptr, 0, 10);
   ASSERT_TRUE(blockedInWrite(pid)) << "the output never filled up";
   kill(pid, SIGTERM);
-  const auto status = waitWithoutReading(pid, 5s);
+  const auto status = waitWithoutReading(pid, 1s);
   ASSERT_TRUE(status.has_value()) << "still waiting for the terminal";
   pid = -1;
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before)) << "the keyboard's settings come back first";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PtyStalled,
+                         ::testing::Values(StalledCase{"fits", 25, 80}, StalledCase{"too small", 24, 80},
+                                           StalledCase{"too narrow", 26, 76}));
 
 TEST_F(PtyChild, HangUpInsideAPromptIsTheErrorStop) {
   // With SIGHUP ignored (nohup) the hang-up shows only as the end of the
