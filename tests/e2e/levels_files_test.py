@@ -230,11 +230,13 @@ class LevelFiles(unittest.TestCase):
         ])
         self.assertRegex(out.decode().splitlines()[0], r"^level 3: \d+ cells change, flag &h[0-9A-F]+ -> &h3$")
         self.assertEqual(self.read(), before)
-        # A refused text: the rest is still told, and the status is 1.
+        # A refused text, after the good one or before it: no plan is told,
+        # as the import it plans would not be made, and the status is 1.
         self.write("bad.txt", "level 7\nflag 300\n")
-        done = self.levels("import", "--check", "doc.txt", "bad.txt")
-        self.assertEqual((done.returncode, done.stderr.decode()), (1, "bad.txt:2:6: the flag is more than 255 (&hFF)\n"))
-        self.assertEqual(done.stdout, out.replace(b"level 6: unchanged\n", b""))
+        for texts in (["doc.txt", "bad.txt"], ["bad.txt", "doc.txt"]):
+            done = self.levels("import", "--check", *texts)
+            self.assertEqual((done.returncode, done.stderr.decode(), done.stdout),
+                             (1, "bad.txt:2:6: the flag is more than 255 (&hFF)\n", b""), texts)
         # Without a data file every level is new, and none is made.
         done = self.levels("-f", "none.bin", "import", "--check", "level-00006.txt")
         self.assertEqual((done.returncode, done.stdout.decode()),

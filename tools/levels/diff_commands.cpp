@@ -11,6 +11,7 @@
 #include "tools/levels/level_commands.h"
 #include "tools/levels/level_diff.h"
 #include "tools/levels/level_file.h"
+#include "tools/levels/levels_failure.h"
 
 namespace levels_tool {
 
@@ -42,7 +43,11 @@ void runDiff(const CommandLine& line) {
       const DiffSide before = readDiffSide(a);
       different = diffLevels(before, readDiffSide(b), line.has(STAT));
     }
-  } catch (const Failure&) {
+  } catch (const EndedBySignal&) {
+    throw;
+  } catch (...) {
+    // Any failure, memory that ran out too, is trouble: 1 says only that
+    // the levels differ.
     throw Trouble{std::current_exception(), DIFF_TROUBLE};
   }
   if (different) throw EndedWithStatus{DIFF_DIFFERENT};
