@@ -243,6 +243,43 @@ class LevelFiles(unittest.TestCase):
                          (0, f"level 6: new (the file grows to {size_text(start(6) + 89)})\n"))
         self.assertFalse(os.path.exists(self.path("none.bin")))
 
+    def test_a_folders_file_that_is_not_regular_is_refused_without_waiting(self):
+        data = self.full_file(8, seed=4)
+        os.mkdir(self.path("texts"))
+        self.write("texts/level-00001.txt", self.run_ok("export", "3"))
+        os.mkfifo(self.path("texts", "x.txt"))
+        fifo = "gravlin-levels: import: texts/x.txt: is a FIFO, not a regular file\n"
+        for args, status, message in ((["import", "texts"], 1, fifo), (["import", "--check", "texts"], 1, fifo),
+                                      (["diff", "texts", "gravlin.bin"], 2, fifo.replace("import", "diff"))):
+            with self.subTest(args=args):
+                done = subprocess.run([LEVELS, *args], capture_output=True, cwd=self.folder, timeout=DEADLINE)
+                self.assertEqual((done.returncode, done.stderr.decode(), done.stdout), (status, message, b""))
+                self.assertEqual(self.read(), data)
+        # A FIFO named on the command line is read as it always was: as the
+        # writer at its other end gives it.
+        os.mkfifo(self.path("pipe.txt"))
+        reader = subprocess.Popen([LEVELS, "import", "-q", "pipe.txt"], cwd=self.folder, stderr=subprocess.PIPE)
+        with open(self.path("pipe.txt"), "wb") as pipe:
+            pipe.write(b"level 2\n" + self.run_ok("export", "5"))
+        self.assertEqual((reader.wait(timeout=DEADLINE), reader.stderr.read()), (0, b""))
+        self.assertEqual(self.read()[start(2):start(2) + 89], data[start(5):start(5) + 89])
+
+    def test_the_first_line_that_is_neither_comment_nor_empty_decides_however_far_down(self):
+        data = self.full_file(8, seed=6)
+        leading = "# made by hand, with a long preface\n\n" * 20000  # 760 KiB
+        self.write("x.txt", leading + "level 2\n" + self.run_ok("export", "7").decode())
+        self.write("level-00003.txt", leading + self.run_ok("export", "6").decode())
+        out = self.run_ok("import", "--check", "x.txt")
+        self.assertEqual(out.decode(), plan_line(2, data[start(2):start(2) + 89], data[start(7):start(7) + 89],
+                                                 len(data)) + "\n")
+        # A single level's text is no longer than any level's text may be,
+        # its comments and all; diff reads both as import does.
+        self.refused(["import", "level-00003.txt"],
+                     "gravlin-levels: import: level-00003.txt: longer than any level's text (more than 65536 bytes)\n")
+        done = self.levels("diff", "--stat", "gravlin.bin", "x.txt")
+        self.assertEqual((done.returncode, done.stdout), (1, b"level 2: " + self.levels(
+            "diff", "--stat", "2", "7").stdout.split(b": ", 1)[1]))
+
     def bytes_of(self, name, level):
         """The record a level's block in a document gives, by the tool's
         own import into a scratch file."""

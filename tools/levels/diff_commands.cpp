@@ -18,7 +18,6 @@ namespace levels_tool {
 namespace {
 
 constexpr int DIFF_DIFFERENT = 1;
-constexpr int DIFF_TROUBLE = 2;
 
 }  // namespace
 
@@ -37,8 +36,8 @@ void runDiff(const CommandLine& line) {
   bool different = false;
   try {
     if (levels) {
-      different = diffTwoLevels(readDataFileLevel(line.file, first), first, readDataFileLevel(line.file, second),
-                                second, line.has(STAT));
+      const DiffSide data = readDiffSide(line.file, true);
+      different = diffTwoLevels(data, first, data, second, line.has(STAT));
     } else {
       const DiffSide before = readDiffSide(a);
       different = diffLevels(before, readDiffSide(b), line.has(STAT));

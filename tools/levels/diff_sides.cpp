@@ -67,29 +67,44 @@ void readTexts(const std::string& path, DiffSide& side) {
 
 }  // namespace
 
+DiffSide::DiffSide(std::string name, bool dataFile) : name(std::move(name)), dataFile(dataFile) {}
+DiffSide::DiffSide(DiffSide&&) noexcept = default;
+DiffSide::~DiffSide() = default;
+
 std::optional<SideLevel> DiffSide::find(int level) const {
-  const std::size_t index = indexOf(level);
-  if (index >= held_.size() || held_[index] < 0) return std::nullopt;
-  return SideLevel{level, records_[index], sources_[static_cast<std::size_t>(held_[index])]};
+  if (sourceOf(level) == nullptr) return std::nullopt;
+  if (file_) {
+    if (level < windowFirst_ || level >= windowFirst_ + static_cast<int>(window_.size())) {
+      std::vector<int> levels(static_cast<std::size_t>(std::min(LEVELS_AT_ONCE, last_ - level + 1)));
+      std::iota(levels.begin(), levels.end(), level);
+      window_ = readLevels(*file_, levels);
+      windowFirst_ = level;
+    }
+    return SideLevel{level, window_[static_cast<std::size_t>(level - windowFirst_)].record, sources_.front()};
+  }
+  return SideLevel{level, records_[indexOf(level)], *sourceOf(level)};
 }
 
 const std::string* DiffSide::sourceOf(int level) const {
+  if (file_) return level >= LOWEST_LEVEL && level <= last_ ? &sources_.front() : nullptr;
   const std::size_t index = indexOf(level);
   return index < held_.size() && held_[index] >= 0 ? &sources_[static_cast<std::size_t>(held_[index])] : nullptr;
 }
 
-void DiffSide::makeRoom(int highest) {
-  if (highest < LOWEST_LEVEL || indexOf(highest) < held_.size()) return;
-  records_.resize(indexOf(highest) + 1);
-  held_.resize(indexOf(highest) + 1, -1);
+void DiffSide::add(int level, const LevelRecord& record) {
+  if (held_.empty()) {
+    // A text may name any level: room for every one at once.
+    records_.resize(indexOf(HIGHEST_LEVEL) + 1);
+    held_.resize(indexOf(HIGHEST_LEVEL) + 1, -1);
+  }
+  records_[indexOf(level)] = record;
+  held_[indexOf(level)] = static_cast<std::int32_t>(sources_.size()) - 1;
 }
 
-void DiffSide::add(int level, const LevelRecord& record) {
-  // A text may name any level: room for every one at once.
-  makeRoom(HIGHEST_LEVEL);
-  const std::size_t index = indexOf(level);
-  records_[index] = record;
-  held_[index] = static_cast<std::int32_t>(sources_.size()) - 1;
+void DiffSide::readFrom(std::unique_ptr<LevelFile> file) {
+  sources_ = {file->path()};
+  last_ = lastLevelInFile(file->size());
+  file_ = std::move(file);
 }
 
 bool isLevelArgument(std::string_view argument) {
@@ -97,42 +112,22 @@ bool isLevelArgument(std::string_view argument) {
   return !argument.empty() && argument.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-DiffSide readDataFileLevel(const std::string& dataFile, int level) {
-  LevelFile data(dataFile, LevelFile::Use::Read);
-  DiffSide side{dataFile, true};
-  side.from(dataFile);
-  const std::vector<FileLevel> found = readLevels(data, std::span(&level, 1));
-  data.close();
-  if (found.front().state() != RecordState::Absent) side.add(level, found.front().record);
-  return side;
-}
-
-DiffSide readDiffSide(const std::string& path) {
+DiffSide readDiffSide(const std::string& path, bool dataFile) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (!dataFile && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
     DiffSide side{path, false};
     readTexts(path, side);
     return side;
   }
-  LevelFile data(path, LevelFile::Use::Read);
-  if (isText(data.readBytes(0, SNIFFED_BYTES))) {
-    data.close();
+  auto data = std::make_unique<LevelFile>(path, LevelFile::Use::Read);
+  if (!dataFile && isText(data->readBytes(0, SNIFFED_BYTES))) {
+    data->close();
     DiffSide side{path, false};
     readTexts(path, side);
     return side;
   }
   DiffSide side{path, true};
-  side.from(data.path());
-  const int last = lastLevelInFile(data.size());
-  side.makeRoom(last);
-  std::vector<int> levels;
-  levels.reserve(LEVELS_AT_ONCE);
-  for (int first = LOWEST_LEVEL; first <= last; first += LEVELS_AT_ONCE) {
-    levels.resize(static_cast<std::size_t>(std::min(LEVELS_AT_ONCE, last - first + 1)));
-    std::iota(levels.begin(), levels.end(), first);
-    for (const FileLevel& each : readLevels(data, levels)) side.add(each.level, each.record);
-  }
-  data.close();
+  side.readFrom(std::move(data));
   return side;
 }
 
