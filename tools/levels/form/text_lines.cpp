@@ -137,6 +137,13 @@ TextLine LineStream::made(std::string_view content, bool lineFeed) {
   return line;
 }
 
+TextLine lineOf(std::string_view content, int number) {
+  TextLine line;
+  line.content = trimmed(content);
+  line.number = number;
+  return line;
+}
+
 int columnsOf(const TextLine& line) {
   if (line.cut) return line.columns;
   int columns = 0;

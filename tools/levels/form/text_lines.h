@@ -56,6 +56,10 @@ class LineStream {
   bool anyByte_ = false;
 };
 
+// One line on its own (`content` without its line feed), as the stream
+// would give it: its end taken off.
+TextLine lineOf(std::string_view content, int number);
+
 // The columns of a line: characters of its content (as a fault counts them).
 int columnsOf(const TextLine& line);
 
