@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "read_in_pieces.h"
+
 namespace {
 
 using levels_tool::BLOCK_SEPARATOR;
@@ -117,36 +119,6 @@ TEST(LevelDocument, EachRefusedBlockIsToldAtItsPlace) {
   for (const auto& c : cases) EXPECT_EQ(faults(c.text), c.faults) << c.text.substr(0, 40);
 }
 
-// A document read as an import reads it: in parts of `size` bytes more
-// each time, cut where documentCut says (searching only from the last line
-// feed on), each part with the next one's first line to look at, the last
-// part at the end.
-levels_tool::DocumentReading readInParts(const std::string& text, std::size_t size) {
-  levels_tool::DocumentReader reader;
-  levels_tool::DocumentReading all;
-  const auto take = [&all, &reader] {
-    for (const auto& block : reader.reading().blocks) all.blocks.push_back(block);
-    for (const auto& fault : reader.reading().faults) all.faults.push_back(fault);
-  };
-  std::string held;
-  std::size_t searched = 0;  // the search goes on from the last line feed
-  for (std::size_t at = 0; at < text.size(); at += size) {
-    held += text.substr(at, size);
-    if (const std::size_t cut = levels_tool::documentCut(held, searched); cut > 0) {
-      const std::size_t lookahead = held.find('\n', cut) + 1 - cut;
-      reader.read(std::string_view(held).substr(0, cut + lookahead), lookahead);
-      take();
-      held.erase(0, cut);
-    }
-    searched = held.rfind('\n') == std::string::npos ? 0 : held.rfind('\n');
-  }
-  reader.read(held);
-  take();
-  reader.finish();
-  take();
-  return all;
-}
-
 // `n` empty rows.
 std::string rows(int n) {
   std::string text;
@@ -187,7 +159,7 @@ TEST(LevelDocument, ReadInPartsItGivesWhatTheWholeTextGives) {
     }
     const auto whole = readLevelDocument(text);
     for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::size_t{100}, std::size_t{777}, text.size() + 1}) {
-      const auto parts = readInParts(text, size);
+      const auto parts = readInPieces(text, size, levels_tool::TextReader::Form::Document);
       ASSERT_EQ(parts.blocks.size(), whole.blocks.size()) << i << " in parts of " << size;
       for (std::size_t b = 0; b < whole.blocks.size(); ++b) {
         EXPECT_EQ(parts.blocks[b].level, whole.blocks[b].level) << i;

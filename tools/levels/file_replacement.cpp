@@ -90,12 +90,7 @@ void removeTemporariesAndEnd(int sig) {
   for (auto& slot : temporaries) {
     if (const char* name = slot.exchange(nullptr)) ::unlink(name);
   }
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(sig, &fallback, nullptr);
-  // In the handler, delivered as it returns; elsewhere, at once.
-  ::raise(sig);
+  endBySignal(sig);
 }
 
 // The handler in place for the ending signals that are not ignored while

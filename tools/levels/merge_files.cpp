@@ -16,6 +16,7 @@
 #include "tools/levels/form/conflict_document.h"
 #include "tools/levels/form/level_merge.h"
 #include "tools/levels/form/level_number.h"
+#include "tools/levels/form/outside_bytes.h"
 #include "tools/levels/form/record_fingerprint.h"
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/form/three_way.h"
@@ -27,14 +28,13 @@ namespace levels_tool {
 namespace {
 
 constexpr int LEVELS = HIGHEST_LEVEL - LOWEST_LEVEL + 1;
-constexpr std::size_t HEADER_BYTES = 91;  // before level -76's record
-constexpr std::size_t GAP_BYTES = LEVEL_STRIDE - RECORD_BYTES;
+constexpr std::size_t HEADER_BYTES = HEAD_BYTES;
 // The bytes of levels read and written at once.
 constexpr int CHUNK_LEVELS = 4096;
 
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
 int levelOf(int index) { return index + LOWEST_LEVEL; }
-std::int64_t recordsEnd() { return recordOffset(HIGHEST_LEVEL) + LEVEL_STRIDE; }
+std::int64_t recordsEnd() { return TAIL_START; }
 
 // A side as the merge holds it: a fingerprint a level, and the bytes
 // outside the levels.
