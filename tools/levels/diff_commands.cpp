@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <numeric>
 #include <vector>
 
 #include "tools/levels/command_operands.h"
+#include "tools/levels/diff_picture.h"
 #include "tools/levels/diff_sides.h"
 #include "tools/levels/file_levels.h"
 #include "tools/levels/file_outside_bytes.h"
+#include "tools/levels/git_external_diff.h"
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_number.h"
+#include "tools/levels/form/level_sheet.h"
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/level_commands.h"
 #include "tools/levels/level_diff.h"
@@ -27,6 +31,14 @@ constexpr int DIFF_TROUBLE = 2;
 }  // namespace
 
 void runDiff(const CommandLine& line) {
+  if (isGitExternalDiff(line)) {
+    try {
+      runGitExternalDiff(line);
+    } catch (const Failure&) {
+      throw Trouble{std::current_exception(), DIFF_TROUBLE};
+    }
+    return;
+  }
   expectOperands(line, 2, 2, "two data files, documents, folders or levels needed");
   const std::string& a = line.operands[1];
   const std::string& b = line.operands[2];
@@ -36,16 +48,28 @@ void runDiff(const CommandLine& line) {
                          "' a file; a level is compared with a level (name a file called 3 as ./3)",
                      "diff");
   }
+  const std::optional<std::string> png = pictureOption(line, PNG);
+  const int scale = numberOption(line, SCALE, DEFAULT_SCALE, LOWEST_SCALE, HIGHEST_SCALE, "the scale");
+  if (!png && line.has(SCALE)) throw UsageError("diff: --scale sizes the picture, which --png names", "diff");
+  if (png == "-" && line.has(STAT)) {
+    throw UsageError("diff: --stat and --png - would both write on standard output", "diff");
+  }
   const int first = levels ? levelOperand("diff", a) : 0;
   const int second = levels ? levelOperand("diff", b) : 0;
   bool different = false;
   try {
-    if (levels) {
-      different = diffTwoLevels(readDataFileLevel(line.file, first), first, readDataFileLevel(line.file, second),
-                                second, line.has(STAT));
-    } else {
-      const DiffSide before = readDiffSide(a);
-      different = diffLevels(before, readDiffSide(b), line.has(STAT));
+    const DiffSide before = levels ? readDataFileLevel(line.file, first) : readDiffSide(a);
+    const DiffSide after = levels ? readDataFileLevel(line.file, second) : readDiffSide(b);
+    const bool stat = line.has(STAT);
+    if (png) {
+      const std::vector<LevelPair> pairs =
+          levels ? std::vector<LevelPair>{twoLevels(before, first, after, second)} : levelPairs(before, after);
+      writeDiffPicture(pairs, before, after, *png, scale);
+      different = std::any_of(pairs.begin(), pairs.end(), differ) || (!levels && outsideDiffers(before, after));
+    }
+    // The picture instead of the blocks; the lines of --stat as well.
+    if (!png || stat) {
+      different = levels ? diffTwoLevels(before, first, after, second, stat) : diffLevels(before, after, stat);
     }
   } catch (const Failure&) {
     throw Trouble{std::current_exception(), DIFF_TROUBLE};

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "tools/levels/file_levels.h"
+#include "tools/levels/file_outside_bytes.h"
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_file_name.h"
 #include "tools/levels/form/level_number.h"
@@ -41,40 +42,65 @@ bool isText(const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-// A document's levels, or one level's named for it.
-std::vector<SideLevel> readTextFile(const std::string& path) {
+struct TextSide {
+  std::vector<SideLevel> levels;
+  OutsideReading outside;
+};
+
+// Only comments and empty lines: the byte lines of a file without levels.
+bool onlyComments(std::string_view text) {
+  const std::vector<TextLine> lines = textLines(text);
+  return std::all_of(lines.begin(), lines.end(), [](const TextLine& line) { return line.content.empty() || isComment(line); });
+}
+
+// A document's levels, or one level's named for it, and its byte lines.
+TextSide readTextFile(const std::string& path) {
   const std::string text = readTextSource("diff", path, DOCUMENT_LIMIT);
-  if (!isLevelDocument(text)) {
+  TextSide side;
+  readByteLines(text, side.outside);
+  std::vector<TextFault> faults = side.outside.faults;
+  const bool document = isLevelDocument(text);
+  // Byte lines alone, as textconv writes a file too short for a record.
+  const bool onlyBytes = !document && (side.outside.bytes || !faults.empty()) && onlyComments(text);
+  if (document) {
+    const DocumentReading reading = readLevelDocument(text);
+    faults.insert(faults.end(), reading.faults.begin(), reading.faults.end());
+    for (const DocumentBlock& block : reading.blocks) side.levels.push_back({block.level, block.record, path});
+  } else if (!onlyBytes) {
     const std::optional<int> level = levelOfFileName(path);
     if (!level) throw TextRefused({faultText(path, {1, 1, std::string(NO_LEVEL_TEXT)})});
     const LevelReading reading = readLevelText(text);
-    if (reading.fault) throw TextRefused({faultText(path, *reading.fault)});
-    return {{*level, reading.record, path}};
+    if (reading.fault) faults.push_back(*reading.fault);
+    side.levels.push_back({*level, reading.record, path});
   }
-  const DocumentReading reading = readLevelDocument(text);
-  if (!reading.faults.empty()) {
+  if (!faults.empty()) {
+    std::stable_sort(faults.begin(), faults.end(), [](const TextFault& a, const TextFault& b) { return a.line < b.line; });
     std::vector<std::string> messages;
-    for (const TextFault& fault : reading.faults) messages.push_back(faultText(path, fault));
+    for (const TextFault& fault : faults) messages.push_back(faultText(path, fault));
     throw TextRefused(std::move(messages));
   }
-  std::vector<SideLevel> levels;
-  for (const DocumentBlock& block : reading.blocks) levels.push_back({block.level, block.record, path});
-  return levels;
+  return side;
 }
 
-// Every text of a folder, or the one text; a level in two files refused.
-std::vector<SideLevel> readTexts(const std::string& path) {
+// Every text of a folder, or the one text; a level in two files refused,
+// and so are byte lines in two.
+void readTexts(const std::string& path, DiffSide& side) {
   std::map<int, std::string> fileOf;
-  std::vector<SideLevel> levels;
   for (const std::string& file : textFilesOf("diff", path)) {
-    for (SideLevel& each : readTextFile(file)) {
+    TextSide text = readTextFile(file);
+    for (SideLevel& each : text.levels) {
       if (const auto [at, fresh] = fileOf.emplace(each.level, file); !fresh) {
         throw Failure("diff: " + at->second + " and " + file + " are both level " + std::to_string(each.level));
       }
-      levels.push_back(std::move(each));
+      side.levels.push_back(std::move(each));
     }
+    if (!text.outside.bytes) continue;
+    if (side.outside) {
+      throw Failure("diff: " + side.outsideSource + " and " + file + " both give the bytes outside the records");
+    }
+    side.outside = std::move(text.outside.bytes);
+    side.outsideSource = file;
   }
-  return levels;
 }
 
 std::vector<SideLevel> readDataFile(LevelFile& data, std::vector<int> levels) {
@@ -99,7 +125,7 @@ bool isLevelArgument(std::string_view argument) {
 
 DiffSide readDataFileLevel(const std::string& dataFile, int level) {
   LevelFile data(dataFile, LevelFile::Use::Read);
-  DiffSide side{dataFile, true, {}};
+  DiffSide side{dataFile, true, {}, std::nullopt, {}};
   const std::vector<FileLevel> found = readLevels(data, std::span(&level, 1));
   data.close();
   if (found.front().state() != RecordState::Absent) side.levels.push_back({level, found.front().record, dataFile});
@@ -107,20 +133,22 @@ DiffSide readDataFileLevel(const std::string& dataFile, int level) {
 }
 
 DiffSide readDiffSide(const std::string& path) {
-  DiffSide side{path, false, {}};
+  DiffSide side{path, false, {}, std::nullopt, {}};
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    side.levels = readTexts(path);
+    readTexts(path, side);
   } else {
     LevelFile data(path, LevelFile::Use::Read);
     if (isText(data.readBytes(0, SNIFFED_BYTES))) {
       data.close();
-      side.levels = readTexts(path);
+      readTexts(path, side);
     } else {
       side.dataFile = true;
       std::vector<int> levels(static_cast<std::size_t>(std::max(0, lastLevelInFile(data.size()) - LOWEST_LEVEL + 1)));
       std::iota(levels.begin(), levels.end(), LOWEST_LEVEL);
       side.levels = readDataFile(data, std::move(levels));
+      side.outside = readOutsideBytes(data);
+      side.outsideSource = path;
       data.close();
     }
   }

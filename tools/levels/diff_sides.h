@@ -7,12 +7,14 @@
 // a text; any other file is a data file (which holds zero bytes wherever no
 // level lies). A text is a document of levels, or one level's text named
 // for its level, as import takes them, and a faulty one is refused as
-// import refuses it.
+// import refuses it; its byte lines (textconv's) give the bytes outside the
+// records.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "levels/record/record_layout.h"
+#include "tools/levels/form/outside_bytes.h"
 
 namespace levels_tool {
 
@@ -28,6 +30,10 @@ struct DiffSide {
   // A data file's levels whose records lie at least in part in it, a
   // text's levels; by level, each once.
   std::vector<SideLevel> levels;
+  // The bytes outside the records: a data file's, or those a text's byte
+  // lines give (the rest 0); nothing for texts without byte lines.
+  std::optional<OutsideBytes> outside;
+  std::string outsideSource;  // the file they came from
 
   // The level, or nullptr when the side does not hold it.
   const SideLevel* find(int level) const;
@@ -39,7 +45,8 @@ bool isLevelArgument(std::string_view argument);
 
 // One level of a data file, held or not.
 DiffSide readDataFileLevel(const std::string& dataFile, int level);
-// The levels a path names. Throws Failure or TextRefused.
+// The levels a path names, and the bytes outside the records where it
+// tells them. Throws Failure or TextRefused.
 DiffSide readDiffSide(const std::string& path);
 
 }  // namespace levels_tool

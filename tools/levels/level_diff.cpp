@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/levels/form/changed_cells.h"
+#include "tools/levels/form/level_hunks.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/unified_diff.h"
 #include "tools/levels/standard_output.h"
@@ -13,14 +14,9 @@ namespace levels_tool {
 
 namespace {
 
-struct LevelPair {
-  int beforeLevel = 0;
-  int afterLevel = 0;
-  const SideLevel* before = nullptr;  // nullptr: not held
-  const SideLevel* after = nullptr;
-};
+}  // namespace
 
-std::vector<LevelPair> pairsOf(const DiffSide& before, const DiffSide& after) {
+std::vector<LevelPair> levelPairs(const DiffSide& before, const DiffSide& after) {
   std::set<int> levels;
   for (const DiffSide* side : {&before, &after}) {
     const bool counts = (before.dataFile && after.dataFile) || !side->dataFile;
@@ -31,6 +27,17 @@ std::vector<LevelPair> pairsOf(const DiffSide& before, const DiffSide& after) {
   for (int level : levels) pairs.push_back({level, level, before.find(level), after.find(level)});
   return pairs;
 }
+
+LevelPair twoLevels(const DiffSide& before, int beforeLevel, const DiffSide& after, int afterLevel) {
+  return {beforeLevel, afterLevel, before.find(beforeLevel), after.find(afterLevel)};
+}
+
+bool differ(const LevelPair& pair) {
+  if (pair.before == nullptr || pair.after == nullptr) return pair.before != pair.after;
+  return !(pair.before->record == pair.after->record);
+}
+
+namespace {
 
 std::string header(char mark, const DiffSide& side, const SideLevel* held, int level) {
   const std::string name = held != nullptr ? held->source : side.name;
@@ -61,12 +68,23 @@ std::string statLine(const LevelPair& pair, const DiffSide& before, const DiffSi
   return line + "\n";
 }
 
-bool differ(const LevelPair& pair) {
-  if (pair.before == nullptr || pair.after == nullptr) return pair.before != pair.after;
-  return !(pair.before->record == pair.after->record);
+// The bytes outside the records, where both sides tell them: a block of
+// their own after the levels' blocks, or one line.
+bool addOutside(std::string& out, const DiffSide& before, const DiffSide& after, bool stat) {
+  if (!outsideDiffers(before, after)) return false;
+  if (stat) {
+    const std::int64_t bytes = before.outside->differingBytes(*after.outside);
+    out += std::string(OUTSIDE_HEADING) + ": " + std::to_string(bytes) + (bytes == 1 ? " differs\n" : " differ\n");
+    return true;
+  }
+  out += "--- " + before.outsideSource + "\t" + OUTSIDE_HEADING + "\n";
+  out += "+++ " + after.outsideSource + "\t" + OUTSIDE_HEADING + "\n";
+  out += outsideHunks(&*before.outside, &*after.outside);
+  return true;
 }
 
-bool writeDiff(const std::vector<LevelPair>& pairs, const DiffSide& before, const DiffSide& after, bool stat) {
+bool writeDiff(const std::vector<LevelPair>& pairs, const DiffSide& before, const DiffSide& after, bool stat,
+               bool outside) {
   std::string out;
   bool any = false;
   for (const LevelPair& pair : pairs) {
@@ -82,18 +100,23 @@ bool writeDiff(const std::vector<LevelPair>& pairs, const DiffSide& before, cons
     }
     writeWhenFull(out);
   }
+  if (outside && addOutside(out, before, after, stat)) any = true;
   writeStandardOutput(out);
   return any;
 }
 
 }  // namespace
 
+bool outsideDiffers(const DiffSide& before, const DiffSide& after) {
+  return before.outside && after.outside && !(*before.outside == *after.outside);
+}
+
 bool diffLevels(const DiffSide& before, const DiffSide& after, bool stat) {
-  return writeDiff(pairsOf(before, after), before, after, stat);
+  return writeDiff(levelPairs(before, after), before, after, stat, true);
 }
 
 bool diffTwoLevels(const DiffSide& before, int beforeLevel, const DiffSide& after, int afterLevel, bool stat) {
-  return writeDiff({{beforeLevel, afterLevel, before.find(beforeLevel), after.find(afterLevel)}}, before, after, stat);
+  return writeDiff({twoLevels(before, beforeLevel, after, afterLevel)}, before, after, stat, false);
 }
 
 }  // namespace levels_tool
