@@ -319,6 +319,18 @@ class Textconv(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         return done.stdout.decode()
 
+    def repository(self, *config):
+        """A repository whose gravlin.bin git reads through textconv, with
+        more settings as (key, value) pairs."""
+        self.git("init", "-q")
+        self.git("config", "user.name", "Level Designer")
+        self.git("config", "user.email", "designer@example.org")
+        with open(os.path.join(self.folder, ".gitattributes"), "w") as f:
+            f.write("gravlin.bin diff=gravlin\n")
+        self.git("config", "diff.gravlin.textconv", "gravlin-levels textconv")
+        for key, value in config:
+            self.git("config", key, value)
+
     def levels(self, *args, input=None):
         done = subprocess.run(["gravlin-levels", *args], input=input, capture_output=True, cwd=self.folder,
                               env=self.env, timeout=60)
@@ -352,13 +364,7 @@ class Textconv(unittest.TestCase):
                                      % (offset(100000) + 32, b" 00" * 14)), out[-300:])
 
     def test_git_diff_and_log_show_the_levels_and_cells_that_changed(self):
-        self.git("init", "-q")
-        self.git("config", "user.name", "Level Designer")
-        self.git("config", "user.email", "designer@example.org")
-        with open(os.path.join(self.folder, ".gitattributes"), "w") as f:
-            f.write("gravlin.bin diff=gravlin\n")
-        self.git("config", "diff.gravlin.textconv", "gravlin-levels textconv")
-        self.git("config", "diff.gravlin.xfuncname", "^level -?[0-9]+$")
+        self.repository(("diff.gravlin.xfuncname", "^level -?[0-9]+$"))
         self.levels("-q", "clear", "1..9")
         self.git("add", ".gitattributes", "gravlin.bin")
         self.git("commit", "-q", "-m", "nine empty levels")
@@ -388,13 +394,7 @@ class Textconv(unittest.TestCase):
         self.assertNotIn("Binary files", log)
 
     def test_the_external_diff_heads_every_hunk_with_its_own_level(self):
-        self.git("init", "-q")
-        self.git("config", "user.name", "Level Designer")
-        self.git("config", "user.email", "designer@example.org")
-        with open(os.path.join(self.folder, ".gitattributes"), "w") as f:
-            f.write("gravlin.bin diff=gravlin\n")
-        self.git("config", "diff.gravlin.textconv", "gravlin-levels textconv")
-        self.git("config", "diff.gravlin.command", "gravlin-levels diff")
+        self.repository(("diff.gravlin.command", "gravlin-levels diff"))
         path = os.path.join(self.folder, "gravlin.bin")
         old = bytearray(random.Random(7).randbytes(offset(9) + RECORD))
         with open(path, "wb") as f:
@@ -442,10 +442,7 @@ class Textconv(unittest.TestCase):
         self.assertIn("\n+# bytes %d: " % (offset(7) + RECORD), self.git("log", "-p", "-1"))
 
     def test_git_diff_shows_a_changed_byte_before_level_1_and_between_two_records(self):
-        self.git("init", "-q")
-        with open(os.path.join(self.folder, ".gitattributes"), "w") as f:
-            f.write("gravlin.bin diff=gravlin\n")
-        self.git("config", "diff.gravlin.textconv", "gravlin-levels textconv")
+        self.repository()
         path = os.path.join(self.folder, "gravlin.bin")
         data = bytearray(offset(9) + RECORD)
         with open(path, "wb") as f:
