@@ -19,6 +19,7 @@
 #include "tools/levels/level_commands.h"
 #include "tools/levels/level_diff.h"
 #include "tools/levels/level_file.h"
+#include "tools/levels/levels_failure.h"
 #include "tools/levels/standard_output.h"
 
 namespace levels_tool {
@@ -26,52 +27,56 @@ namespace levels_tool {
 namespace {
 
 constexpr int DIFF_DIFFERENT = 1;
-constexpr int DIFF_TROUBLE = 2;
 
 }  // namespace
 
 void runDiff(const CommandLine& line) {
-  if (isGitExternalDiff(line)) {
-    try {
-      runGitExternalDiff(line);
-    } catch (const Failure&) {
-      throw Trouble{std::current_exception(), DIFF_TROUBLE};
-    }
-    return;
-  }
-  expectOperands(line, 2, 2, "two data files, documents, folders or levels needed");
+  const bool git = isGitExternalDiff(line);
+  if (!git) expectOperands(line, 2, 2, "two data files, documents, folders or levels needed");
   const std::string& a = line.operands[1];
-  const std::string& b = line.operands[2];
-  const bool levels = isLevelArgument(a);
-  if (levels != isLevelArgument(b)) {
+  const std::string& b = line.operands[git ? 1 : 2];
+  const bool levels = !git && isLevelArgument(a);
+  if (!git && levels != isLevelArgument(b)) {
     throw UsageError("diff: '" + (levels ? a : b) + "' is a level and '" + (levels ? b : a) +
                          "' a file; a level is compared with a level (name a file called 3 as ./3)",
                      "diff");
   }
   const std::optional<std::string> png = pictureOption(line, PNG);
   const int scale = numberOption(line, SCALE, DEFAULT_SCALE, LOWEST_SCALE, HIGHEST_SCALE, "the scale");
+  if (git && png) throw UsageError("diff: --png is not taken with git's seven arguments", "diff");
   if (!png && line.has(SCALE)) throw UsageError("diff: --scale sizes the picture, which --png names", "diff");
-  if (png == "-" && line.has(STAT)) {
-    throw UsageError("diff: --stat and --png - would both write on standard output", "diff");
-  }
+  const bool stat = line.has(STAT);
+  if (png == "-" && stat) throw UsageError("diff: --stat and --png - would both write on standard output", "diff");
   const int first = levels ? levelOperand("diff", a) : 0;
   const int second = levels ? levelOperand("diff", b) : 0;
   bool different = false;
   try {
-    const DiffSide before = levels ? readDataFileLevel(line.file, first) : readDiffSide(a);
-    const DiffSide after = levels ? readDataFileLevel(line.file, second) : readDiffSide(b);
-    const bool stat = line.has(STAT);
-    if (png) {
-      const std::vector<LevelPair> pairs =
-          levels ? std::vector<LevelPair>{twoLevels(before, first, after, second)} : levelPairs(before, after);
-      writeDiffPicture(pairs, before, after, *png, scale);
-      different = std::any_of(pairs.begin(), pairs.end(), differ) || (!levels && outsideDiffers(before, after));
+    if (git) {
+      runGitExternalDiff(line);
+    } else if (levels) {
+      const DiffSide data = readDiffSide(line.file, true);
+      if (png) {
+        const LevelPair pair = pairOf(data, first, data, second);
+        different = differ(pair);
+        writeDiffPicture(different ? std::vector<LevelPair>{pair} : std::vector<LevelPair>{}, data, data, *png, scale);
+      }
+      // The picture instead of the blocks; the lines of --stat as well.
+      if (!png || stat) different = diffTwoLevels(data, first, data, second, stat);
+    } else {
+      const DiffSide before = readDiffSide(a);
+      const DiffSide after = readDiffSide(b);
+      if (png) {
+        const std::vector<LevelPair> pairs = differingPairs(before, after);
+        writeDiffPicture(pairs, before, after, *png, scale);
+        different = !pairs.empty() || outsideDiffers(before, after);
+      }
+      if (!png || stat) different = diffLevels(before, after, stat);
     }
-    // The picture instead of the blocks; the lines of --stat as well.
-    if (!png || stat) {
-      different = levels ? diffTwoLevels(before, first, after, second, stat) : diffLevels(before, after, stat);
-    }
-  } catch (const Failure&) {
+  } catch (const EndedBySignal&) {
+    throw;
+  } catch (...) {
+    // Any failure, memory that ran out too, is trouble: 1 says only that
+    // the levels differ.
     throw Trouble{std::current_exception(), DIFF_TROUBLE};
   }
   if (different) throw EndedWithStatus{DIFF_DIFFERENT};

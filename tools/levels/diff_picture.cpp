@@ -14,8 +14,8 @@ namespace levels_tool {
 namespace {
 
 // A level as a tile: absent where the side does not hold it.
-FileLevel tileOf(int level, const SideLevel* held) {
-  if (held == nullptr) return {level, {}, 0};
+FileLevel tileOf(int level, const std::optional<SideLevel>& held) {
+  if (!held) return {level, {}, 0};
   return {level, held->record};
 }
 

@@ -10,7 +10,7 @@
 
 namespace levels_tool {
 
-// Draws the pairs that differ. A picture larger than the largest written,
+// Draws the pairs that differ, before and after. A picture larger than the largest written,
 // or one named as a data file compared, is refused before it is begun.
 void writeDiffPicture(std::span<const LevelPair> pairs, const DiffSide& before, const DiffSide& after,
                       const std::string& out, int scale);

@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "tools/levels/diff_sides.h"
 #include "tools/levels/form/level_hunks.h"
+#include "tools/levels/form/level_number.h"
 #include "tools/levels/level_diff.h"
 #include "tools/levels/levels_failure.h"
 #include "tools/levels/standard_output.h"
@@ -30,7 +33,7 @@ struct GitSide {
 // The side's document as textconv writes it: nothing for no file or an
 // empty data file.
 DiffSide readSide(const GitSide& given) {
-  if (!given.there()) return DiffSide{NO_FILE, true, {}, std::nullopt, {}};
+  if (!given.there()) return DiffSide{NO_FILE, true};
   DiffSide side = readDiffSide(given.file);
   struct stat status {};
   if (side.dataFile && ::stat(given.file.c_str(), &status) == 0 && status.st_size == 0) side.outside.reset();
@@ -61,25 +64,26 @@ std::string header(const std::string& path, const std::string& newPath, const Gi
   return out;
 }
 
+// The highest level the side holds, below the lowest when none.
+int lastHeld(const DiffSide& side) {
+  int level = HIGHEST_LEVEL;
+  while (level >= LOWEST_LEVEL && side.sourceOf(level) == nullptr) --level;
+  return level;
+}
+
 // Every level of either side in level order, then the byte lines, each in
 // hunks of its own.
 void writeHunks(const DiffSide& before, const DiffSide& after) {
   LevelHunks hunks;
-  std::size_t i = 0;
-  std::size_t j = 0;
-  const auto goesOn = [](const DiffSide& side, std::size_t next) {
-    return next < side.levels.size() || side.outside.has_value();
-  };
-  while (i < before.levels.size() || j < after.levels.size()) {
-    const int level = j == after.levels.size() ? before.levels[i].level
-                      : i == before.levels.size() ? after.levels[j].level
-                                                  : std::min(before.levels[i].level, after.levels[j].level);
-    const bool inBefore = i < before.levels.size() && before.levels[i].level == level;
-    const bool inAfter = j < after.levels.size() && after.levels[j].level == level;
-    i += inBefore ? 1 : 0;
-    j += inAfter ? 1 : 0;
-    hunks.level(level, inBefore ? &before.levels[i - 1].record : nullptr, goesOn(before, i),
-                inAfter ? &after.levels[j - 1].record : nullptr, goesOn(after, j));
+  const int beforeLast = lastHeld(before);
+  const int afterLast = lastHeld(after);
+  for (int level = LOWEST_LEVEL; level <= std::max(beforeLast, afterLast); ++level) {
+    const std::optional<SideLevel> old = before.find(level);
+    const std::optional<SideLevel> now = after.find(level);
+    if (!old && !now) continue;
+    // An empty line ends a block that anything follows.
+    hunks.level(level, old ? &old->record : nullptr, level < beforeLast || before.outside.has_value(),
+                now ? &now->record : nullptr, level < afterLast || after.outside.has_value());
     writeWhenFull(hunks.text());
   }
   hunks.outside(before.outside ? &*before.outside : nullptr, after.outside ? &*after.outside : nullptr);

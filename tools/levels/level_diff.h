@@ -5,6 +5,9 @@
 // at all. Two single levels (`diff 3 7`) compare with each other. Where both
 // sides tell the bytes outside the records (a data file, a text with byte
 // lines), those compare too, as a block of their own after the levels'.
+#include <optional>
+#include <vector>
+
 #include "tools/levels/diff_sides.h"
 
 namespace levels_tool {
@@ -13,15 +16,14 @@ namespace levels_tool {
 struct LevelPair {
   int beforeLevel = 0;
   int afterLevel = 0;
-  const SideLevel* before = nullptr;  // nullptr: not held
-  const SideLevel* after = nullptr;
+  std::optional<SideLevel> before;  // nullopt: not held
+  std::optional<SideLevel> after;
 };
 
-// The levels either side holds (both sides' where both are data files, a
-// text side's otherwise), in level order.
-std::vector<LevelPair> levelPairs(const DiffSide& before, const DiffSide& after);
-LevelPair twoLevels(const DiffSide& before, int beforeLevel, const DiffSide& after, int afterLevel);
+LevelPair pairOf(const DiffSide& before, int beforeLevel, const DiffSide& after, int afterLevel);
 bool differ(const LevelPair& pair);
+// The pairs of levels compared that differ, in level order.
+std::vector<LevelPair> differingPairs(const DiffSide& before, const DiffSide& after);
 // Whether both sides tell the bytes outside the records, and they differ.
 bool outsideDiffers(const DiffSide& before, const DiffSide& after);
 
