@@ -104,7 +104,6 @@ void runGitExternalDiff(const CommandLine& line) {
     writeStandardOutput("* Unmerged path " + path + "\n");
     return;
   }
-  if (line.has(PNG)) throw UsageError("diff: --png is not taken with git's seven arguments", "diff");
   const GitSide before{given[2], given[3], given[4]};
   const GitSide after{given[5], given[6], given[7]};
   const bool renamed = given.size() == 10;
