@@ -7,16 +7,16 @@
 
 namespace levels_tool {
 
-void replacePicture(const std::string& out, const PictureWriter& write) {
-  replaceFile(out, {"render", "the picture", true, std::nullopt}, write);
+void replacePicture(const std::string& out, const PictureWriter& write, const std::string& command) {
+  replaceFile(out, {command, "the picture", true, std::nullopt}, write);
 }
 
-void writePictureToStandardOutput(const PictureWriter& write) {
+void writePictureToStandardOutput(const PictureWriter& write, const std::string& command) {
   if (::isatty(STDOUT_FILENO) == 1) {
-    throw Failure("render: standard output is a terminal; send the picture to a file or a pipe");
+    throw Failure(command + ": standard output is a terminal; send the picture to a file or a pipe");
   }
   const std::string complaint = write(STDOUT_FILENO);
-  if (!complaint.empty()) throw Failure("render: standard output: cannot write the picture: " + complaint);
+  if (!complaint.empty()) throw Failure(command + ": standard output: cannot write the picture: " + complaint);
 }
 
 }  // namespace levels_tool
