@@ -6,6 +6,7 @@
 
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_text.h"
+#include "tools/levels/form/outside_bytes.h"
 
 namespace levels_tool {
 
@@ -15,7 +16,6 @@ constexpr std::string_view OURS_MARKER = "<<<<<<< ours\n";
 constexpr std::string_view BASE_MARKER = "||||||| base\n";
 constexpr std::string_view THEIRS_START = "=======\n";
 constexpr std::string_view THEIRS_MARKER = ">>>>>>> theirs\n";
-constexpr std::size_t BYTES_A_LINE = 16;
 
 std::string hexBytes(std::span<const std::uint8_t> bytes) {
   std::string text;
