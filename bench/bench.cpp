@@ -193,8 +193,24 @@ long long fileBytes(const std::string& name) {
 // The Python that Debian's python3-pil belongs to, when Pillow is there.
 bool pillowThere() { return std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0; }
 
+// Whether a figure is over its budget: "<= 32", "< 1000 ms", "0 ms" (none
+// at all), "<= 3.0x"; the units are the figure's own. A figure not measured
+// ("-") or without a budget is over none.
+bool overBudget(const std::string& value, const std::string& budget) {
+  const bool strict = budget.rfind("< ", 0) == 0;
+  const std::size_t number = budget.find_first_of("0123456789");
+  if (number == std::string::npos) return false;
+  char* end = nullptr;
+  const double measured = std::strtod(value.c_str(), &end);
+  if (end == value.c_str()) return false;
+  const double limit = std::strtod(budget.c_str() + number, nullptr);
+  return strict ? measured >= limit : measured > limit;
+}
+
+// A figure beside its budget, marked when over it.
 void row(const char* figure, const std::string& value, const char* budget) {
-  std::printf("| %-44s | %12s | %-10s |\n", figure, value.c_str(), budget);
+  std::printf("| %-44s | %12s | %-12s | %-11s |\n", figure, value.c_str(), budget,
+              overBudget(value, budget) ? "over budget" : "");
 }
 
 struct Memory {
@@ -308,8 +324,9 @@ int main(int argc, char** argv) {
     std::snprintf(buffer, sizeof buffer, "%.2f ms", std::chrono::duration<double, std::milli>(d).count());
     return std::string(buffer);
   };
-  std::printf("| %-44s | %12s | %-10s |\n", "figure", "measured", "budget");
-  std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(14, '-').c_str(), std::string(12, '-').c_str());
+  std::printf("| %-44s | %12s | %-12s | %-11s |\n", "figure", "measured", "budget", "status");
+  std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(14, '-').c_str(),
+              std::string(14, '-').c_str(), std::string(13, '-').c_str());
   row("bytes of the questions to the terminal", std::to_string(questionBytes), "");
   row("bytes sent for the first full frame", std::to_string(firstBytes), "<= 1280");
   row("the same without background-colour erase", std::to_string(noBceBytes), "");
