@@ -9,10 +9,8 @@
 
 #include "tools/levels/file_levels.h"
 #include "tools/levels/form/import_plan.h"
-#include "tools/levels/form/level_document.h"
-#include "tools/levels/form/level_file_name.h"
+#include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/level_number.h"
-#include "tools/levels/form/level_text.h"
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
 #include "tools/levels/standard_output.h"
@@ -24,8 +22,6 @@ namespace levels_tool {
 namespace {
 
 constexpr std::string_view COMMAND = "import";
-// A document is read in parts of about this size.
-constexpr std::size_t PART = 256 * 1024;
 
 std::size_t levelIndex(int level) { return static_cast<std::size_t>(level - LOWEST_LEVEL); }
 
@@ -62,22 +58,21 @@ class ImportReading {
   }
 
   void readOperand(const std::string& operand) {
-    for (const std::string& each : textFilesOf(std::string(COMMAND), operand)) readFile(each);
+    for (const TextFile& each : textFilesOf(std::string(COMMAND), operand)) read(each, std::nullopt);
   }
   // One text, its level given.
-  void readLevelTextOf(const std::string& source, int level) {
-    names_.push_back(sourceName(source));
-    readSingle(readTextSource(std::string(COMMAND), source, LEVEL_TEXT_LIMIT), level);
-  }
+  void readLevelTextOf(const std::string& source, int level) { read({source, false}, level); }
 
   // The faults, or the writes once every text is read.
   const std::vector<std::string>& faults() const { return faults_; }
   const std::vector<LevelWrite>& writes() const { return writes_; }
   ChangeCounts planned() const { return planned_; }
+  // The plan, held until every text is read and found sound: a refused
+  // import prints none of it.
   void finishPlan() {
-    writeStandardOutput(plan_);
-    plan_.clear();
     if (look_) look_->close();
+    if (faults_.empty()) writeStandardOutput(plan_);
+    plan_.clear();
   }
 
  private:
@@ -86,57 +81,9 @@ class ImportReading {
     int line = 0;
   };
 
-  void readFile(const std::string& path) {
-    names_.push_back(sourceName(path));
-    TextSource source(std::string(COMMAND), path);
-    std::string text;
-    bool more = source.readMore(text, PART, DOCUMENT_LIMIT);
-    // Standard input has no name to take a level from: it is a document.
-    if (path != "-" && !isLevelDocument(text)) {
-      const std::optional<int> level = levelOfFileName(path);
-      if (!level) {
-        faults_.push_back(faultText(names_.back(), {1, 1, std::string(NO_LEVEL_TEXT)}));
-        return;
-      }
-      while (more && text.size() <= LEVEL_TEXT_LIMIT) more = source.readMore(text, PART, DOCUMENT_LIMIT);
-      if (text.size() > LEVEL_TEXT_LIMIT) {
-        throw Failure(std::string(COMMAND) + ": " + names_.back() + ": longer than any level's text (more than " +
-                      std::to_string(LEVEL_TEXT_LIMIT) + " bytes)");
-      }
-      readSingle(text, *level);
-      return;
-    }
-    DocumentReader reader;
-    // Where the search for a cut goes on once more text came: from the
-    // last line feed, as the line after it is not whole yet.
-    std::size_t searched = 0;
-    for (;;) {
-      const std::size_t cut = more ? documentCut(text, searched) : text.size();
-      if (cut > 0) {
-        // The part with the level line after it, which the next part starts with.
-        const std::size_t lookahead = more ? text.find('\n', cut) + 1 - cut : 0;
-        reader.read(std::string_view(text).substr(0, cut + lookahead), lookahead);
-        take(reader.reading());
-        text.erase(0, cut);
-      }
-      const std::size_t lastFeed = text.rfind('\n');
-      searched = lastFeed == std::string::npos ? 0 : lastFeed;
-      if (!more) break;
-      more = source.readMore(text, PART, DOCUMENT_LIMIT);
-    }
-    reader.finish();
-    take(reader.reading());
-  }
-
-  void readSingle(std::string_view text, int level) {
-    const LevelReading reading = readLevelText(text);
-    DocumentReading one;
-    if (reading.fault) {
-      one.faults.push_back(*reading.fault);
-    } else {
-      one.blocks.push_back({level, 1, reading.record});
-    }
-    take(one);
+  void read(const TextFile& file, std::optional<int> level) {
+    names_.push_back(sourceName(file.path));
+    readTextOfLevels(std::string(COMMAND), file, level, [this](const DocumentReading& found) { take(found); });
   }
 
   // A part's blocks and faults, from the last source read.
@@ -156,8 +103,9 @@ class ImportReading {
       origin = {source, block.line};
       taken.push_back(&block);
     }
+    // A refused import plans nothing: its plan would never be printed.
     if (check_) {
-      plan(taken);
+      if (faults_.empty()) plan(taken);
     } else {
       for (const DocumentBlock* block : taken) writes_.push_back({block->level, block->record});
     }
@@ -184,7 +132,6 @@ class ImportReading {
     }
     planned_.oldSize = size;
     planned_.newSize = std::max(planned_.newSize, size);
-    writeWhenFull(plan_);
   }
 
   bool check_;
