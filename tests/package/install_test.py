@@ -125,10 +125,9 @@ class Install(unittest.TestCase):
                 done = self.make("install", f"PREFIX={prefix}", f"DESTDIR={root}")
                 self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
                 installed = os.path.join(root + prefix, "share", "zsh", folder, "_gravlin-levels")
-                self.assertTrue(os.path.isfile(installed), files_under(root))
                 found = subprocess.run(["zsh", "-f", "-c", ZSH_FINDS], env=dict(os.environ, ROOT=root),
                                        capture_output=True, text=True, timeout=60)
-                self.assertEqual(found.stdout, f"_gravlin-levels {installed}\n", found.stderr)
+                self.assertEqual(found.stdout, f"_gravlin-levels {installed}\n", files_under(root))
                 done = self.make("uninstall", f"DESTDIR={root}")
                 self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
                 self.assertEqual(os.listdir(root), [], "every folder the install made is gone")
