@@ -170,6 +170,94 @@ class KillPoints(unittest.TestCase):
                 self.assertFalse(os.path.exists(self.journal))
 
 
+class CallOrder(unittest.TestCase):
+    """The order of what a command does to the file system, as the log of
+    killed_calls.cpp records it."""
+
+    def setUp(self):
+        self.folder = scratch()
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.folder]))
+        self.data = os.path.realpath(os.path.join(self.folder, "gravlin.bin"))
+        self.log = os.path.join(self.folder, "calls")
+
+    def logged(self, *args, data=None, stdin=None):
+        if data is not None:
+            with open(self.data, "wb") as f:
+                f.write(data)
+        if os.path.exists(self.log):
+            os.remove(self.log)
+        done = subprocess.run([LEVELS, *args], cwd=self.folder, capture_output=True, timeout=60, input=stdin,
+                              env=dict(os.environ, LD_PRELOAD=KILLED_CALLS, GRAVLIN_CALL_LOG=self.log))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return calls(self.log)
+
+    @staticmethod
+    def first(found, kind, path):
+        return next(i for i, (_, k, p, *_) in enumerate(found) if k == kind and p == path)
+
+    @staticmethod
+    def last(found, kind, path):
+        return max(i for i, (_, k, p, *_) in enumerate(found) if k == kind and p == path)
+
+    def test_a_change_has_its_journal_on_disk_before_it_writes_and_its_records_before_the_journal_goes(self):
+        text = document(7, [*range(1, 30), 60])  # level 60 past the end: room made first
+        with open(os.path.join(self.folder, "levels.txt"), "w") as f:
+            f.write(text)
+        cases = [(["import", "levels.txt"], distinct_file(8, 40)), (["clear", "1..40"], distinct_file(9, 40)),
+                 (["move", "1..20", "5"], distinct_file(10, 40)), (["delete", "3..40", "2"], distinct_file(11, 40))]
+        for args, data in cases:
+            with self.subTest(args=args):
+                found = self.logged(*args, data=data)
+                journal, folder = self.data + "-journal", os.path.dirname(self.data)
+                changes = [i for i, (_, kind, path, *_) in enumerate(found)
+                           if path == self.data and kind in ("write", "fallocate", "truncate")]
+                steps = [self.first(found, "write", journal), self.first(found, "sync", journal),
+                         self.first(found, "sync", folder), changes[0], changes[-1], self.last(found, "sync", self.data),
+                         self.first(found, "unlink", journal.removeprefix(folder + "/")),
+                         self.last(found, "sync", folder), self.first(found, "report", "2")]
+                self.assertEqual(steps, sorted(steps), found)
+                self.assertEqual(len(set(steps)), len(steps), found)
+                self.assertEqual(found[-1][1], "report", "nothing after the summary")
+
+    def test_records_that_move_are_written_so_that_none_is_overwritten_before_it_is_copied(self):
+        # Moving up, from the highest down; moving down, from the lowest up;
+        # each write at most as many records as they move.
+        cases = [(["insert", "1..50", "3"], 3, False), (["delete", "1..50", "3"], 3, True),
+                 (["move", "1..30", "10"], 9, False), (["copy", "10..40", "1"], 9, True),
+                 (["insert", "1..9000"], 1, False)]
+        for args, most, rising in cases:
+            with self.subTest(args=args):
+                data = distinct_file(12, 9000, empty=(48, 49, 50, 9000))
+                found = self.logged(*args, data=data)
+                writes = [(offset, length) for _, kind, path, offset, length in found
+                          if kind == "write" and path == self.data]
+                self.assertGreater(len(writes), 1)
+                offsets = [offset for offset, _ in writes]
+                self.assertEqual(offsets, sorted(offsets, reverse=not rising))
+                self.assertLessEqual(max(length for _, length in writes), most * 92)
+
+    def test_a_record_on_its_own_is_on_disk_before_its_summary(self):
+        found = self.logged("import", "5", "-", data=distinct_file(13, 9),
+                            stdin=("flag &h3\n" + "#" * 32 + "\n" + ("." * 32 + "\n") * 21).encode())
+        kinds = [(kind, path) for _, kind, path, *_ in found]
+        self.assertEqual(kinds, [("fallocate", self.data), ("write", self.data), ("sync", self.data), ("report", "2")])
+
+    def test_each_file_replaced_whole_is_on_disk_before_its_rename_and_its_folder_after(self):
+        data = distinct_file(14, 9)
+        for args in (["render", "1..3", "-o", "levels.png"], ["export", "1..9", "--split", "levels"]):
+            with self.subTest(args=args):
+                found = self.logged(*args, data=data)
+                renames = [i for i, (_, kind, *_) in enumerate(found) if kind == "rename"]
+                self.assertEqual(len(renames), 1 if args[0] == "render" else 9)
+                for i in renames:
+                    temporary = os.path.realpath(os.path.join(self.folder, found[i][2].split(">")[0]))
+                    touched = [j for j, (_, _, path, *_) in enumerate(found) if path == temporary]
+                    self.assertEqual(found[touched[-1]][1], "sync", "synced last, then renamed")
+                    self.assertLess(touched[-1], i)
+                folder = os.path.dirname(os.path.realpath(os.path.join(self.folder, found[renames[-1]][2].split(">")[1])))
+                self.assertIn(("sync", folder), [(kind, path) for _, kind, path, *_ in found[renames[-1]:]])
+
+
 def share_case(name, share):
     def case(self):
         self.kill_at_each(name, share, SHARES)

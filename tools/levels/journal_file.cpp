@@ -98,7 +98,7 @@ int openJournal(const std::string& path, int access) {
   if (const int error = files::settleOpenedFile(descriptor, status); error != 0 || !S_ISREG(status.st_mode)) {
     files::closeFile(descriptor);
     throw Failure(path + (error != 0 ? ": cannot open the journal: " + systemText(error)
-                                     : ": is " + fileKind(status.st_mode) + ", not a journal"));
+                                     : ": is not a regular file, so not a journal"));
   }
   return descriptor;
 }

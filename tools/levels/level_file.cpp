@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -217,10 +218,12 @@ void LevelFile::write(int level, const LevelRecord& record, Held heldBy) {
   const files::Transfer written = files::writeAt(descriptor_, bytes.data(), bytes.size(), offset);
   if (written.error != 0) {
     // Without the old bytes only the length goes back, and a record written
-    // in part stays so.
+    // in part stays so where its written bytes lie before the old end.
     const bool restore = oldKept ? written.done > 0 : old.size >= 0;
     const bool putBack = restore && files::putBackOldBytes(descriptor_, old, bytes.size()) == 0;
-    failWrite(level, written.error, written.done > 0 && !(oldKept && putBack), heldBy);
+    auto left = static_cast<off_t>(written.done);
+    if (putBack) left = oldKept ? 0 : std::clamp<off_t>(old.size - offset, 0, left);
+    failWrite(level, written.error, left > 0, heldBy);
   }
   if (heldBy == Held::ByTransfer) {
     keepIfCreated();  // a whole record: the file stays
