@@ -220,9 +220,10 @@ class Journal(unittest.TestCase):
                          (1, "gravlin-levels: gravlin.bin-journal: cannot make the journal: Permission denied; nothing "
                              "is written\n"))
         self.assertEqual(read(self.data), self.old)
-        done = subprocess.run([*runner, program, "-q", "copy", "1", "2"], cwd=self.folder, capture_output=True,
-                              timeout=60)
-        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        # Nor does a change that finds nothing to write.
+        for args in (["copy", "1", "2"], ["insert", "500..600"]):
+            done = subprocess.run([*runner, program, "-q", *args], cwd=self.folder, capture_output=True, timeout=60)
+            self.assertEqual((done.returncode, done.stderr), (0, b""), args)
         self.assertEqual(self.record(2), self.old[start(1):start(1) + RECORD])
 
 

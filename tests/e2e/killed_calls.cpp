@@ -156,29 +156,33 @@ extern "C" int syncfs(int descriptor) {
   return realSync(descriptor);
 }
 
+namespace {
+
+// The mode an open that creates passes last; an open that creates is a
+// call of its own.
+mode_t creating(const char* path, int flags, va_list arguments) {
+  if ((flags & O_CREAT) == 0 && (flags & O_TMPFILE) != O_TMPFILE) return 0;
+  call("create", path, 0, 0);
+  return static_cast<mode_t>(va_arg(arguments, unsigned));
+}
+
+}  // namespace
+
 extern "C" int open(const char* path, int flags, ...) {
   static const auto realOpen = real<Open>("open");
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = static_cast<mode_t>(va_arg(arguments, unsigned));
-    va_end(arguments);
-    call("create", path, 0, 0);
-  }
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = creating(path, flags, arguments);
+  va_end(arguments);
   return realOpen(path, flags, mode);
 }
 
 extern "C" int openat(int folder, const char* path, int flags, ...) {
   static const auto realOpenat = real<Openat>("openat");
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = static_cast<mode_t>(va_arg(arguments, unsigned));
-    va_end(arguments);
-    call("create", path, 0, 0);
-  }
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = creating(path, flags, arguments);
+  va_end(arguments);
   return realOpenat(folder, path, flags, mode);
 }
 

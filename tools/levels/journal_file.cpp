@@ -245,7 +245,10 @@ JournalSlot::JournalSlot(const std::string& dataPath, mode_t mode) : path_(journ
       if (descriptor_ >= 0) RemovedOnSignal::name(path_.c_str());
       if (const int sig = held.release()) RemovedOnSignal::endBy(sig);
       if (descriptor_ < 0 && made != EEXIST) {
-        throw Failure(path_ + ": cannot make the journal: " + systemText(made) + "; nothing is written");
+        // Told once there is something to write: a change that finds
+        // nothing to do needs no journal.
+        unmade_ = made;
+        return;
       }
     }
     if (descriptor_ < 0) {
@@ -271,6 +274,9 @@ JournalSlot::~JournalSlot() {
 }
 
 void JournalSlot::write(ChangeJournal& journal) {
+  if (unmade_ != 0) {
+    throw Failure(path_ + ": cannot make the journal: " + systemText(unmade_) + "; nothing is written");
+  }
   const std::span<const std::uint8_t> bytes = journal.seal();
   int error = files::writeAt(descriptor_, bytes.data(), bytes.size(), 0).error;
   if (error == 0) error = files::syncFile(descriptor_);

@@ -24,8 +24,9 @@ class JournalSlot {
  public:
   // Makes the journal, empty, and locks it; where another change's journal
   // is there, waits for that change to end, or puts it back first when its
-  // writer is gone. `mode` is the data file's. Throws Failure when the
-  // journal cannot be made: nothing is written then.
+  // writer is gone. `mode` is the data file's. A journal that cannot be made
+  // fails the write, before anything is written; a change with nothing to
+  // write needs none.
   JournalSlot(const std::string& dataPath, mode_t mode);
   // A journal not removed stays only once it holds a whole change that may
   // have begun; an empty or unfinished one is removed.
@@ -44,6 +45,7 @@ class JournalSlot {
  private:
   std::string path_;
   int descriptor_ = -1;
+  int unmade_ = 0;  // why the journal could not be made
   bool written_ = false;
 };
 

@@ -286,11 +286,7 @@ void LevelChange::putBack(const ChangeJournal& journal) {
   const bool held = files::lockRangeIfFree(descriptor, oldSize_, beyond, files::LockKind::Write) == 0;
   if (held) held_.emplace_back(oldSize_, beyond);
   putBackChange(descriptor, file_.path(), journal, held);
-  try {
-    file_.sync();
-  } catch (const Failure& failure) {
-    throw Failure(file_.path() + ": cannot sync: " + failure.what());
-  }
+  file_.sync();
   journal_.remove();
 }
 

@@ -227,24 +227,25 @@ void LevelFile::write(int level, const LevelRecord& record, Held heldBy) {
   }
   if (heldBy == Held::ByTransfer) {
     keepIfCreated();  // a whole record: the file stays
-    try {
-      sync();
-    } catch (const Failure& failure) {
-      throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + failure.what() +
-                    " (the record is written, but may not be on disk)");
+    if (const int error = syncError(); error != 0) {
+      throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
+                    " (the record is written, but may not be on the disk)");
     }
   }
   if (const int sig = signalsHeld.release()) throw EndedBySignal{sig};
 }
 
-void LevelFile::sync() {
-  if (const int error = files::syncFile(descriptor_); error != 0) throw Failure(systemText(error));
-  if (madeHere_) {
-    std::string target;
-    if (files::followLinks(path_, files::LinkRule::Any, target) == 0) {
-      if (const int error = files::syncFolder(files::folderOf(target)); error != 0) throw Failure(systemText(error));
-    }
+int LevelFile::syncError() const {
+  if (const int error = files::syncFile(descriptor_); error != 0) return error;
+  std::string target;
+  if (madeHere_ && files::followLinks(path_, files::LinkRule::Any, target) == 0) {
+    return files::syncFolder(files::folderOf(target));
   }
+  return 0;
+}
+
+void LevelFile::sync() {
+  if (const int error = syncError(); error != 0) throw Failure(path_ + ": cannot sync: " + systemText(error));
 }
 
 void LevelFile::close() {

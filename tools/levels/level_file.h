@@ -77,6 +77,8 @@ class LevelFile {
 
  private:
   void openForWriting();
+  // sync()'s error number, 0 when it took.
+  int syncError() const;
   [[noreturn]] void failWrite(int level, int error, bool inPart, Held held);
 
   std::string path_;
