@@ -33,7 +33,7 @@ _gravlin_levels() {
   fi
   case $option in
     -f | --file) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    -o | --output) COMPREPLY=($(compgen -f -X '!*.[pP][nN][gG]' -- "$cur") $(compgen -d -S / -- "$cur")); return ;;
+    -o | --output | --png) COMPREPLY=($(compgen -f -X '!*.[pP][nN][gG]' -- "$cur") $(compgen -d -S / -- "$cur")); return ;;
     -s | --scale | --columns) return ;;
     --split) COMPREPLY=($(compgen -d -S / -- "$cur")); compopt -o nospace 2>/dev/null; return ;;
   esac
@@ -61,7 +61,7 @@ _gravlin_levels() {
     copy | move | swap) options+=" --allow-absent --quiet" ;;
     import) options+=" --check --quiet" ;;
     insert | delete | clear | recover) options+=" --quiet" ;;
-    diff) options+=" --stat" ;;
+    diff) options+=" --stat --png --scale" ;;
     show) options+=" --color= --allow-absent --ruler" ;;
     render) options+=" --output --scale --columns --grid --border --no-labels" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;

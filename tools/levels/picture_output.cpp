@@ -19,19 +19,19 @@
 
 namespace levels_tool {
 
-void replacePicture(const std::string& out, const PictureWriter& write) {
+void replacePicture(const std::string& out, const PictureWriter& write, const std::string& command) {
   std::string path;
   if (const int error = files::followLinks(out, files::LinkRule::NotAnotherUsersInASharedFolder, path); error != 0) {
     if (error == EPERM) {
-      throw Failure("render: " + out +
+      throw Failure(command + ": " + out +
                     ": is a symbolic link of another user in a sticky folder anyone may write; not followed");
     }
-    throw Failure("render: " + out + ": cannot follow: " + systemText(error));
+    throw Failure(command + ": " + out + ": cannot follow: " + systemText(error));
   }
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
-    throw Failure("render: " + out + ": is " + fileKind(existing.st_mode) + ", not a regular file");
+    throw Failure(command + ": " + out + ": is " + fileKind(existing.st_mode) + ", not a regular file");
   }
 
   const std::size_t slash = path.rfind('/');
@@ -49,7 +49,7 @@ void replacePicture(const std::string& out, const PictureWriter& write) {
     const int made = errno;
     if (descriptor >= 0) RemovedOnSignal::name(folder.temporary());
     if (const int sig = held.release()) RemovedOnSignal::endBy(sig);
-    if (descriptor < 0) throw Failure("render: " + out + ": cannot create: " + systemText(made));
+    if (descriptor < 0) throw Failure(command + ": " + out + ": cannot create: " + systemText(made));
   }
 
   std::string complaint;
@@ -78,15 +78,15 @@ void replacePicture(const std::string& out, const PictureWriter& write) {
     if (const int sig = heldToTheEnd.release()) endBySignal(sig);
   }
   if (noMemory) throw std::bad_alloc();
-  if (!complaint.empty()) throw Failure("render: " + out + ": cannot write the picture: " + complaint);
+  if (!complaint.empty()) throw Failure(command + ": " + out + ": cannot write the picture: " + complaint);
 }
 
-void writePictureToStandardOutput(const PictureWriter& write) {
+void writePictureToStandardOutput(const PictureWriter& write, const std::string& command) {
   if (::isatty(STDOUT_FILENO) == 1) {
-    throw Failure("render: standard output is a terminal; send the picture to a file or a pipe");
+    throw Failure(command + ": standard output is a terminal; send the picture to a file or a pipe");
   }
   const std::string complaint = write(STDOUT_FILENO);
-  if (!complaint.empty()) throw Failure("render: standard output: cannot write the picture: " + complaint);
+  if (!complaint.empty()) throw Failure(command + ": standard output: cannot write the picture: " + complaint);
 }
 
 }  // namespace levels_tool

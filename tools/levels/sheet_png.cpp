@@ -82,7 +82,7 @@ constexpr std::size_t IDAT_BYTES = 64 * 1024;
 
 // The sink and the row buffers belong to the caller's frame, so all stay
 // well defined across the longjmp.
-void encode(Sink& sink, const LevelSheet& sheet, std::span<const Shade> shades, std::vector<Shade>& row,
+void encode(Sink& sink, const ShadedPicture& sheet, std::span<const Shade> shades, std::vector<Shade>& row,
             std::vector<Shade>& above, std::vector<png_byte>& packed) {
   png_structp png =
       png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning, &sink, allocate, release);
@@ -135,7 +135,10 @@ void encode(Sink& sink, const LevelSheet& sheet, std::span<const Shade> shades, 
 }  // namespace
 
 std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options) {
-  const LevelSheet sheet(tiles, options);
+  return writePicturePng(descriptor, LevelSheet(tiles, options));
+}
+
+std::string writePicturePng(int descriptor, const ShadedPicture& sheet) {
   std::vector<Shade> row(static_cast<std::size_t>(sheet.size().width));
   std::vector<Shade> above(row.size());
   const std::vector<Shade> shades = sheet.shades();

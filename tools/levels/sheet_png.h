@@ -13,5 +13,7 @@ namespace levels_tool {
 // system's reason for a failed write, or the encoder's complaint), empty
 // when the whole picture was written.
 std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options);
+// The same for any picture in shades.
+std::string writePicturePng(int descriptor, const ShadedPicture& picture);
 
 }  // namespace levels_tool
