@@ -143,12 +143,13 @@ struct Measured {
 };
 
 Measured measuredRun(const std::string& program, const std::vector<std::string>& args, const std::string& out,
-                     int expected = 0) {
+                     int expected = 0, const std::string& preload = "") {
   Measured measured;
   for (int run = 0; run < 3; ++run) {
     const auto started = Clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
+      if (!preload.empty()) ::setenv("LD_PRELOAD", preload.c_str(), 1);
       const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (output < 0 || ::dup2(output, STDOUT_FILENO) < 0) _exit(126);
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -376,6 +377,12 @@ int main(int argc, char** argv) {
     row("a plain program writing the same bytes", ms(plainImport.best), "");
     row("time: import / plain program", timesAsLong(imported.best, plainImport.best), "<= 3.0x");
     row("time: import --check / plain program", timesAsLong(checked.best, plainImport.best), "");
+    // The same import without its journal and syncs (a preloaded library
+    // drops them), side by side on the same file system.
+    const Measured unjournalled = measuredRun(levels, {"--file", full, "import", "-q", document}, "/dev/null", 0,
+                                              besideThis(argv[0], "without-journal.so"));
+    row("the same import without journal and syncs", ms(unjournalled.best), "");
+    row("time: import / without journal and syncs", timesAsLong(imported.best, unjournalled.best), "<= 1.5x");
 
     // diff of two full files, and of the document against the file: the
     // memory they take does not grow with them.
