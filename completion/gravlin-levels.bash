@@ -4,7 +4,7 @@
 
 _gravlin_levels() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="list export import copy move swap insert delete clear show render diff textconv merge help"
+  local commands="list export import copy move swap insert delete clear recover show render diff textconv merge help"
   local file=gravlin.bin command="" option="" i word
 
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -60,7 +60,7 @@ _gravlin_levels() {
     export) options+=" --allow-absent --split" ;;
     copy | move | swap) options+=" --allow-absent --quiet" ;;
     import) options+=" --check --quiet" ;;
-    insert | delete | clear) options+=" --quiet" ;;
+    insert | delete | clear | recover) options+=" --quiet" ;;
     diff) options+=" --stat --png --scale" ;;
     merge) options+=" --cells --quiet" ;;
     show) options+=" --color= --allow-absent --ruler" ;;

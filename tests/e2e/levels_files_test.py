@@ -332,7 +332,7 @@ class LevelFiles(unittest.TestCase):
                 done = self.levels(*args)
                 self.assertEqual((done.returncode, done.stderr), (0, b""), args)
         self.refused(["list", "-q"], "gravlin-levels: list: option '-q' belongs to clear, copy, delete, import, insert, "
-                                     "merge, move and swap; try 'gravlin-levels list --help'\n", status=2)
+                                     "merge, move, recover and swap; try 'gravlin-levels list --help'\n", status=2)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
 #pragma once
-// A file replaced whole: written to a temporary file beside it, flushed to
-// the disk and renamed over it, so that it is either the old file or the
-// whole new one, and the temporary file never stays behind, also when an
-// ending signal ends the program meanwhile (the signal then ends it as it
-// would otherwise). Failures are told of the command, naming the file.
+// A file replaced whole (files::WholeFiles): written to a temporary file
+// beside it, on disk before it is renamed over it, so that it is either the
+// old file or the whole new one, and the temporary file never stays behind,
+// also when an ending signal ends the program meanwhile (the signal then
+// ends it as it would otherwise). Failures are told of the command, naming
+// the file.
 #include <sys/types.h>
 
 #include <functional>
@@ -28,31 +29,9 @@ struct Replacement {
   std::optional<mode_t> mode;
 };
 
-// The new file written and waiting to be renamed into place; removed when
-// it never is.
-class PendingReplacement {
- public:
-  // Anything but a regular file of that name is refused; throws Failure,
-  // or std::bad_alloc when the writer ran out of memory.
-  PendingReplacement(const std::string& out, Replacement how, const ContentWriter& write);
-  ~PendingReplacement();
-  PendingReplacement(const PendingReplacement&) = delete;
-  PendingReplacement& operator=(const PendingReplacement&) = delete;
-
-  // Renames it over the file; throws Failure, the old file left as it was.
-  void commit();
-
- private:
-  void discard();
-
-  std::string out_;
-  Replacement how_;
-  std::string path_;       // the file replaced, a link followed
-  std::string temporary_;  // until renamed or removed
-  int slot_ = -1;
-};
-
-// The same, renamed at once.
+// Anything but a regular file of that name (or, not following links, a
+// link) is refused. Throws Failure, or std::bad_alloc when the writer ran
+// out of memory, the old file left as it was.
 void replaceFile(const std::string& out, const Replacement& how, const ContentWriter& write);
 
 }  // namespace levels_tool

@@ -147,8 +147,12 @@ void exportSplit(const std::string& file, const std::vector<int>& levels, const 
   EndingSignalsHeld held;
   for (const FileLevel& each : found) {
     into.replace(levelFileName(each.level), levelText(each.record));
-    if (const int sig = held.pending()) throw EndedBySignal{sig};
+    if (const int sig = held.pending()) {
+      into.finish();
+      throw EndedBySignal{sig};
+    }
   }
+  into.finish();
 }
 
 ChangeCounts copyLevel(const std::string& file, int from, int to, bool allowAbsent) {

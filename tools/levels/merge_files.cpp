@@ -104,21 +104,20 @@ class Merge {
     mergeOtherBytes();
     mergeLength();
     count();
-    // The new file first, ready to be renamed; then the document, so that
-    // ours is never merged without it.
-    struct stat oursNow {};
-    std::optional<mode_t> mode;
-    if (::fstat(ours_.file.descriptor(), &oursNow) == 0) mode = oursNow.st_mode & 0777;
-    PendingReplacement merged(request_.ours, {"merge", "the merged file", true, mode},
-                              [this](int descriptor) { return writeMerged(descriptor); });
+    // The document first, so that ours is never merged without it (one
+    // whose merged file then failed stays, ours unchanged).
     if (result_.conflicts()) {
       replaceFile(request_.document, {"merge", "the conflicts", false, std::nullopt},
                   [this](int descriptor) { return writeDocument(descriptor); });
     } else {
       removeOldDocument();
     }
+    struct stat oursNow {};
+    std::optional<mode_t> mode;
+    if (::fstat(ours_.file.descriptor(), &oursNow) == 0) mode = oursNow.st_mode & 0777;
+    replaceFile(request_.ours, {"merge", "the merged file", true, mode},
+                [this](int descriptor) { return writeMerged(descriptor); });
     for (SideFile* side : {&base_, &ours_, &theirs_}) side->file.close();
-    merged.commit();
     return result_;
   }
 
