@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "tools/levels/level_change.h"
+#include "tools/levels/store/level_change.h"
 
 namespace levels_tool {
 
