@@ -207,6 +207,38 @@ class LevelFiles(unittest.TestCase):
                          (1, "<stdin>:1:1: a block of the document starts with a line 'level N'\n"))
         self.assertEqual(self.read(), before)
 
+    def test_import_reads_a_file_once_however_named_and_refuses_what_is_no_text(self):
+        data = self.full_file(9, seed=11)
+        self.run_ok("export", "1..3", "--split", "levels")
+        os.symlink(os.path.join("levels", name_of(2)), self.path("2.txt"))
+        self.write("gravlin.bin", self.scrambled(data, seed=12))
+        # The folder, a file in it by another path, and a link to another:
+        # three levels, no clash of a file with itself.
+        self.run_ok("import", "levels", "./levels/" + name_of(1), "2.txt", "levels/",
+                    stderr="imported 3 levels into gravlin.bin (3 changed)\n")
+        self.assertEqual(self.read()[start(1):start(4)], data[start(1):start(4)])
+        # A document on standard input named twice is read once.
+        document = self.run_ok("export", "4..5")
+        done = self.levels("import", "-q", "-", "-", input=document)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+
+        # Piped in without '-': told to add it, nothing read or written.
+        before = self.read()
+        done = self.levels("import", input=document)
+        self.assertEqual((done.returncode, done.stderr.decode()),
+                         (2, "gravlin-levels: import: no level or text given; to read standard input, give '-'; "
+                             "try 'gravlin-levels import --help'\n"))
+        # A data file where a text belongs, named, as a level's text or on
+        # standard input.
+        self.write("old.bin", data)
+        hint = ": a data file, not a text (copy --from copies levels out of one)\n"
+        for args, name in ((["old.bin"], "old.bin"), (["levels", "old.bin"], "old.bin"), (["3", "old.bin"], "old.bin"),
+                           (["-"], "<stdin>"), (["3"], "<stdin>")):
+            with self.subTest(args=args):
+                done = self.levels("import", *args, input=data)
+                self.assertEqual((done.returncode, done.stderr.decode()), (1, "gravlin-levels: import: " + name + hint))
+        self.assertEqual(self.read(), before)
+
     # -- import --check -----------------------------------------------------------------
     def test_check_tells_what_each_level_would_get_and_writes_nothing(self):
         data = bytearray(self.full_file(8, seed=9))
@@ -281,6 +313,13 @@ class LevelFiles(unittest.TestCase):
         self.run_ok("-f", "small.bin", "clear", str(level + 1),
                     stderr=f"cleared 1 level in small.bin (1 new; the file grew from {start(level) + 89} bytes to "
                            f"{start(level + 1) + 89} bytes)\n")
+        # A file the write makes is created; an empty one that was there grows.
+        self.run_ok("-f", "new.bin", "clear", "1", stderr=f"cleared 1 level in new.bin (1 new; the file was created, "
+                                                          f"{size_text(start(1) + 89)})\n")
+        self.write("empty.bin", b"")
+        self.run_ok("-f", "empty.bin", "copy", "--allow-absent", "1..2", "1",
+                    stderr=f"copied levels 1..2 to levels 1..2 in empty.bin (2 new; the file grew from 0 bytes to "
+                           f"{size_text(start(2) + 89)})\n")
         for quiet in ("-q", "--quiet"):
             before = self.read()
             self.run_ok("copy", quiet, "2", "5")

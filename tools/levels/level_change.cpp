@@ -146,6 +146,7 @@ ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes) {
   }
   counts.oldSize = oldSize_;
   counts.newSize = oldSize_;
+  counts.created = file_.created();
   for (const Run& run : runs_) {
     if (run.bytes.empty()) continue;
     counts.newSize = std::max<std::int64_t>(counts.newSize, run.to);
@@ -326,7 +327,8 @@ ChangeCounts writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
 ChangeCounts writeLevel(LevelFile& file, const LevelWrite& write) {
   file.measure();
   const FileLevel old{write.level, file.read(write.level), recordBytesInFile(write.level, file.size())};
-  ChangeCounts counts{1, 0, 0, file.size(), std::max(file.size(), recordOffset(write.level) + RECORD_LENGTH)};
+  ChangeCounts counts{1, 0, 0, file.size(), std::max(file.size(), recordOffset(write.level) + RECORD_LENGTH),
+                      file.created()};
   if (old.state() != RecordState::Present) {
     counts.added = 1;
   } else if (old.record.bytes() != write.record.bytes()) {

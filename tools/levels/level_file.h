@@ -50,6 +50,8 @@ class LevelFile {
   void write(int level, const LevelRecord& record, Held held = Held::ByTransfer);
   // A file this one created is kept from now on, or removed now.
   void keepIfCreated() { created_.clear(); }
+  // Whether this one created the file and its first write is yet to take.
+  bool created() const { return !created_.empty(); }
   void removeIfCreated();
 
   const std::string& path() const { return path_; }
