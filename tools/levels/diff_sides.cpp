@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "tools/levels/file_levels.h"
+#include "tools/levels/form/data_or_text.h"
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_file_name.h"
 #include "tools/levels/form/level_number.h"
@@ -22,8 +23,6 @@
 namespace levels_tool {
 
 namespace {
-
-constexpr std::size_t SNIFFED_BYTES = 64 * 1024;
 
 // Text bytes, and a first line (past comments and empty lines) that starts
 // as a level's text or a document does. An empty file is a data file
@@ -79,7 +78,9 @@ std::vector<SideLevel> readTexts(const std::string& path) {
 
 std::vector<SideLevel> readDataFile(LevelFile& data, std::vector<int> levels) {
   std::vector<SideLevel> found;
-  for (const FileLevel& each : readLevels(data, levels)) found.push_back({each.level, each.record, data.path()});
+  for (const FileLevel& each : readLevels(data, levels)) {
+    found.push_back({each.level, each.record, data.path(), each.state() == RecordState::Partial});
+  }
   return found;
 }
 
@@ -102,7 +103,10 @@ DiffSide readDataFileLevel(const std::string& dataFile, int level) {
   DiffSide side{dataFile, true, {}};
   const std::vector<FileLevel> found = readLevels(data, std::span(&level, 1));
   data.close();
-  if (found.front().state() != RecordState::Absent) side.levels.push_back({level, found.front().record, dataFile});
+  const FileLevel& held = found.front();
+  if (held.state() != RecordState::Absent) {
+    side.levels.push_back({level, held.record, dataFile, held.state() == RecordState::Partial});
+  }
   return side;
 }
 

@@ -20,6 +20,7 @@ struct SideLevel {
   int level = 0;
   LevelRecord record;  // bytes past a data file's end read as 0
   std::string source;  // the file it came from
+  bool partial = false;  // a data file's end cuts its record short
 };
 
 struct DiffSide {

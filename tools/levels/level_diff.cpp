@@ -34,7 +34,8 @@ std::vector<LevelPair> pairsOf(const DiffSide& before, const DiffSide& after) {
 
 std::string header(char mark, const DiffSide& side, const SideLevel* held, int level) {
   const std::string name = held != nullptr ? held->source : side.name;
-  return std::string(3, mark) + " " + name + "\tlevel " + std::to_string(level) + (held ? "" : " (absent)") + "\n";
+  const char* state = held == nullptr ? " (absent)" : held->partial ? " (partial)" : "";
+  return std::string(3, mark) + " " + name + "\tlevel " + std::to_string(level) + state + "\n";
 }
 
 std::string label(const LevelPair& pair) {

@@ -1,13 +1,17 @@
 #include "tools/levels/level_import.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "tools/levels/file_levels.h"
+#include "tools/levels/form/data_or_text.h"
 #include "tools/levels/form/import_plan.h"
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_file_name.h"
@@ -62,12 +66,17 @@ class ImportReading {
   }
 
   void readOperand(const std::string& operand) {
-    for (const std::string& each : textFilesOf(std::string(COMMAND), operand)) readFile(each);
+    for (const std::string& each : textFilesOf(std::string(COMMAND), operand)) {
+      if (readBefore(each)) continue;
+      readFile(each);
+    }
   }
   // One text, its level given.
   void readLevelTextOf(const std::string& source, int level) {
     names_.push_back(sourceName(source));
-    readSingle(readTextSource(std::string(COMMAND), source, LEVEL_TEXT_LIMIT), level);
+    const std::string text = readTextSource(std::string(COMMAND), source, LEVEL_TEXT_LIMIT);
+    refuseDataFile(text);
+    readSingle(text, level);
   }
 
   // The faults, or the writes once every text is read.
@@ -91,6 +100,7 @@ class ImportReading {
     TextSource source(std::string(COMMAND), path);
     std::string text;
     bool more = source.readMore(text, PART, DOCUMENT_LIMIT);
+    refuseDataFile(text);
     // Standard input has no name to take a level from: it is a document.
     if (path != "-" && !isLevelDocument(text)) {
       const std::optional<int> level = levelOfFileName(path);
@@ -126,6 +136,23 @@ class ImportReading {
     }
     reader.finish();
     take(reader.reading());
+  }
+
+  // The same file named twice (by two paths, a link, a folder and a file in
+  // it) is one text, read once; a file that cannot be looked at is read,
+  // to be told as it fails.
+  bool readBefore(const std::string& path) {
+    struct stat named {};
+    const int looked = path == "-" ? ::fstat(STDIN_FILENO, &named) : ::stat(path.c_str(), &named);
+    return looked == 0 && !read_.emplace(named.st_dev, named.st_ino).second;
+  }
+
+  // The file last named, by its first bytes.
+  void refuseDataFile(std::string_view start) const {
+    if (startsAsDataFile(start)) {
+      throw Failure(std::string(COMMAND) + ": " + names_.back() +
+                    ": a data file, not a text (copy --from copies levels out of one)");
+    }
   }
 
   void readSingle(std::string_view text, int level) {
@@ -190,6 +217,7 @@ class ImportReading {
   bool check_;
   std::optional<DataLook> look_;
   std::vector<std::string> names_;
+  std::set<std::pair<dev_t, ino_t>> read_;  // the files read, by identity
   std::vector<Origin> origin_;  // by level
   std::vector<std::string> faults_;
   std::vector<LevelWrite> writes_;
