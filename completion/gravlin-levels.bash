@@ -63,7 +63,7 @@ _gravlin_levels() {
     insert | delete | clear) options+=" --quiet" ;;
     diff) options+=" --stat" ;;
     show) options+=" --color= --allow-absent --ruler" ;;
-    render) options+=" --output --scale --columns --grid --border --no-labels" ;;
+    render) options+=" --output --scale --columns --grid --border --no-labels --allow-absent" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
   esac
   if [[ $cur == -* && $cur != -[0-9]* ]]; then

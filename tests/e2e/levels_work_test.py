@@ -288,6 +288,9 @@ class LevelWork(unittest.TestCase):
         self.ok("-q", "import", "1", input=grid_text(0, random_cells(1)).encode())
         self.ok("-q", "import", "2", input=grid_text(0xA5, random_cells(2)).encode())
         self.ok("render", "1..3", "-o", "sheet.png")
+        # Taken, as the other commands take it: the same picture.
+        self.ok("render", "1..3", "--allow-absent", "-o", "allowed.png")
+        self.assertEqual(self.read("allowed.png"), self.read("sheet.png"))
         width, height, rows = decode_png(self.read("sheet.png"))
         self.assertEqual((width, height), (784, 176 + 18))
         band = [row[:256] for row in rows[176:194]]

@@ -1,5 +1,7 @@
 #include "tools/levels/command_runs.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -83,7 +85,10 @@ void runExport(const CommandLine& line) {
 }
 
 void runImport(const CommandLine& line) {
-  expectOperands(line, 1, line.operands.size(), "no level or text given");
+  // `export ... | gravlin-levels import` reads nothing without '-'.
+  const bool piped = ::isatty(STDIN_FILENO) == 0;
+  expectOperands(line, 1, line.operands.size(),
+                 piped ? "no level or text given; to read standard input, give '-'" : "no level or text given");
   const bool check = line.has(CHECK);
   // A first operand that is a number, or looks like one, is a level: its
   // text follows, or comes on standard input.

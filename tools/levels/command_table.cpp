@@ -96,7 +96,8 @@ constexpr Command COMMANDS[] = {
      "read and checked before the first byte is written, and every level is\n"
      "written, or none when any text is refused, a level comes from two files,\n"
      "or a write fails. No other byte of the data file changes; a missing data\n"
-     "file is created.\n"
+     "file is created. A file named twice is read once; standard input only as\n"
+     "'-'; a data file (a zero byte in its first 64 KiB) is refused.\n"
      "\n"
      "Also taken: '\xE2\x96\x88' for a set cell, CRLF line ends, no line feed at the end, a\n"
      "byte order mark, blanks and tabs at the end of a line and after 'flag', a\n"
@@ -195,7 +196,7 @@ constexpr Command COMMANDS[] = {
      "                          in colour); without it such a level is refused\n"
      "  --ruler                 the editor's screen columns 1 to 32 above the\n"
      "                          rows and its rows 1 to 22 before them\n"},
-    {"render", runRender, {OUTPUT, SCALE, COLUMNS, GRID, BORDER, NO_LABELS},
+    {"render", runRender, {OUTPUT, SCALE, COLUMNS, GRID, BORDER, NO_LABELS, ALLOW_ABSENT},
      "  render LEVELS... -o OUT.png\n"
      "                          a PNG picture of the levels, a labelled sheet of several\n",
      "Usage: gravlin-levels [--file PATH] render LEVELS... -o OUT.png [OPTION...]\n"
@@ -213,7 +214,9 @@ constexpr Command COMMANDS[] = {
      "      --columns N         tiles a row, 1 to 100 (default 3)\n"
      "      --grid              thin lines between the cells (scale 4 or more)\n"
      "      --border            a one-cell light grey frame around each tile\n"
-     "      --no-labels         no label bands\n"},
+     "      --no-labels         no label bands\n"
+     "      --allow-absent      taken, as by the other commands; absent and\n"
+     "                          partial levels are drawn with or without it\n"},
     {"diff", runDiff, {STAT},
      "  diff A B                the levels that differ, as a unified diff of their texts\n",
      "Usage: gravlin-levels [--file PATH] diff A B [--stat]\n"
