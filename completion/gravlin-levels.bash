@@ -10,7 +10,7 @@ _gravlin_levels() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      -f | --file | -o | --output | -s | --scale | --columns | --split)
+      -f | --file | -o | --output | -s | --scale | --columns | --split | --from)
         [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
         [[ $word == -f || $word == --file ]] && ((i + 1 < COMP_CWORD)) && file=${COMP_WORDS[i + 1]}
         ((i++)) ;;
@@ -32,7 +32,7 @@ _gravlin_levels() {
     option=$prev
   fi
   case $option in
-    -f | --file) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    -f | --file | --from) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     -o | --output) COMPREPLY=($(compgen -f -X '!*.[pP][nN][gG]' -- "$cur") $(compgen -d -S / -- "$cur")); return ;;
     -s | --scale | --columns) return ;;
     --split) COMPREPLY=($(compgen -d -S / -- "$cur")); compopt -o nospace 2>/dev/null; return ;;
@@ -58,7 +58,8 @@ _gravlin_levels() {
   case $command in
     list) options+=" --format=" ;;
     export) options+=" --allow-absent --split" ;;
-    copy | move | swap) options+=" --allow-absent --quiet" ;;
+    copy) options+=" --allow-absent --quiet --from" ;;
+    move | swap) options+=" --allow-absent --quiet" ;;
     import) options+=" --check --quiet" ;;
     insert | delete | clear) options+=" --quiet" ;;
     diff) options+=" --stat" ;;

@@ -34,6 +34,7 @@ enum OptionId : int {
   RULER,
   STAT,
   SPLIT,
+  FROM,
 };
 
 // Every option, as getopt_long takes them, ended by a zero entry.
@@ -55,6 +56,7 @@ inline constexpr option OPTIONS[] = {
     {"stat", no_argument, nullptr, STAT},
     {"split", required_argument, nullptr, SPLIT},
     {"quiet", no_argument, nullptr, QUIET},
+    {"from", required_argument, nullptr, FROM},
     {nullptr, 0, nullptr, 0},
 };
 

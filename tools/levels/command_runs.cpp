@@ -108,7 +108,8 @@ void runImport(const CommandLine& line) {
 
 void runCopy(const CommandLine& line) {
   expectOperands(line, 2, 2, "two levels needed, FROM and TO");
-  if (line.operands[1].find("..") != std::string::npos) {
+  // From another file, a level is a range of one.
+  if (line.has(FROM) || line.operands[1].find("..") != std::string::npos) {
     runCopyRange(line);
     return;
   }

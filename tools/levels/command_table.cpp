@@ -112,11 +112,14 @@ constexpr Command COMMANDS[] = {
      "                          flag &h0 -> &h3', 'level 4: unchanged', 'level 9:\n"
      "                          new (the file grows to 8 KiB)'\n"
      "  -q, --quiet             no summary line on standard error\n"},
-    {"copy", runCopy, {ALLOW_ABSENT, QUIET},
+    {"copy", runCopy, {ALLOW_ABSENT, QUIET, FROM},
      "  copy FROM TO            the record of level FROM copied to level TO\n"
-     "  copy A..B TO            levels A to B copied to the levels from TO on\n",
+     "  copy A..B TO            levels A to B copied to the levels from TO on\n"
+     "  copy --from OTHER A[..B] TO\n"
+     "                          levels of another data file copied in\n",
      "Usage: gravlin-levels [--file PATH] copy FROM TO [--allow-absent]\n"
      "       gravlin-levels [--file PATH] copy A..B TO [--allow-absent]\n"
+     "       gravlin-levels [--file PATH] copy --from OTHER A[..B] TO [--allow-absent]\n"
      "\n"
      "Copies the 89 bytes of level FROM's record to level TO; with a range, the\n"
      "records of levels A to B to the levels from TO on, every one read before\n"
@@ -124,6 +127,10 @@ constexpr Command COMMANDS[] = {
      "buffer. All of them are written, or none. No other byte of the data file\n"
      "changes; a missing data file is created.\n"
      "\n"
+     "  --from OTHER            the levels come from the data file OTHER, read\n"
+     "                          under its locks before the data file is locked;\n"
+     "                          OTHER naming the data file itself copies as\n"
+     "                          without it\n"
      "  --allow-absent          a FROM the file does not hold whole reads as\n"
      "                          empty; without it such a level is refused\n"
      "  -q, --quiet             no summary line on standard error\n"},
