@@ -57,7 +57,7 @@ _gravlin_levels() {
   local options="--file --help"
   case $command in
     list) options+=" --format=" ;;
-    export) options+=" --allow-absent --split" ;;
+    export) options+=" --allow-absent --split --prune --quiet" ;;
     copy) options+=" --allow-absent --quiet --from" ;;
     move | swap) options+=" --allow-absent --quiet" ;;
     import) options+=" --check --quiet" ;;

@@ -35,6 +35,7 @@ enum OptionId : int {
   STAT,
   SPLIT,
   FROM,
+  PRUNE,
 };
 
 // Every option, as getopt_long takes them, ended by a zero entry.
@@ -57,6 +58,7 @@ inline constexpr option OPTIONS[] = {
     {"split", required_argument, nullptr, SPLIT},
     {"quiet", no_argument, nullptr, QUIET},
     {"from", required_argument, nullptr, FROM},
+    {"prune", no_argument, nullptr, PRUNE},
     {nullptr, 0, nullptr, 0},
 };
 

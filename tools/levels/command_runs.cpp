@@ -10,10 +10,12 @@
 
 #include "tools/levels/command_operands.h"
 #include "tools/levels/form/level_sheet.h"
+#include "tools/levels/form/levels_named.h"
 #include "tools/levels/form/write_summary.h"
 #include "tools/levels/level_commands.h"
 #include "tools/levels/level_import.h"
 #include "tools/levels/reorder_commands.h"
+#include "tools/levels/standard_output.h"
 #include "tools/levels/written_report.h"
 
 namespace levels_tool {
@@ -76,9 +78,10 @@ void runExport(const CommandLine& line) {
   expectOperands(line, 1, line.operands.size(), "no level given");
   const std::vector<int> levels = levelsOperands(line, 1).levels();
   if (const GivenOption* split = line.last(SPLIT)) {
-    exportSplit(line.file, levels, *split->value, line.has(ALLOW_ABSENT));
+    exportSplit(line.file, levels, *split->value, {line.has(ALLOW_ABSENT), line.has(PRUNE), line.has(QUIET)});
     return;
   }
+  if (line.has(PRUNE)) throw UsageError("export: --prune needs --split DIR, the folder it prunes", "export");
   // One level as it is; several, or a range, as a document.
   const bool document = line.operands.size() > 2 || line.operands[1].find("..") != std::string::npos;
   exportLevels(line.file, levels, document, line.has(ALLOW_ABSENT));
@@ -102,8 +105,15 @@ void runImport(const CommandLine& line) {
     return;
   }
   const std::vector<std::string> texts(line.operands.begin() + 1, line.operands.end());
-  const ChangeCounts counts = importTexts(line.file, texts, check);
-  if (!check) tellWritten(line, "imported " + levelCount(counts.levels) + " into " + line.file, counts);
+  const TextsImported done = importTexts(line.file, texts, check, line.has(QUIET));
+  if (!done.notInTexts.empty() && !line.has(QUIET)) {
+    // A level file taken out of a folder takes nothing out of the data file.
+    const bool several = severalLevels(done.notInTexts);
+    writeStandardError(levelsNamed(done.notInTexts) + " of " + line.file + (several ? " are" : " is") +
+                       (texts.size() == 1 ? " in no file of " + texts.front() : " in none of the texts") +
+                       (several ? " (left as they are)\n" : " (left as it is)\n"));
+  }
+  if (!check) tellWritten(line, "imported " + levelCount(done.counts.levels) + " into " + line.file, done.counts);
 }
 
 void runCopy(const CommandLine& line) {

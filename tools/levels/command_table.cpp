@@ -62,10 +62,11 @@ constexpr Command COMMANDS[] = {
      "  --format=tsv            no header, tab-separated, the flag in decimal\n"
      "  --format=json           an array of objects with the keys level, offset,\n"
      "                          state, flag (decimal) and cells\n"},
-    {"export", runExport, {ALLOW_ABSENT, SPLIT},
+    {"export", runExport, {ALLOW_ABSENT, SPLIT, PRUNE, QUIET},
      "  export LEVELS...        the levels' text form on standard output, or with\n"
      "                          --split DIR a file a level in DIR\n",
-     "Usage: gravlin-levels [--file PATH] export LEVELS... [--allow-absent] [--split DIR]\n"
+     "Usage: gravlin-levels [--file PATH] export LEVELS... [--allow-absent]\n"
+     "                                           [--split DIR [--prune]] [--quiet]\n"
      "\n"
      "Writes one level's text form on standard output: a line 'flag &hXX', then\n"
      "22 lines of 32 characters, '.' for an empty cell and '#' for a set one.\n"
@@ -78,8 +79,12 @@ constexpr Command COMMANDS[] = {
      "                          a level is refused and nothing is written\n"
      "  --split DIR             each level's text form in a file of its own in\n"
      "                          DIR (made when missing): level-00001.txt and on,\n"
-     "                          level-00000.txt, level--01.txt for level -1; each\n"
-     "                          file replaced whole, through a temporary file\n"},
+     "                          level-00000.txt, level--01.txt for level -1; a\n"
+     "                          file that holds the text already left as it is,\n"
+     "                          any other replaced whole, through a temporary file\n"
+     "      --prune             with --split: removes DIR's files of those names\n"
+     "                          for levels not exported\n"
+     "  -q, --quiet             no progress line on a terminal\n"},
     {"import", runImport, {CHECK, QUIET},
      "  import LEVEL [FILE]     one level from its text form in FILE or standard input\n"
      "  import FILE...          documents, texts of single levels and folders of\n"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "tools/levels/ending_signals.h"
@@ -17,6 +18,7 @@
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
 #include "tools/levels/picture_output.h"
+#include "tools/levels/progress_report.h"
 #include "tools/levels/sheet_png.h"
 #include "tools/levels/standard_output.h"
 
@@ -132,17 +134,32 @@ void exportLevels(const std::string& file, const std::vector<int>& levels, bool 
   writeStandardOutput(out);
 }
 
-void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder, bool allowAbsent) {
+void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder,
+                 const SplitOptions& options) {
   LevelFile data(file, LevelFile::Use::Read);
   const std::vector<FileLevel> found = readLevels(data, levels);
   data.close();
-  refuseMissing("export", found, allowAbsent);
+  refuseMissing("export", found, options.allowAbsent);
   LevelFolder into("export", folder);
   // Held over the whole export and looked at between two files, so that
   // a signal never leaves a temporary file or a file cut short.
   EndingSignalsHeld held;
-  for (const FileLevel& each : found) {
-    into.replace(levelFileName(each.level), levelText(each.record));
+  ProgressReport progress("exporting levels", found.size(), options.quiet);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::string name = levelFileName(found[i].level);
+    const std::string text = levelText(found[i].record);
+    if (!into.holds(name, text)) into.replace(name, text);
+    if (const int sig = held.pending()) throw EndedBySignal{sig};
+    progress.advance(i + 1);
+  }
+  progress.finish();
+  if (!options.prune) return;
+  std::vector<bool> exported(static_cast<std::size_t>(HIGHEST_LEVEL - LOWEST_LEVEL + 1));
+  for (int level : levels) exported[static_cast<std::size_t>(level - LOWEST_LEVEL)] = true;
+  for (const std::string& name : into.fileNames()) {
+    const std::optional<int> level = levelOfWrittenName(name);
+    if (!level || exported[static_cast<std::size_t>(*level - LOWEST_LEVEL)]) continue;
+    into.remove(name);
     if (const int sig = held.pending()) throw EndedBySignal{sig};
   }
 }

@@ -28,13 +28,22 @@ void listLevels(const std::string& file, const std::optional<LevelSet>& levels, 
 // One level's text form, or with `document` a document of all the levels.
 // A level the file does not hold whole is refused unless `allowAbsent`.
 void exportLevels(const std::string& file, const std::vector<int>& levels, bool document, bool allowAbsent);
+struct SplitOptions {
+  bool allowAbsent = false;
+  // The folder's files of the names levelFileName() writes for levels not
+  // exported are removed once every level's file is in place.
+  bool prune = false;
+  bool quiet = false;  // no progress line
+};
 // Each level's text form, exactly as a one-level export writes it, in a
 // file of its own in `folder` (made when missing), named by
-// levelFileName(). Each file is replaced through a temporary file renamed
-// over it, so that it is either old or new; an ending signal ends the
-// export between two files. Every level is checked before the first file
-// is written.
-void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder, bool allowAbsent);
+// levelFileName(). A file that holds that text already is left as it is
+// (its bytes and times); any other is replaced through a temporary file
+// renamed over it, so that it is either old or new; an ending signal ends
+// the export between two files. Every level is checked before the first
+// file is written.
+void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder,
+                 const SplitOptions& options);
 ChangeCounts copyLevel(const std::string& file, int from, int to, bool allowAbsent);
 // Empty records, flag 0, all of them or none.
 ChangeCounts clearLevels(const std::string& file, const std::vector<int>& levels);

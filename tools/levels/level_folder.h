@@ -6,6 +6,7 @@
 // temporary file's making and its rename.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace levels_tool {
 
@@ -18,6 +19,12 @@ class LevelFolder {
   // The file `name` in the folder holds `text` from now on, with the
   // permissions files::replacementMode gives it.
   void replace(const std::string& name, std::string_view text);
+  // Whether `name` is a regular file of the folder (not a link) that holds
+  // exactly `text`: one that need not be replaced.
+  bool holds(const std::string& name, std::string_view text) const;
+  // The names of the folder's entries, but its folders.
+  std::vector<std::string> fileNames() const;
+  void remove(const std::string& name);
 
  private:
   std::string command_;

@@ -17,8 +17,10 @@
 #include "tools/levels/form/level_file_name.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
+#include "tools/levels/form/record_state.h"
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
+#include "tools/levels/progress_report.h"
 #include "tools/levels/standard_output.h"
 #include "tools/levels/text_files.h"
 #include "tools/levels/text_source.h"
@@ -65,12 +67,26 @@ class ImportReading {
     origin_.assign(levelIndex(HIGHEST_LEVEL) + 1, Origin{});
   }
 
-  void readOperand(const std::string& operand) {
-    for (const std::string& each : textFilesOf(std::string(COMMAND), operand)) {
-      if (readBefore(each)) continue;
-      readFile(each);
-    }
+  // One file of the operands, unless it was read before.
+  void readOnce(const std::string& path) {
+    if (!readBefore(path)) readFile(path);
   }
+
+  // The levels of a data file of `size` bytes that no text held.
+  std::vector<int> notRead(std::int64_t size) const {
+    const auto held = [this](int level) { return origin_[levelIndex(level)].source >= 0; };
+    int first = 1;
+    for (int level = LOWEST_LEVEL; level < 1; ++level) {
+      if (held(level)) first = LOWEST_LEVEL;
+    }
+    std::vector<int> levels;
+    for (int level = first; level <= lastLevelInFile(size); ++level) {
+      if (!held(level)) levels.push_back(level);
+    }
+    return levels;
+  }
+  // The data file's length as the check found it.
+  std::int64_t lookedSize() const { return look_ ? look_->size() : 0; }
   // One text, its level given.
   void readLevelTextOf(const std::string& source, int level) {
     names_.push_back(sourceName(source));
@@ -243,10 +259,24 @@ ChangeCounts importLevel(const std::string& file, int level, const std::string& 
   return finish(file, reading, check, true);
 }
 
-ChangeCounts importTexts(const std::string& file, std::span<const std::string> operands, bool check) {
+TextsImported importTexts(const std::string& file, std::span<const std::string> operands, bool check, bool quiet) {
   ImportReading reading(file, check);
-  for (const std::string& operand : operands) reading.readOperand(operand);
-  return finish(file, reading, check, false);
+  std::vector<std::string> paths;
+  bool folder = false;
+  for (const std::string& operand : operands) {
+    std::vector<std::string> named = textFilesOf(std::string(COMMAND), operand);
+    folder = folder || named.size() != 1 || named.front() != operand;
+    paths.insert(paths.end(), named.begin(), named.end());
+  }
+  ProgressReport progress("reading texts", paths.size(), quiet);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    reading.readOnce(paths[i]);
+    progress.advance(i + 1);
+  }
+  progress.finish();
+  TextsImported done{finish(file, reading, check, false), {}};
+  if (folder) done.notInTexts = reading.notRead(check ? reading.lookedSize() : done.counts.oldSize);
+  return done;
 }
 
 }  // namespace levels_tool
