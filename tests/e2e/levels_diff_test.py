@@ -19,6 +19,27 @@ def offset(level):
     return 92 * level + 7083
 
 
+def byte_lines(data):
+    """The lines textconv ends with: the first 91 bytes in lines of 16, each
+    gap of 3 bytes after a record that is not all zero, and the lines of 16
+    past the last record's gap that are not all zero."""
+    def line(at, length):
+        chunk = data[at:at + length].ljust(length, b"\0")
+        return "# bytes %d: %s\n" % (at, " ".join("%02x" % b for b in chunk))
+    lines = [line(at, min(16, 91 - at)) for at in range(0, 91, 16)]
+    for level in range(-76, 100000):
+        gap = offset(level) + RECORD
+        if gap >= len(data):
+            break
+        if any(data[gap:gap + 3]):
+            lines.append(line(gap, 3))
+    tail = offset(100000)
+    for at in range(tail, len(data), 16):
+        if any(data[at:at + 16]):
+            lines.append(line(at, 16))
+    return "".join(lines).encode()
+
+
 def set_cell(data, level, x, y, on=True):
     n = 32 * y + x
     at = offset(level) + 1 + n // 8
@@ -201,10 +222,26 @@ class Textconv(unittest.TestCase):
         with open(os.path.join(self.folder, "gravlin.bin"), "wb") as f:
             f.write(data)
         out = self.levels("textconv", "gravlin.bin")
-        self.assertEqual(out, self.levels("export", "--allow-absent", "--", "-76..12"))
-        with open(os.path.join(self.folder, "short.bin"), "wb") as f:
-            f.write(data[:91])  # not even level -76's first byte
-        self.assertEqual(self.levels("textconv", "short.bin"), b"")
+        # The document, then the bytes outside the records.
+        self.assertEqual(out, self.levels("export", "--allow-absent", "--", "-76..12") + b"\n" + byte_lines(data))
+        cases = [
+            (data[:91], byte_lines(data[:91])),  # not even level -76's first byte: only the first 91
+            (data[:40], byte_lines(data[:40])),  # and the rest of them as 0
+            (b"", b""),
+        ]
+        for short, expected in cases:
+            with self.subTest(length=len(short)):
+                with open(os.path.join(self.folder, "short.bin"), "wb") as f:
+                    f.write(short)
+                self.assertEqual(self.levels("textconv", "short.bin"), expected)
+        # Past the last record's gap, the lines that are not all zero.
+        with open(os.path.join(self.folder, "long.bin"), "wb") as f:
+            f.truncate(offset(100000) + 100)
+            f.seek(offset(100000) + 33)
+            f.write(b"\x07")
+        out = self.levels("textconv", "long.bin")
+        self.assertTrue(out.endswith(b"\n\n" + byte_lines(bytes(91)) + b"# bytes %d: 00 07%s\n"
+                                     % (offset(100000) + 32, b" 00" * 14)), out[-300:])
 
     def test_git_diff_and_log_show_the_levels_and_cells_that_changed(self):
         self.git("init", "-q")
@@ -241,6 +278,32 @@ class Textconv(unittest.TestCase):
         # The first commit shows the whole document added, not a binary file.
         self.assertIn("\n+level -76\n+flag &h0\n", log[len(latest):])
         self.assertNotIn("Binary files", log)
+
+    def test_git_diff_shows_a_changed_byte_before_level_1_and_between_two_records(self):
+        self.git("init", "-q")
+        with open(os.path.join(self.folder, ".gitattributes"), "w") as f:
+            f.write("gravlin.bin diff=gravlin\n")
+        self.git("config", "diff.gravlin.textconv", "gravlin-levels textconv")
+        path = os.path.join(self.folder, "gravlin.bin")
+        data = bytearray(offset(9) + RECORD)
+        with open(path, "wb") as f:
+            f.write(data)
+        self.git("add", ".gitattributes", "gravlin.bin")
+        data[20] = 0x41  # in the first 91 bytes
+        data[offset(1) + RECORD + 2] = 0x01  # between levels 1 and 2
+        with open(path, "wb") as f:
+            f.write(data)
+        diff = self.git("diff", "gravlin.bin")
+        changed = [line for line in diff.splitlines() if line[:1] in "+-" and line[:3] not in ("+++", "---")]
+        self.assertEqual(changed, [
+            "-# bytes 16: " + " ".join(["00"] * 16),
+            "+# bytes 16: 00 00 00 00 41 " + " ".join(["00"] * 11),
+            "+# bytes 7264: 00 00 01",
+        ], diff)
+        # The text still imports: the byte lines are comments to it.
+        with open(os.path.join(self.folder, "levels.txt"), "wb") as f:
+            f.write(self.levels("textconv", "gravlin.bin"))
+        self.levels("-q", "-f", "copy.bin", "import", "levels.txt")
 
 if __name__ == "__main__":
     sys.argv.pop(1)  # the editor's path: not needed here

@@ -188,7 +188,7 @@ class LevelFiles(unittest.TestCase):
         with open(self.path("go"), "wb") as go:
             go.write(b"g")
         _, err = p.communicate(timeout=DEADLINE)
-        self.assertEqual((p.returncode, err), (128 + signal.SIGTERM, b""))
+        self.assertEqual((p.returncode, err), (-signal.SIGTERM, b""))
         for level in range(1, 6):
             expected = self.run_ok("export", str(level)) if level <= 3 else b"old\n"
             self.assertEqual(self.read(os.path.join("levels", name_of(level))), expected, level)

@@ -58,8 +58,9 @@ def waiting_on(path):
 
 
 def limited(ignored, size_limit):
-    """In the child: these signals ignored, and no file written past
-    `size_limit` bytes."""
+    """In the child: these signals ignored, no file written past
+    `size_limit` bytes, and no core file from an ending SIGQUIT."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
     for sig in ignored:
         signal.signal(sig, signal.SIG_IGN)
     if size_limit is not None:
@@ -244,7 +245,7 @@ class RecordSafety(unittest.TestCase):
                     p.send_signal(sig)
                     self.let_go()
                     status, _, err = self.finish(p)
-                    self.assertEqual(status, 128 + sig, err)
+                    self.assertEqual(status, -sig, err)
                     self.assertEqual(self.record(12), tool_record())
                     self.assertEqual(len(self.data_bytes()), len(data))
 
@@ -262,8 +263,48 @@ class RecordSafety(unittest.TestCase):
                 p.send_signal(signal.SIGTERM)
                 self.let_go()
                 status, _, err = self.finish(p)
-                self.assertEqual(status, 128 + signal.SIGTERM, err)
+                self.assertEqual(status, -signal.SIGTERM, err)
                 self.assertEqual(self.data_bytes(), SAMPLE)
+
+    def test_a_shell_loop_sees_the_tool_ended_by_the_signal_its_process_group_got(self):
+        # As Ctrl+C (or Ctrl+\\) in a terminal: the signal goes to the shell
+        # and to the tool, halted in its first import. After each import the
+        # loop notes its status and whether the file is as it was. Bash stops
+        # a loop after a child that SIGINT ended (not after one that exited
+        # 130); after SIGQUIT it goes on, having reported the child's end by
+        # the signal.
+        self.make_pause_fifos()
+        document = "".join(f"level {n}\n" + TOOL_TEXT + "\n" for n in (1, 2, 3))
+        with open(os.path.join(self.folder, "levels.txt"), "w") as f:
+            f.write(document)
+        with open(os.path.join(self.folder, "sample.bin"), "wb") as f:
+            f.write(SAMPLE)
+        loop = ('for n in 1 2 3; do "$LEVELS_PROGRAM" -q import levels.txt; status=$?; unset LD_PRELOAD; '
+                'cmp -s gravlin.bin sample.bin; echo "$n $status $?" >> ran; done')
+        for sig, noted in ((signal.SIGINT, None), (signal.SIGQUIT, "1 131 0\n")):
+            with self.subTest(signal=sig.name):
+                self.write_data()
+                ran = os.path.join(self.folder, "ran")
+                if os.path.exists(ran):
+                    os.remove(ran)
+                env = dict(os.environ, LD_PRELOAD=PAUSED_WRITE, GRAVLIN_PAUSE_AT="1", GRAVLIN_PAUSE_DIR=self.folder,
+                           LEVELS_PROGRAM=LEVELS)
+                shell = subprocess.Popen(["bash", "-c", loop], cwd=self.folder, env=env, start_new_session=True,
+                                         stderr=subprocess.PIPE, preexec_fn=lambda: limited((), None))
+                self.processes.append(shell)
+                self.wait_paused()
+                os.killpg(shell.pid, sig)
+                self.let_go()
+                _, err = shell.communicate(timeout=DEADLINE)
+                if noted is None:
+                    self.assertEqual(shell.returncode, -sig, err)
+                    self.assertFalse(os.path.exists(ran), "the loop went on")
+                    self.assertEqual(self.data_bytes(), SAMPLE)
+                else:
+                    self.assertEqual(shell.returncode, 0, err)
+                    self.assertIn(b"Quit", err, "bash saw the tool ended by the signal")
+                    with open(ran) as f:
+                        self.assertEqual(f.readline(), noted, "status 131, the file as it was")
 
     def test_an_ignored_ending_signal_stays_ignored_during_a_tool_write(self):
         # As under nohup, or for a job a script runs in the background.

@@ -1,16 +1,21 @@
 #include "tools/levels/diff_commands.h"
 
+#include <algorithm>
 #include <exception>
 #include <numeric>
 #include <vector>
 
 #include "tools/levels/command_operands.h"
 #include "tools/levels/diff_sides.h"
+#include "tools/levels/file_levels.h"
+#include "tools/levels/file_outside_bytes.h"
+#include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/level_commands.h"
 #include "tools/levels/level_diff.h"
 #include "tools/levels/level_file.h"
+#include "tools/levels/standard_output.h"
 
 namespace levels_tool {
 
@@ -50,17 +55,19 @@ void runDiff(const CommandLine& line) {
 
 void runTextconv(const CommandLine& line) {
   expectOperands(line, 1, 1, "no data file given");
-  const std::string& file = line.operands[1];
-  int last = LOWEST_LEVEL - 1;
-  {
-    LevelFile data(file, LevelFile::Use::Read);
-    last = lastLevelInFile(data.size());
-    data.close();
-  }
-  if (last < LOWEST_LEVEL) return;
-  std::vector<int> levels(static_cast<std::size_t>(last - LOWEST_LEVEL + 1));
+  LevelFile data(line.operands[1], LevelFile::Use::Read);
+  if (data.size() == 0) return;
+  std::vector<int> levels(static_cast<std::size_t>(std::max(0, lastLevelInFile(data.size()) - LOWEST_LEVEL + 1)));
   std::iota(levels.begin(), levels.end(), LOWEST_LEVEL);
-  exportLevels(file, levels, true, true);
+  const std::vector<FileLevel> found = readLevels(data, levels);
+  const OutsideBytes outside = readOutsideBytes(data);
+  data.close();
+  // The bytes outside the records after the levels, as comments, so that
+  // git shows a change of them too.
+  std::string out;
+  addDocument(found, out);
+  if (!found.empty()) out += BLOCK_SEPARATOR;
+  writeStandardOutput(out + outsideText(outside));
 }
 
 }  // namespace levels_tool

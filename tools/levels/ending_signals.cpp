@@ -1,9 +1,26 @@
 #include "tools/levels/ending_signals.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <ctime>
 
 namespace levels_tool {
+
+void endBySignal(int sig) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(sig, &fallback, nullptr);
+  ::raise(sig);
+  // Held (in a handler, or by a hold still in place): delivered once let go.
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  // Not reached for these signals, whose default action ends the program.
+  ::_exit(128 + sig);
+}
 
 EndingSignalsHeld::EndingSignalsHeld() {
   sigemptyset(&held_);

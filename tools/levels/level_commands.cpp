@@ -126,12 +126,16 @@ void exportLevels(const std::string& file, const std::vector<int>& levels, bool 
     return;
   }
   std::string out;
-  for (std::size_t i = 0; i < found.size(); ++i) {
+  addDocument(found, out);
+  writeStandardOutput(out);
+}
+
+void addDocument(std::span<const FileLevel> levels, std::string& out) {
+  for (std::size_t i = 0; i < levels.size(); ++i) {
     if (i > 0) out += BLOCK_SEPARATOR;
-    out += levelBlock(found[i].level, found[i].record);
+    out += levelBlock(levels[i].level, levels[i].record);
     writeWhenFull(out);
   }
-  writeStandardOutput(out);
 }
 
 void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder,

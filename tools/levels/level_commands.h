@@ -28,6 +28,9 @@ void listLevels(const std::string& file, const std::optional<LevelSet>& levels, 
 // One level's text form, or with `document` a document of all the levels.
 // A level the file does not hold whole is refused unless `allowAbsent`.
 void exportLevels(const std::string& file, const std::vector<int>& levels, bool document, bool allowAbsent);
+// The levels as a document's blocks into `out`, which goes to standard
+// output whenever it is full; the rest stays in `out`.
+void addDocument(std::span<const FileLevel> levels, std::string& out);
 struct SplitOptions {
   bool allowAbsent = false;
   // The folder's files of the names levelFileName() writes for levels not

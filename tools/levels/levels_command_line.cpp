@@ -7,6 +7,7 @@
 
 #include "tools/levels/command_line_reading.h"
 #include "tools/levels/command_table.h"
+#include "tools/levels/ending_signals.h"
 #include "tools/levels/form/control_escapes.h"
 #include "tools/levels/levels_failure.h"
 #include "tools/levels/standard_output.h"
@@ -80,7 +81,7 @@ int reportEnd(const std::exception_ptr& end) {
     reportOfProgram(failure.what());
     return EXIT_FAILED;
   } catch (const EndedBySignal& ended) {
-    return 128 + ended.signal;
+    endBySignal(ended.signal);
   } catch (const EndedWithStatus& ended) {
     return ended.status;
   } catch (const Trouble& trouble) {

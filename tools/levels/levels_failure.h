@@ -22,7 +22,7 @@ struct TextRefused : Failure {
 };
 
 // An ending signal (INT, TERM, HUP, QUIT) that arrived while a record was
-// written: the program ends with 128 + its number once the write is whole.
+// written: once the write is whole (or put back), the program ends by it.
 struct EndedBySignal {
   int signal;
 };

@@ -85,12 +85,7 @@ static_assert(std::atomic<const char*>::is_always_lock_free, "read in a signal h
 
 void removeTemporaryAndEnd(int sig) {
   if (const char* name = temporaryPicture.exchange(nullptr)) ::unlink(name);
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(sig, &fallback, nullptr);
-  // In the handler, delivered as it returns; elsewhere, at once.
-  ::raise(sig);
+  endBySignal(sig);
 }
 
 // The handler in place for the ending signals that are not ignored, from
