@@ -10,7 +10,7 @@ _gravlin_levels() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      -f | --file | -o | --output | -s | --scale | --columns | --split | --from)
+      -f | --file | -o | --output | -s | --scale | --columns | --split | --from | --pages)
         [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
         [[ $word == -f || $word == --file ]] && ((i + 1 < COMP_CWORD)) && file=${COMP_WORDS[i + 1]}
         ((i++)) ;;
@@ -34,7 +34,8 @@ _gravlin_levels() {
   case $option in
     -f | --file | --from) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     -o | --output) COMPREPLY=($(compgen -f -X '!*.[pP][nN][gG]' -- "$cur") $(compgen -d -S / -- "$cur")); return ;;
-    -s | --scale | --columns) return ;;
+    -s | --scale | --pages) return ;;
+    --columns) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --split) COMPREPLY=($(compgen -d -S / -- "$cur")); compopt -o nospace 2>/dev/null; return ;;
   esac
   if [[ -n $valued ]]; then
@@ -64,7 +65,7 @@ _gravlin_levels() {
     insert | delete | clear) options+=" --quiet" ;;
     diff) options+=" --stat" ;;
     show) options+=" --color= --allow-absent --ruler" ;;
-    render) options+=" --output --scale --columns --grid --border --no-labels --allow-absent" ;;
+    render) options+=" --output --scale --columns --pages --grid --border --no-labels --allow-absent --quiet" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
   esac
   if [[ $cur == -* && $cur != -[0-9]* ]]; then

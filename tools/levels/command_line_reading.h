@@ -36,6 +36,7 @@ enum OptionId : int {
   SPLIT,
   FROM,
   PRUNE,
+  PAGES,
 };
 
 // Every option, as getopt_long takes them, ended by a zero entry.
@@ -59,6 +60,7 @@ inline constexpr option OPTIONS[] = {
     {"quiet", no_argument, nullptr, QUIET},
     {"from", required_argument, nullptr, FROM},
     {"prune", no_argument, nullptr, PRUNE},
+    {"pages", required_argument, nullptr, PAGES},
     {nullptr, 0, nullptr, 0},
 };
 

@@ -29,10 +29,21 @@ bool endsWithPng(const std::string& name) {
   return end == ".png";
 }
 
+// The most pages: a level each.
+constexpr int MOST_PAGES = HIGHEST_LEVEL - LOWEST_LEVEL + 1;
+
+// --columns auto: each sheet's columns chosen for it.
+bool autoColumnsAsked(const CommandLine& line) {
+  const GivenOption* columns = line.last(COLUMNS);
+  return columns != nullptr && columns->value == "auto";
+}
+
 SheetOptions sheetOptions(const CommandLine& line) {
   SheetOptions options;
   options.scale = numberOption(line, SCALE, DEFAULT_SCALE, LOWEST_SCALE, HIGHEST_SCALE, "the scale");
-  options.columns = numberOption(line, COLUMNS, DEFAULT_COLUMNS, LOWEST_COLUMNS, HIGHEST_COLUMNS, "the columns");
+  if (!autoColumnsAsked(line)) {
+    options.columns = numberOption(line, COLUMNS, DEFAULT_COLUMNS, LOWEST_COLUMNS, HIGHEST_COLUMNS, "the columns");
+  }
   options.grid = line.has(GRID);
   options.border = line.has(BORDER);
   options.labels = !line.has(NO_LABELS);
@@ -63,6 +74,48 @@ void refuseOversizedSheet(std::size_t tiles, const SheetOptions& options) {
                          " pixels; the largest written is " + std::to_string(LARGEST_SHEET_SIDE) + " either way",
                      "render");
   }
+}
+
+// The fewest pages, from `pages` on, whose sheets --columns auto can lay
+// out within VIEWER_SIDE; the largest page decides.
+std::size_t pagesThatFit(std::size_t tiles, std::size_t pages, const SheetOptions& options, std::size_t label) {
+  while (pages < tiles && !autoColumns((tiles + pages - 1) / pages, options, label)) ++pages;
+  return pages;
+}
+
+// Each picture the command line asks for: one named by -o, or with
+// --pages N that many, named from it. Oversized sheets are refused before
+// any file is opened.
+std::vector<RenderedSheet> sheetsOf(const CommandLine& line, const std::vector<int>& levels,
+                                    const SheetOptions& options, const std::string& out) {
+  std::size_t pages = 1;
+  if (line.has(PAGES)) {
+    pages = static_cast<std::size_t>(numberOption(line, PAGES, 1, 1, MOST_PAGES, "the pages"));
+    if (out == "-") throw UsageError("render: --pages writes a file a page, named from -o OUT.png, not '-'", "render");
+    if (pages > levels.size()) {
+      throw UsageError("render: " + levelCount(levels.size()) + " make at most " + std::to_string(levels.size()) +
+                           (levels.size() == 1 ? " page" : " pages") + ", not " + std::to_string(pages),
+                       "render");
+    }
+  }
+  const bool automatic = autoColumnsAsked(line);
+  const std::size_t label = automatic && options.labels ? widestPossibleLabel(levels) : 0;
+  if (automatic) {
+    if (const std::size_t fit = pagesThatFit(levels.size(), pages, options, label); fit != pages) {
+      throw UsageError("render: --columns auto finds no sheet of " + levelCount((levels.size() + pages - 1) / pages) +
+                           " within " + std::to_string(VIEWER_SIDE) + " pixels either way; --pages " +
+                           std::to_string(fit) + " makes sheets that fit",
+                       "render");
+    }
+  }
+  std::vector<RenderedSheet> sheets;
+  for (const SheetPage& page : splitIntoPages(levels.size(), pages)) {
+    RenderedSheet sheet{line.has(PAGES) ? pageName(out, sheets.size() + 1, pages) : out, page, options};
+    if (automatic) sheet.options.columns = *autoColumns(page.count, options, label);
+    refuseOversizedSheet(page.count, sheet.options);
+    sheets.push_back(std::move(sheet));
+  }
+  return sheets;
 }
 
 }  // namespace
@@ -150,8 +203,7 @@ void runRender(const CommandLine& line) {
   const std::vector<int> levels = levelsOperands(line, 1).levels();
   const SheetOptions options = sheetOptions(line);
   const std::string out = pictureName(line);
-  refuseOversizedSheet(levels.size(), options);
-  renderLevels(line.file, levels, out, options);
+  renderLevels(line.file, levels, sheetsOf(line, levels, options, out), line.has(QUIET));
 }
 
 }  // namespace levels_tool

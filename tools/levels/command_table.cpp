@@ -208,7 +208,7 @@ constexpr Command COMMANDS[] = {
      "                          in colour); without it such a level is refused\n"
      "  --ruler                 the editor's screen columns 1 to 32 above the\n"
      "                          rows and its rows 1 to 22 before them\n"},
-    {"render", runRender, {OUTPUT, SCALE, COLUMNS, GRID, BORDER, NO_LABELS, ALLOW_ABSENT},
+    {"render", runRender, {OUTPUT, SCALE, COLUMNS, GRID, BORDER, NO_LABELS, ALLOW_ABSENT, PAGES, QUIET},
      "  render LEVELS... -o OUT.png\n"
      "                          a PNG picture of the levels, a labelled sheet of several\n",
      "Usage: gravlin-levels [--file PATH] render LEVELS... -o OUT.png [OPTION...]\n"
@@ -224,11 +224,17 @@ constexpr Command COMMANDS[] = {
      "                          when that is not a terminal\n"
      "  -s, --scale N           pixels a cell, 1 to 64 (default 8)\n"
      "      --columns N         tiles a row, 1 to 100 (default 3)\n"
+     "      --columns auto      each sheet's tiles a row chosen to make it as near\n"
+     "                          square as it goes, no side over 16384 pixels\n"
+     "      --pages N           N sheets of about as many levels each, named from\n"
+     "                          OUT.png: -o levels.png --pages 3 writes levels-1.png,\n"
+     "                          levels-2.png and levels-3.png\n"
      "      --grid              thin lines between the cells (scale 4 or more)\n"
      "      --border            a one-cell light grey frame around each tile\n"
      "      --no-labels         no label bands\n"
      "      --allow-absent      taken, as by the other commands; absent and\n"
-     "                          partial levels are drawn with or without it\n"},
+     "                          partial levels are drawn with or without it\n"
+     "  -q, --quiet             no progress line on a terminal\n"},
     {"diff", runDiff, {STAT},
      "  diff A B                the levels that differ, as a unified diff of their texts\n",
      "Usage: gravlin-levels [--file PATH] diff A B [--stat]\n"

@@ -194,21 +194,31 @@ void showLevel(const std::string& file, int level, ColourWhen colour, bool allow
   writeStandardOutput(levelPicture(found, {colourWanted(colour), ruler}));
 }
 
-void renderLevels(const std::string& file, const std::vector<int>& levels, const std::string& out,
-                  const SheetOptions& options) {
+void renderLevels(const std::string& file, const std::vector<int>& levels, const std::vector<RenderedSheet>& sheets,
+                  bool quiet) {
   LevelFile data(file, LevelFile::Use::Read);
   const std::vector<FileLevel> tiles = readLevels(data, levels);
-  struct stat existing {};
-  if (out != "-" && ::stat(out.c_str(), &existing) == 0 && data.sameFileAs(existing)) {
-    throw Failure("render: " + out + ": is the data file; the picture would overwrite it");
+  for (const RenderedSheet& sheet : sheets) {
+    struct stat existing {};
+    if (sheet.out != "-" && ::stat(sheet.out.c_str(), &existing) == 0 && data.sameFileAs(existing)) {
+      throw Failure("render: " + sheet.out + ": is the data file; the picture would overwrite it");
+    }
   }
   data.close();
-  const PictureWriter write = [&tiles, &options](int descriptor) { return writeSheetPng(descriptor, tiles, options); };
-  if (out == "-") {
-    writePictureToStandardOutput(write);
-  } else {
-    replacePicture(out, write);
+  ProgressReport progress("rendering levels", tiles.size(), quiet);
+  for (const RenderedSheet& sheet : sheets) {
+    const std::span<const FileLevel> drawn = std::span(tiles).subspan(sheet.page.first, sheet.page.count);
+    const PictureWriter write = [&](int descriptor) {
+      return writeSheetPng(descriptor, drawn, sheet.options,
+                           [&](std::size_t done) { progress.advance(sheet.page.first + done); });
+    };
+    if (sheet.out == "-") {
+      writePictureToStandardOutput(write);
+    } else {
+      replacePicture(sheet.out, write);
+    }
   }
+  progress.finish();
 }
 
 }  // namespace levels_tool

@@ -12,6 +12,7 @@
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/form/level_set.h"
 #include "tools/levels/form/level_sheet.h"
+#include "tools/levels/form/sheet_pages.h"
 #include "tools/levels/level_change.h"
 #include "tools/levels/show_picture.h"
 
@@ -52,8 +53,16 @@ ChangeCounts copyLevel(const std::string& file, int from, int to, bool allowAbse
 ChangeCounts clearLevels(const std::string& file, const std::vector<int>& levels);
 // The level for people; with `ruler` the editor's columns and rows around it.
 void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent, bool ruler);
-// `out` "-" is standard output.
-void renderLevels(const std::string& file, const std::vector<int>& levels, const std::string& out,
-                  const SheetOptions& options);
+// One picture of a render: its name ("-" for standard output), its levels
+// and its layout.
+struct RenderedSheet {
+  std::string out;
+  SheetPage page;
+  SheetOptions options;
+};
+// The levels read once, then each sheet written in turn; unless `quiet`, a
+// progress line over all of their levels shows on a terminal.
+void renderLevels(const std::string& file, const std::vector<int>& levels, const std::vector<RenderedSheet>& sheets,
+                  bool quiet);
 
 }  // namespace levels_tool

@@ -83,7 +83,7 @@ constexpr std::size_t IDAT_BYTES = 64 * 1024;
 // The sink and the row buffers belong to the caller's frame, so all stay
 // well defined across the longjmp.
 void encode(Sink& sink, const LevelSheet& sheet, std::span<const Shade> shades, std::vector<Shade>& row,
-            std::vector<Shade>& above, std::vector<png_byte>& packed) {
+            std::vector<Shade>& above, std::vector<png_byte>& packed, const TilesDrawn& drawn) {
   png_structp png =
       png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning, &sink, allocate, release);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
@@ -120,7 +120,9 @@ void encode(Sink& sink, const LevelSheet& sheet, std::span<const Shade> shades, 
   png_write_info(png, info);
   // Most rows repeat the one above (a cell is `scale` rows high), and so
   // does their packed form.
+  std::size_t tilesDrawn = 0;
   for (std::int64_t y = 0; y < size.height; ++y) {
+    if (drawn && sheet.tilesAbove(y) != tilesDrawn) drawn(tilesDrawn = sheet.tilesAbove(y));
     sheet.row(y, row);
     if (y == 0 || row != above) {
       packRow(row, index, depth, packed);
@@ -134,14 +136,15 @@ void encode(Sink& sink, const LevelSheet& sheet, std::span<const Shade> shades, 
 
 }  // namespace
 
-std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options) {
+std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options,
+                          const TilesDrawn& drawn) {
   const LevelSheet sheet(tiles, options);
   std::vector<Shade> row(static_cast<std::size_t>(sheet.size().width));
   std::vector<Shade> above(row.size());
   const std::vector<Shade> shades = sheet.shades();
   std::vector<png_byte> packed((row.size() * static_cast<std::size_t>(bitDepth(shades.size())) + 7) / 8);
   Sink sink{descriptor, {}};
-  encode(sink, sheet, shades, row, above, packed);
+  encode(sink, sheet, shades, row, above, packed, drawn);
   if (sink.noMemory) throw std::bad_alloc();
   return sink.complaint;
 }

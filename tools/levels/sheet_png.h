@@ -2,6 +2,8 @@
 // The sheet of levels as a PNG file: indexed colour, a palette entry for
 // each shade the sheet has at the fewest bits a pixel that hold them (1, 2
 // or 4), encoded row by row so that no whole picture is held in memory.
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -9,9 +11,13 @@
 
 namespace levels_tool {
 
+// Told how many tiles are drawn whole, as their rows go out.
+using TilesDrawn = std::function<void(std::size_t tiles)>;
+
 // Writes the PNG to an open descriptor. Gives what went wrong (the
 // system's reason for a failed write, or the encoder's complaint), empty
 // when the whole picture was written.
-std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options);
+std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options,
+                          const TilesDrawn& drawn = {});
 
 }  // namespace levels_tool

@@ -82,6 +82,8 @@ class LevelSheet {
   std::vector<Shade> shades() const;
   // Pixel row y, one shade per pixel; row holds the sheet's width.
   void row(std::int64_t y, std::span<Shade> out) const;
+  // The tiles whose every row, label band and all, lies above pixel row y.
+  std::size_t tilesAbove(std::int64_t y) const;
 
  private:
   // Row y of a tile, or of its label band, into the tile's or the label's
