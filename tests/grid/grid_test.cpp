@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -14,23 +16,53 @@
 namespace {
 
 // Counts down the allocations of this test binary: the one that brings it to
-// zero fails as an exhausted heap does. Zero means none fails.
+// zero fails as an exhausted heap does. Zero means none fails. Every form of
+// the global allocation functions is replaced, so that none of them (the
+// test framework's nothrow ones included) hands memory from an allocator of
+// its own to a deallocation of these.
 int allocationsBeforeFailure = 0;
 
-void* allocate(std::size_t size) {
-  if (allocationsBeforeFailure > 0 && --allocationsBeforeFailure == 0) throw std::bad_alloc();
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+void* tryAllocate(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
+  if (allocationsBeforeFailure > 0 && --allocationsBeforeFailure == 0) return nullptr;
+  if (size == 0) size = 1;
+  if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
+  // aligned_alloc takes only a size that is a multiple of the alignment.
+  return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+
+void* allocate(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
+  if (void* memory = tryAllocate(size, alignment)) return memory;
   throw std::bad_alloc();
 }
+
+std::size_t bytes(std::align_val_t alignment) { return static_cast<std::size_t>(alignment); }
 
 }  // namespace
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return tryAllocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return tryAllocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return allocate(size, bytes(alignment)); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return allocate(size, bytes(alignment)); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return tryAllocate(size, bytes(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return tryAllocate(size, bytes(alignment));
+}
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 
@@ -76,6 +108,65 @@ TEST_F(GridState, NoMemoryForEitherArrayStopsWithMemoriaEsaurita) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(device->standardOutput.rfind("\nMemoria esaurita nel modulo GRAVLIN  all'indirizzo ", 0), 0u)
         << device->standardOutput;
+  }
+}
+
+// The replacements above stand for every form the library and the test
+// framework may call: each one takes part in the count-down, and memory from
+// each goes back through its own deallocation (the sanitizers tell a
+// mismatch).
+TEST(AllocationReplacements, EveryFormFailsOnCueAndOtherwiseHandsAlignedMemory) {
+  struct alignas(64) Wide {
+    char bytes[64];
+  };
+  const std::size_t big = 64;
+  const std::align_val_t wide{big};
+  struct Form {
+    const char* name;
+    std::size_t alignment;
+    std::function<void*()> allocate;  // nullptr when it failed without throwing
+    std::function<void(void*)> release;
+  };
+  const auto throwing = [](auto make) {
+    return [make]() -> void* {
+      try {
+        return make();
+      } catch (const std::bad_alloc&) {
+        return nullptr;
+      }
+    };
+  };
+  const Form forms[] = {
+      {"new", 1, throwing([] { return new char; }), [](void* p) { delete static_cast<char*>(p); }},
+      {"new[]", 1, throwing([] { return new char[3]; }), [](void* p) { delete[] static_cast<char*>(p); }},
+      {"nothrow new", 1, [] { return new (std::nothrow) char; }, [](void* p) { delete static_cast<char*>(p); }},
+      {"nothrow new[]", 1, [] { return new (std::nothrow) char[3]; },
+       [](void* p) { delete[] static_cast<char*>(p); }},
+      {"aligned new", big, throwing([] { return new Wide; }), [](void* p) { delete static_cast<Wide*>(p); }},
+      {"aligned new[]", big, throwing([] { return new Wide[3]; }), [](void* p) { delete[] static_cast<Wide*>(p); }},
+      {"aligned nothrow new", big, [] { return new (std::nothrow) Wide; },
+       [](void* p) { delete static_cast<Wide*>(p); }},
+      {"aligned nothrow new[]", big, [] { return new (std::nothrow) Wide[3]; },
+       [](void* p) { delete[] static_cast<Wide*>(p); }},
+      {"operator new, nothrow", 1, [] { return ::operator new(5, std::nothrow); },
+       [](void* p) { ::operator delete(p, std::nothrow); }},
+      {"operator new, aligned, nothrow", big, [wide] { return ::operator new(5, wide, std::nothrow); },
+       [wide](void* p) { ::operator delete(p, wide, std::nothrow); }},
+      {"operator new[], aligned", big, throwing([wide] { return ::operator new[](5, wide); }),
+       [wide](void* p) { ::operator delete[](p, 5, wide); }},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    allocationsBeforeFailure = 1;
+    void* failed = form.allocate();
+    allocationsBeforeFailure = 0;
+    EXPECT_EQ(failed, nullptr) << "an allocation of this form is not counted";
+    if (failed != nullptr) form.release(failed);
+
+    void* memory = form.allocate();
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % form.alignment, 0u);
+    form.release(memory);
   }
 }
 

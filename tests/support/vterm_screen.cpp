@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <clocale>
+#include <cstddef>
+#include <cstdint>
 #include <cuchar>
 #include <cwchar>
 
