@@ -5,6 +5,7 @@
 #include "tools/levels/levels_command_line.h"
 
 int main(int argc, char** argv) {
+  levels_tool::noteCommand(argc, argv);
   // Room for the way out: an allocation that fails gives it back, so that
   // the exception, the put-back of a document and the report find memory.
   if (!console::keepMemoryReserve()) return levels_tool::outOfMemory();

@@ -358,6 +358,54 @@ int main(int argc, char** argv) {
     row("time: import / plain program", timesAsLong(imported.best, plainImport.best), "<= 3.0x");
     row("time: import --check / plain program", timesAsLong(checked.best, plainImport.best), "");
 
+    // diff of two full files, and of the document against the file: the
+    // memory they take does not grow with them.
+    const std::string copy = folder + "/copy.bin";
+    {
+      std::ifstream in(full, std::ios::binary);
+      std::ofstream out(copy, std::ios::binary);
+      out << in.rdbuf();
+    }
+    const Measured files = measuredRun(levels, {"diff", full, copy}, "/dev/null");
+    const Measured againstText = measuredRun(levels, {"diff", document, copy}, "/dev/null");
+    row("diff of two full files", ms(files.best), "");
+    row("its peak memory", std::to_string(files.peakKiB) + " KiB", "<= 32768 KiB");
+    row("diff of the document and the file", ms(againstText.best), "");
+    row("its peak memory", std::to_string(againstText.peakKiB) + " KiB", "<= 32768 KiB");
+
+    // Time that grows with a text's length only: one long comment line, and
+    // many comment lines inside a block, each at two lengths.
+    auto text = [&folder](const std::string& name, const std::string& head, const std::string& piece,
+                          std::size_t count, const std::string& tail) {
+      const std::string path = folder + "/" + name;
+      std::ofstream out(path, std::ios::binary);
+      out << head;
+      for (std::size_t i = 0; i < count; ++i) out << piece;
+      out << tail;
+      return path;
+    };
+    const std::string block = "level 1\nflag &h3\n" + std::string(32, '.') + "\n";
+    const std::string rest = [] {
+      std::string rows;
+      for (int y = 1; y < 22; ++y) rows += std::string(32, '#') + "\n";
+      return rows;
+    }();
+    const std::string lineShort = text("line-32.txt", "# ", std::string(1 << 20, 'x'), 32, "\n" + block + rest);
+    const std::string lineLong = text("line-96.txt", "# ", std::string(1 << 20, 'x'), 96, "\n" + block + rest);
+    const std::string manyShort = text("comments-4m.txt", block, "#\n", 4u << 20, rest);
+    const std::string manyLong = text("comments-12m.txt", block, "#\n", 12u << 20, rest);
+    const Measured line32 = measuredRun(levels, {"--file", full, "import", "--check", lineShort}, "/dev/null");
+    const Measured line96 = measuredRun(levels, {"--file", full, "import", "--check", lineLong}, "/dev/null");
+    const Measured many4 = measuredRun(levels, {"--file", full, "import", "--check", manyShort}, "/dev/null");
+    const Measured many12 = measuredRun(levels, {"--file", full, "import", "--check", manyLong}, "/dev/null");
+    row("import --check, a comment line of 32 MiB", ms(line32.best), "");
+    row("the same, 96 MiB", ms(line96.best), "");
+    row("time: 96 MiB / 32 MiB", timesAsLong(line96.best, line32.best), "~3x");
+    row("import --check, 4 Mi comment lines in a block", ms(many4.best), "");
+    row("the same, 12 Mi lines", ms(many12.best), "");
+    row("time: 12 Mi / 4 Mi lines", timesAsLong(many12.best, many4.best), "~3x");
+    row("peak memory of the 12 Mi lines", std::to_string(many12.peakKiB) + " KiB", "<= 32768 KiB");
+
     // A sheet of 2000 levels at the default scale, beside a short Pillow
     // script that draws the same tiles without labels.
     const std::string sheet = folder + "/sheet.png";

@@ -276,7 +276,7 @@ class LevelFiles(unittest.TestCase):
         # A data file where a text belongs, named, as a level's text or on
         # standard input.
         self.write("old.bin", data)
-        hint = ": a data file, not a text (copy --from copies levels out of one)\n"
+        hint = ": a data file, not a text\n"
         for args, name in ((["old.bin"], "old.bin"), (["levels", "old.bin"], "old.bin"), (["3", "old.bin"], "old.bin"),
                            (["-"], "<stdin>"), (["3"], "<stdin>")):
             with self.subTest(args=args):
@@ -307,16 +307,55 @@ class LevelFiles(unittest.TestCase):
         ])
         self.assertRegex(out.decode().splitlines()[0], r"^level 3: \d+ cells change, flag &h[0-9A-F]+ -> &h3$")
         self.assertEqual(self.read(), before)
-        # A refused text: the rest is still told, and the status is 1.
+        # A refused text, after the good one or before it: no plan is told,
+        # as the import it plans would not be made, and the status is 1.
         self.write("bad.txt", "level 7\nflag 300\n")
-        done = self.levels("import", "--check", "doc.txt", "bad.txt")
-        self.assertEqual((done.returncode, done.stderr.decode()), (1, "bad.txt:2:6: the flag is more than 255 (&hFF)\n"))
-        self.assertEqual(done.stdout, out.replace(b"level 6: unchanged\n", b""))
+        for texts in (["doc.txt", "bad.txt"], ["bad.txt", "doc.txt"]):
+            done = self.levels("import", "--check", *texts)
+            self.assertEqual((done.returncode, done.stderr.decode(), done.stdout),
+                             (1, "bad.txt:2:6: the flag is more than 255 (&hFF)\n", b""), texts)
         # Without a data file every level is new, and none is made.
         done = self.levels("-f", "none.bin", "import", "--check", "level-00006.txt")
         self.assertEqual((done.returncode, done.stdout.decode()),
                          (0, f"level 6: new (the file grows to {size_text(start(6) + 89)})\n"))
         self.assertFalse(os.path.exists(self.path("none.bin")))
+
+    def test_a_folders_file_that_is_not_regular_is_refused_without_waiting(self):
+        data = self.full_file(8, seed=4)
+        os.mkdir(self.path("texts"))
+        self.write("texts/level-00001.txt", self.run_ok("export", "3"))
+        os.mkfifo(self.path("texts", "x.txt"))
+        fifo = "gravlin-levels: import: texts/x.txt: is a FIFO, not a regular file\n"
+        for args, status, message in ((["import", "texts"], 1, fifo), (["import", "--check", "texts"], 1, fifo),
+                                      (["diff", "texts", "gravlin.bin"], 2, fifo.replace("import", "diff"))):
+            with self.subTest(args=args):
+                done = subprocess.run([LEVELS, *args], capture_output=True, cwd=self.folder, timeout=DEADLINE)
+                self.assertEqual((done.returncode, done.stderr.decode(), done.stdout), (status, message, b""))
+                self.assertEqual(self.read(), data)
+        # A FIFO named on the command line is read as it always was: as the
+        # writer at its other end gives it.
+        os.mkfifo(self.path("pipe.txt"))
+        reader = subprocess.Popen([LEVELS, "import", "-q", "pipe.txt"], cwd=self.folder, stderr=subprocess.PIPE)
+        with open(self.path("pipe.txt"), "wb") as pipe:
+            pipe.write(b"level 2\n" + self.run_ok("export", "5"))
+        self.assertEqual((reader.wait(timeout=DEADLINE), reader.stderr.read()), (0, b""))
+        self.assertEqual(self.read()[start(2):start(2) + 89], data[start(5):start(5) + 89])
+
+    def test_the_first_line_that_is_neither_comment_nor_empty_decides_however_far_down(self):
+        data = self.full_file(8, seed=6)
+        leading = "# made by hand, with a long preface\n\n" * 20000  # 760 KiB
+        self.write("x.txt", leading + "level 2\n" + self.run_ok("export", "7").decode())
+        self.write("level-00003.txt", leading + self.run_ok("export", "6").decode())
+        out = self.run_ok("import", "--check", "x.txt")
+        self.assertEqual(out.decode(), plan_line(2, data[start(2):start(2) + 89], data[start(7):start(7) + 89],
+                                                 len(data)) + "\n")
+        # A single level's text is no longer than any level's text may be,
+        # its comments and all; diff reads both as import does.
+        self.refused(["import", "level-00003.txt"],
+                     "gravlin-levels: import: level-00003.txt: longer than any level's text (more than 65536 bytes)\n")
+        done = self.levels("diff", "--stat", "gravlin.bin", "x.txt")
+        self.assertEqual((done.returncode, done.stdout), (1, b"level 2: " + self.levels(
+            "diff", "--stat", "2", "7").stdout.split(b": ", 1)[1]))
 
     def bytes_of(self, name, level):
         """The record a level's block in a document gives, by the tool's
@@ -377,7 +416,7 @@ class LevelFiles(unittest.TestCase):
                 done = self.levels(*args)
                 self.assertEqual((done.returncode, done.stderr), (0, b""), args)
         self.refused(["list", "-q"], "gravlin-levels: list: option '-q' belongs to clear, copy, delete, export, import, "
-                                     "insert, move and swap; try 'gravlin-levels list --help'\n", status=2)
+                                     "insert, move, render and swap; try 'gravlin-levels list --help'\n", status=2)
 
 
 if __name__ == "__main__":

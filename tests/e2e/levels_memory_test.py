@@ -130,6 +130,64 @@ class LevelsUnderMemoryLimits(unittest.TestCase):
             cleared[start(level):start(level) + 89] = bytes(89)
         self.assertEqual(self.data_bytes(), cleared)
 
+    def full_file_and_texts(self):
+        """A full file, its copy, the copy with one level changed, the
+        whole file as a document, and a document of three levels with four
+        million comment lines inside its second block and one comment line
+        of 40 MiB before its first."""
+        data = random.Random(8).randbytes(start(HIGHEST) + 89)
+        with open(self.data, "wb") as f:
+            f.write(data)
+        for name, body in (("copy.bin", data), ("other.bin", data[:start(500)] + bytes(89) + data[start(500) + 89:])):
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(body)
+        with open(os.path.join(self.folder, "all.txt"), "wb") as f:
+            self.assertEqual(subprocess.run([LEVELS, "export", "-76..99999"], stdout=f, cwd=self.folder).returncode, 0)
+        blocks = [block(level, random.Random(level)) for level in (1, 2, 3)]
+        second = blocks[1].split("\n")
+        with open(os.path.join(self.folder, "comments.txt"), "w") as f:
+            f.write("# " + "=" * (40 * MIB) + "\n" + blocks[0] + "\n")
+            f.write("\n".join(second[:5]) + "\n" + "#\n" * 4_000_000 + "\n".join(second[5:]) + "\n" + blocks[2])
+
+    def test_texts_of_any_length_and_diffs_of_full_files_fit_in_32_mib(self):
+        self.full_file_and_texts()
+        plan = self.run_limited(None, "import", "--check", "comments.txt")
+        self.assertEqual((plan.returncode, plan.stderr, plan.stdout.count(b"\n")), (0, b"", 3))
+        cases = [
+            (["import", "--check", "comments.txt"], 0, plan.stdout),
+            (["diff", "comments.txt", "comments.txt"], 0, b""),
+            (["diff", "gravlin.bin", "copy.bin"], 0, b""),
+            (["diff", "all.txt", "copy.bin"], 0, b""),
+            (["diff", "all.txt", "all.txt"], 0, b""),
+            (["diff", "--stat", "gravlin.bin", "other.bin"], 1, b"level 500: "),
+        ]
+        for args, status, out in cases:
+            with self.subTest(args=args):
+                done = self.run_limited(32 * MIB, *args, timeout=120)
+                self.assertEqual((done.returncode, done.stderr), (status, b""))
+                self.assertTrue(done.stdout.startswith(out) and (status == 1 or done.stdout == out), done.stdout[:200])
+
+    def test_diff_that_runs_out_of_memory_ends_in_trouble_never_in_different(self):
+        self.full_file_and_texts()
+        lowest = lowest_start([LEVELS, "--version"], cwd=self.folder, timeout=60)
+        commands = (["diff", "--stat", "comments.txt", "copy.bin"], ["diff", "gravlin.bin", "copy.bin"])
+        whole = {}
+        for args in commands:
+            done = self.run_limited(None, *args, timeout=120)
+            whole[tuple(args)] = (done.returncode, done.stdout, done.stderr)
+        self.assertEqual([status for status, _, _ in whole.values()], [1, 0])
+        seen = set()
+        for limit in range(lowest, lowest + 24 * MIB, MIB):
+            for args in commands:
+                done = self.run_limited(limit, *args, timeout=120)
+                case = f"{' '.join(args)} under {limit // KIB} KiB"
+                if done.returncode != 2:
+                    self.assertEqual((done.returncode, done.stdout, done.stderr), whole[tuple(args)], case)
+                else:
+                    self.assertEqual((done.stdout, done.stderr), (b"", OUT_OF_MEMORY), case)
+                seen.add(done.returncode)
+        self.assertEqual(seen, {0, 1, 2})
+
 
 if __name__ == "__main__":
     sys.argv.pop(1)  # the editor's path: not needed here

@@ -182,17 +182,13 @@ class LevelWork(unittest.TestCase):
         bad = "\n".join(lines).replace("level 29\n", "level 30\n")
         with open(self.path("bad.txt"), "w") as f:
             f.write(bad)
-        # Checked, the blocks read without a fault are planned all the same.
-        good = [n for n in range(-76, 29) if n not in (-66, -26)]
-        plan = "".join(plan_line(n, data[start(n):start(n) + 89], data[start(n):start(n) + 89], len(data)) + "\n"
-                       for n in good)
-        plan += plan_line(30, data[start(30):start(30) + 89], data[start(29):start(29) + 89], len(data)) + "\n"
-        for check, out in (([], b""), (["--check"], plan.encode())):
+        # Checked, the faults are told alike and no plan at all.
+        for check in ([], ["--check"]):
             with self.subTest(check=check):
                 self.failed(["--file", "copy.bin", "import", *check, "bad.txt"],
                             "bad.txt:256:3: 'x' is not a cell ('.' or '#')\n"
                             "bad.txt:1252:6: the flag is more than 255 (&hFF)\n"
-                            "bad.txt:2651:1: level 30 is already at line 2626", out=out)
+                            "bad.txt:2651:1: level 30 is already at line 2626", out=b"")
                 self.assertEqual(self.digest("copy.bin"), before)
 
     def test_import_takes_what_editors_and_people_write_and_export_stays_exact(self):

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "tools/levels/form/level_document.h"
+#include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/level_text.h"
 
 namespace {

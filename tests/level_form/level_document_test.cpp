@@ -117,31 +117,21 @@ TEST(LevelDocument, EachRefusedBlockIsToldAtItsPlace) {
   for (const auto& c : cases) EXPECT_EQ(faults(c.text), c.faults) << c.text.substr(0, 40);
 }
 
-// A document read as an import reads it: in parts of `size` bytes more
-// each time, cut where documentCut says (searching only from the last line
-// feed on), each part with the next one's first line to look at, the last
-// part at the end.
+// A document given to the reader in pieces of `size` bytes, what it found
+// taken after each.
 levels_tool::DocumentReading readInParts(const std::string& text, std::size_t size) {
-  levels_tool::DocumentReader reader;
+  levels_tool::TextReader reader(levels_tool::TextReader::Form::Document);
   levels_tool::DocumentReading all;
   const auto take = [&all, &reader] {
     for (const auto& block : reader.reading().blocks) all.blocks.push_back(block);
     for (const auto& fault : reader.reading().faults) all.faults.push_back(fault);
+    reader.reading() = {};
   };
-  std::string held;
-  std::size_t searched = 0;  // the search goes on from the last line feed
   for (std::size_t at = 0; at < text.size(); at += size) {
-    held += text.substr(at, size);
-    if (const std::size_t cut = levels_tool::documentCut(held, searched); cut > 0) {
-      const std::size_t lookahead = held.find('\n', cut) + 1 - cut;
-      reader.read(std::string_view(held).substr(0, cut + lookahead), lookahead);
-      take();
-      held.erase(0, cut);
-    }
-    searched = held.rfind('\n') == std::string::npos ? 0 : held.rfind('\n');
+    const std::string piece = text.substr(at, size);
+    reader.read(piece);
+    take();
   }
-  reader.read(held);
-  take();
   reader.finish();
   take();
   return all;

@@ -1,5 +1,6 @@
 // The text form of a level: what export writes, what import takes, and the
 // place and reason of everything it refuses.
+#include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/level_text.h"
 
 #include <gtest/gtest.h>

@@ -64,6 +64,30 @@ const GivenOption* CommandLine::last(OptionId id) const {
   return found == options.rend() ? nullptr : &*found;
 }
 
+std::string_view commandWord(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") return i + 1 < argc ? argv[i + 1] : "";
+    if (argument.size() < 2 || argument[0] != '-' || negativeNumber(argument)) return argument;
+    const bool longOption = argument[1] == '-';
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = longOption ? argument.substr(2, equals == std::string_view::npos ? equals : equals - 2) : "";
+    for (std::size_t k = 1; k < argument.size(); ++k) {
+      const option* found = nullptr;
+      for (const option& each : OPTIONS) {
+        if (each.name != nullptr && (longOption ? name == each.name : each.val == argument[k])) found = &each;
+      }
+      // A value of its own in the next argument is passed over.
+      if (found != nullptr && found->has_arg == required_argument) {
+        if (longOption ? equals == std::string_view::npos : k + 1 == argument.size()) ++i;
+        break;
+      }
+      if (longOption) break;
+    }
+  }
+  return "";
+}
+
 CommandLine readCommandLine(int argc, char** argv, bool (*isCommand)(std::string_view)) {
   CommandLine line;
   // A usage error in the options, told of the command when one was given.

@@ -89,4 +89,8 @@ struct CommandLine {
 // message.
 CommandLine readCommandLine(int argc, char** argv, bool (*isCommand)(std::string_view));
 
+// The command the line names, found without taking any memory (for the
+// status of a failure before the line could be read); empty for none.
+std::string_view commandWord(int argc, char** argv);
+
 }  // namespace levels_tool

@@ -15,6 +15,7 @@
 #include "tools/levels/level_commands.h"
 #include "tools/levels/level_diff.h"
 #include "tools/levels/level_file.h"
+#include "tools/levels/levels_failure.h"
 #include "tools/levels/standard_output.h"
 
 namespace levels_tool {
@@ -22,7 +23,6 @@ namespace levels_tool {
 namespace {
 
 constexpr int DIFF_DIFFERENT = 1;
-constexpr int DIFF_TROUBLE = 2;
 
 }  // namespace
 
@@ -41,13 +41,17 @@ void runDiff(const CommandLine& line) {
   bool different = false;
   try {
     if (levels) {
-      different = diffTwoLevels(readDataFileLevel(line.file, first), first, readDataFileLevel(line.file, second),
-                                second, line.has(STAT));
+      const DiffSide data = readDiffSide(line.file, true);
+      different = diffTwoLevels(data, first, data, second, line.has(STAT));
     } else {
       const DiffSide before = readDiffSide(a);
       different = diffLevels(before, readDiffSide(b), line.has(STAT));
     }
-  } catch (const Failure&) {
+  } catch (const EndedBySignal&) {
+    throw;
+  } catch (...) {
+    // Any failure, memory that ran out too, is trouble: 1 says only that
+    // the levels differ.
     throw Trouble{std::current_exception(), DIFF_TROUBLE};
   }
   if (different) throw EndedWithStatus{DIFF_DIFFERENT};

@@ -6,6 +6,9 @@
 
 namespace levels_tool {
 
+// diff's status for any failure, memory that ran out too, as diff(1)'s.
+inline constexpr int DIFF_TROUBLE = 2;
+
 // Ends with status 1 when the levels differ, 2 when they cannot be
 // compared, as diff(1) does.
 void runDiff(const CommandLine& line);

@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <numeric>
 
 #include "tools/levels/file_levels.h"
 #include "tools/levels/form/data_or_text.h"
-#include "tools/levels/form/level_document.h"
-#include "tools/levels/form/level_file_name.h"
+#include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/record_state.h"
@@ -24,6 +22,11 @@ namespace levels_tool {
 
 namespace {
 
+// A data file's levels are read this many at a time.
+constexpr int LEVELS_AT_ONCE = 4096;
+
+std::size_t indexOf(int level) { return static_cast<std::size_t>(level - LOWEST_LEVEL); }
+
 // Text bytes, and a first line (past comments and empty lines) that starts
 // as a level's text or a document does. An empty file is a data file
 // without levels.
@@ -32,65 +35,77 @@ bool isText(const std::vector<std::uint8_t>& bytes) {
     return byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r';
   });
   if (bytes.empty() || !textBytes) return false;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  for (const TextLine& line : textLines(text)) {
+  LineStream lines;
+  lines.add(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  TextLine line;
+  for (bool any = lines.next(line) || lines.last(line); any; any = lines.next(line) || lines.last(line)) {
     if (line.content.empty() || isComment(line)) continue;
     return opensLevelText(line);
   }
   return true;
 }
 
-// A document's levels, or one level's named for it.
-std::vector<SideLevel> readTextFile(const std::string& path) {
-  const std::string text = readTextSource("diff", path, DOCUMENT_LIMIT);
-  if (!isLevelDocument(text)) {
-    const std::optional<int> level = levelOfFileName(path);
-    if (!level) throw TextRefused({faultText(path, {1, 1, std::string(NO_LEVEL_TEXT)})});
-    const LevelReading reading = readLevelText(text);
-    if (reading.fault) throw TextRefused({faultText(path, *reading.fault)});
-    return {{*level, reading.record, path}};
-  }
-  const DocumentReading reading = readLevelDocument(text);
-  if (!reading.faults.empty()) {
-    std::vector<std::string> messages;
-    for (const TextFault& fault : reading.faults) messages.push_back(faultText(path, fault));
-    throw TextRefused(std::move(messages));
-  }
-  std::vector<SideLevel> levels;
-  for (const DocumentBlock& block : reading.blocks) levels.push_back({block.level, block.record, path});
-  return levels;
-}
-
-// Every text of a folder, or the one text; a level in two files refused.
-std::vector<SideLevel> readTexts(const std::string& path) {
-  std::map<int, std::string> fileOf;
-  std::vector<SideLevel> levels;
-  for (const std::string& file : textFilesOf("diff", path)) {
-    for (SideLevel& each : readTextFile(file)) {
-      if (const auto [at, fresh] = fileOf.emplace(each.level, file); !fresh) {
-        throw Failure("diff: " + at->second + " and " + file + " are both level " + std::to_string(each.level));
+// Every text of a folder, or the one text, into the side; a level in two
+// files refused.
+void readTexts(const std::string& path, DiffSide& side) {
+  for (const TextFile& file : textFilesOf("diff", path)) {
+    std::vector<std::string> faults;
+    side.from(file.path);
+    readTextOfLevels("diff", file, std::nullopt, [&](const DocumentReading& found) {
+      for (const TextFault& fault : found.faults) faults.push_back(faultText(file.path, fault));
+      if (!faults.empty()) return;
+      for (const DocumentBlock& block : found.blocks) {
+        if (const std::string* other = side.sourceOf(block.level); other != nullptr && *other != file.path) {
+          throw Failure("diff: " + *other + " and " + file.path + " are both level " + std::to_string(block.level));
+        }
+        side.add(block.level, block.record);
       }
-      levels.push_back(std::move(each));
-    }
+    });
+    if (!faults.empty()) throw TextRefused(std::move(faults));
   }
-  return levels;
 }
-
-std::vector<SideLevel> readDataFile(LevelFile& data, std::vector<int> levels) {
-  std::vector<SideLevel> found;
-  for (const FileLevel& each : readLevels(data, levels)) {
-    found.push_back({each.level, each.record, data.path(), each.state() == RecordState::Partial});
-  }
-  return found;
-}
-
-bool byLevel(const SideLevel& a, const SideLevel& b) { return a.level < b.level; }
 
 }  // namespace
 
-const SideLevel* DiffSide::find(int level) const {
-  const auto found = std::lower_bound(levels.begin(), levels.end(), SideLevel{level, {}, {}}, byLevel);
-  return found != levels.end() && found->level == level ? &*found : nullptr;
+DiffSide::DiffSide(std::string name, bool dataFile) : name(std::move(name)), dataFile(dataFile) {}
+DiffSide::DiffSide(DiffSide&&) noexcept = default;
+DiffSide::~DiffSide() = default;
+
+std::optional<SideLevel> DiffSide::find(int level) const {
+  if (sourceOf(level) == nullptr) return std::nullopt;
+  if (file_) {
+    if (level < windowFirst_ || level >= windowFirst_ + static_cast<int>(window_.size())) {
+      std::vector<int> levels(static_cast<std::size_t>(std::min(LEVELS_AT_ONCE, last_ - level + 1)));
+      std::iota(levels.begin(), levels.end(), level);
+      window_ = readLevels(*file_, levels);
+      windowFirst_ = level;
+    }
+    const FileLevel& read = window_[static_cast<std::size_t>(level - windowFirst_)];
+    return SideLevel{level, read.record, sources_.front(), read.state() == RecordState::Partial};
+  }
+  return SideLevel{level, records_[indexOf(level)], *sourceOf(level)};
+}
+
+const std::string* DiffSide::sourceOf(int level) const {
+  if (file_) return level >= LOWEST_LEVEL && level <= last_ ? &sources_.front() : nullptr;
+  const std::size_t index = indexOf(level);
+  return index < held_.size() && held_[index] >= 0 ? &sources_[static_cast<std::size_t>(held_[index])] : nullptr;
+}
+
+void DiffSide::add(int level, const LevelRecord& record) {
+  if (held_.empty()) {
+    // A text may name any level: room for every one at once.
+    records_.resize(indexOf(HIGHEST_LEVEL) + 1);
+    held_.resize(indexOf(HIGHEST_LEVEL) + 1, -1);
+  }
+  records_[indexOf(level)] = record;
+  held_[indexOf(level)] = static_cast<std::int32_t>(sources_.size()) - 1;
+}
+
+void DiffSide::readFrom(std::unique_ptr<LevelFile> file) {
+  sources_ = {file->path()};
+  last_ = lastLevelInFile(file->size());
+  file_ = std::move(file);
 }
 
 bool isLevelArgument(std::string_view argument) {
@@ -98,37 +113,22 @@ bool isLevelArgument(std::string_view argument) {
   return !argument.empty() && argument.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-DiffSide readDataFileLevel(const std::string& dataFile, int level) {
-  LevelFile data(dataFile, LevelFile::Use::Read);
-  DiffSide side{dataFile, true, {}};
-  const std::vector<FileLevel> found = readLevels(data, std::span(&level, 1));
-  data.close();
-  const FileLevel& held = found.front();
-  if (held.state() != RecordState::Absent) {
-    side.levels.push_back({level, held.record, dataFile, held.state() == RecordState::Partial});
-  }
-  return side;
-}
-
-DiffSide readDiffSide(const std::string& path) {
-  DiffSide side{path, false, {}};
+DiffSide readDiffSide(const std::string& path, bool dataFile) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    side.levels = readTexts(path);
-  } else {
-    LevelFile data(path, LevelFile::Use::Read);
-    if (isText(data.readBytes(0, SNIFFED_BYTES))) {
-      data.close();
-      side.levels = readTexts(path);
-    } else {
-      side.dataFile = true;
-      std::vector<int> levels(static_cast<std::size_t>(std::max(0, lastLevelInFile(data.size()) - LOWEST_LEVEL + 1)));
-      std::iota(levels.begin(), levels.end(), LOWEST_LEVEL);
-      side.levels = readDataFile(data, std::move(levels));
-      data.close();
-    }
+  if (!dataFile && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    DiffSide side{path, false};
+    readTexts(path, side);
+    return side;
   }
-  std::sort(side.levels.begin(), side.levels.end(), byLevel);
+  auto data = std::make_unique<LevelFile>(path, LevelFile::Use::Read);
+  if (!dataFile && isText(data->readBytes(0, SNIFFED_BYTES))) {
+    data->close();
+    DiffSide side{path, false};
+    readTexts(path, side);
+    return side;
+  }
+  DiffSide side{path, true};
+  side.readFrom(std::move(data));
   return side;
 }
 

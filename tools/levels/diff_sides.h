@@ -8,39 +8,68 @@
 // level lies). A text is a document of levels, or one level's text named
 // for its level, as import takes them, and a faulty one is refused as
 // import refuses it.
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "levels/record/record_layout.h"
+#include "tools/levels/form/record_state.h"
+#include "tools/levels/level_file.h"
 
 namespace levels_tool {
 
 struct SideLevel {
   int level = 0;
-  LevelRecord record;  // bytes past a data file's end read as 0
-  std::string source;  // the file it came from
-  bool partial = false;  // a data file's end cuts its record short
+  LevelRecord record;       // bytes past a data file's end read as 0
+  std::string_view source;  // the file it came from
+  bool partial = false;     // a data file's end cuts its record short
 };
 
-struct DiffSide {
+// A data file's levels whose records lie at least in part in it, read a
+// window of them at a time as the comparison walks up, or a text's levels,
+// each once, held by level: memory that does not grow with the file, and
+// for texts a record a level at most.
+class DiffSide {
+ public:
+  DiffSide(std::string name, bool dataFile);
+  DiffSide(DiffSide&&) noexcept;
+  ~DiffSide();
+
   std::string name;  // as given
   bool dataFile = false;
-  // A data file's levels whose records lie at least in part in it, a
-  // text's levels; by level, each once.
-  std::vector<SideLevel> levels;
 
-  // The level, or nullptr when the side does not hold it.
-  const SideLevel* find(int level) const;
+  // The level, or nullopt when the side does not hold it.
+  std::optional<SideLevel> find(int level) const;
+  // The file that gave the level, or nullptr when the side does not hold it.
+  const std::string* sourceOf(int level) const;
+
+  // A text's levels: from now on they come from this file.
+  void from(std::string source) { sources_.push_back(std::move(source)); }
+  // The level's record, from the last file named.
+  void add(int level, const LevelRecord& record);
+  // A data file's levels: those of this open file.
+  void readFrom(std::unique_ptr<LevelFile> file);
+
+ private:
+  std::vector<std::string> sources_;
+  std::vector<LevelRecord> records_;  // a text's, by level from the lowest
+  std::vector<std::int32_t> held_;    // by level: its file in sources_, -1 for none
+  std::unique_ptr<LevelFile> file_;   // a data file's
+  int last_ = 0;                      // its last level
+  mutable int windowFirst_ = 0;       // the levels read last, from this one
+  mutable std::vector<FileLevel> window_;
 };
 
 // Whether the argument is a level (a whole number, with a sign or
 // without), not a path; "./3" is a path.
 bool isLevelArgument(std::string_view argument);
 
-// One level of a data file, held or not.
-DiffSide readDataFileLevel(const std::string& dataFile, int level);
-// The levels a path names. Throws Failure or TextRefused.
-DiffSide readDiffSide(const std::string& path);
+// The levels a path names; with `dataFile`, those of the data file it
+// names, whatever that holds. Throws Failure or TextRefused.
+DiffSide readDiffSide(const std::string& path, bool dataFile = false);
 
 }  // namespace levels_tool

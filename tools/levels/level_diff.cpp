@@ -1,10 +1,11 @@
 #include "tools/levels/level_diff.h"
 
 #include <algorithm>
-#include <set>
+#include <optional>
 #include <string>
 
 #include "tools/levels/form/changed_cells.h"
+#include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/unified_diff.h"
 #include "tools/levels/standard_output.h"
@@ -16,25 +17,23 @@ namespace {
 struct LevelPair {
   int beforeLevel = 0;
   int afterLevel = 0;
-  const SideLevel* before = nullptr;  // nullptr: not held
-  const SideLevel* after = nullptr;
+  std::optional<SideLevel> before;  // nullopt: not held
+  std::optional<SideLevel> after;
 };
 
-std::vector<LevelPair> pairsOf(const DiffSide& before, const DiffSide& after) {
-  std::set<int> levels;
+// Whether the level is compared: two data files compare every level either
+// holds; where a side is a text, the levels the texts hold.
+bool compared(int level, const DiffSide& before, const DiffSide& after) {
   for (const DiffSide* side : {&before, &after}) {
     const bool counts = (before.dataFile && after.dataFile) || !side->dataFile;
-    if (!counts) continue;
-    for (const SideLevel& each : side->levels) levels.insert(each.level);
+    if (counts && side->sourceOf(level) != nullptr) return true;
   }
-  std::vector<LevelPair> pairs;
-  for (int level : levels) pairs.push_back({level, level, before.find(level), after.find(level)});
-  return pairs;
+  return false;
 }
 
-std::string header(char mark, const DiffSide& side, const SideLevel* held, int level) {
-  const std::string name = held != nullptr ? held->source : side.name;
-  const char* state = held == nullptr ? " (absent)" : held->partial ? " (partial)" : "";
+std::string header(char mark, const DiffSide& side, const std::optional<SideLevel>& held, int level) {
+  const std::string name(held ? held->source : side.name);
+  const char* state = !held ? " (absent)" : held->partial ? " (partial)" : "";
   return std::string(3, mark) + " " + name + "\tlevel " + std::to_string(level) + state + "\n";
 }
 
@@ -50,8 +49,8 @@ std::string statLine(const LevelPair& pair, const DiffSide& before, const DiffSi
     const std::string which = pair.beforeLevel == pair.afterLevel ? "" : "level " + std::to_string(level) + " ";
     return name + which + "absent from " + side.name + "\n";
   };
-  if (pair.before == nullptr) return absent(pair.beforeLevel, before);
-  if (pair.after == nullptr) return absent(pair.afterLevel, after);
+  if (!pair.before) return absent(pair.beforeLevel, before);
+  if (!pair.after) return absent(pair.afterLevel, after);
   const int cells = cellsChanged(pair.before->record, pair.after->record);
   std::string line = name;
   if (cells > 0) line += std::to_string(cells) + (cells == 1 ? " cell differs" : " cells differ");
@@ -63,38 +62,43 @@ std::string statLine(const LevelPair& pair, const DiffSide& before, const DiffSi
 }
 
 bool differ(const LevelPair& pair) {
-  if (pair.before == nullptr || pair.after == nullptr) return pair.before != pair.after;
+  if (!pair.before || !pair.after) return pair.before.has_value() != pair.after.has_value();
   return !(pair.before->record == pair.after->record);
 }
 
-bool writeDiff(const std::vector<LevelPair>& pairs, const DiffSide& before, const DiffSide& after, bool stat) {
-  std::string out;
-  bool any = false;
-  for (const LevelPair& pair : pairs) {
-    if (!differ(pair)) continue;
-    any = true;
-    if (stat) {
-      out += statLine(pair, before, after);
-    } else {
-      out += header('-', before, pair.before, pair.beforeLevel);
-      out += header('+', after, pair.after, pair.afterLevel);
-      out += unifiedHunks(pair.before ? levelText(pair.before->record) : "",
-                          pair.after ? levelText(pair.after->record) : "");
-    }
-    writeWhenFull(out);
+// Writes the pair's block or line when its levels differ; whether they do.
+bool writePair(const LevelPair& pair, const DiffSide& before, const DiffSide& after, bool stat, std::string& out) {
+  if (!differ(pair)) return false;
+  if (stat) {
+    out += statLine(pair, before, after);
+  } else {
+    out += header('-', before, pair.before, pair.beforeLevel);
+    out += header('+', after, pair.after, pair.afterLevel);
+    out += unifiedHunks(pair.before ? levelText(pair.before->record) : "", pair.after ? levelText(pair.after->record) : "");
   }
-  writeStandardOutput(out);
-  return any;
+  writeWhenFull(out);
+  return true;
 }
 
 }  // namespace
 
 bool diffLevels(const DiffSide& before, const DiffSide& after, bool stat) {
-  return writeDiff(pairsOf(before, after), before, after, stat);
+  std::string out;
+  bool any = false;
+  for (int level = LOWEST_LEVEL; level <= HIGHEST_LEVEL; ++level) {
+    if (!compared(level, before, after)) continue;
+    any = writePair({level, level, before.find(level), after.find(level)}, before, after, stat, out) || any;
+  }
+  writeStandardOutput(out);
+  return any;
 }
 
 bool diffTwoLevels(const DiffSide& before, int beforeLevel, const DiffSide& after, int afterLevel, bool stat) {
-  return writeDiff({{beforeLevel, afterLevel, before.find(beforeLevel), after.find(afterLevel)}}, before, after, stat);
+  std::string out;
+  const bool any = writePair({beforeLevel, afterLevel, before.find(beforeLevel), after.find(afterLevel)}, before, after,
+                             stat, out);
+  writeStandardOutput(out);
+  return any;
 }
 
 }  // namespace levels_tool

@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "tools/levels/file_levels.h"
-#include "tools/levels/form/data_or_text.h"
 #include "tools/levels/form/import_plan.h"
-#include "tools/levels/form/level_document.h"
-#include "tools/levels/form/level_file_name.h"
+#include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/level_number.h"
-#include "tools/levels/form/level_text.h"
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/level_file.h"
 #include "tools/levels/levels_failure.h"
@@ -30,8 +27,6 @@ namespace levels_tool {
 namespace {
 
 constexpr std::string_view COMMAND = "import";
-// A document is read in parts of about this size.
-constexpr std::size_t PART = 256 * 1024;
 
 std::size_t levelIndex(int level) { return static_cast<std::size_t>(level - LOWEST_LEVEL); }
 
@@ -67,11 +62,15 @@ class ImportReading {
     origin_.assign(levelIndex(HIGHEST_LEVEL) + 1, Origin{});
   }
 
-  // One file of the operands, unless it was read before.
-  void readOnce(const std::string& path) {
-    if (!readBefore(path)) readFile(path);
+  // One file of the operands, unless it was read before: the same file
+  // named twice (by two paths, a link, a folder and a file in it) is one
+  // text. A file that cannot be looked at is read, to be told as it fails.
+  void readOnce(const TextFile& file) {
+    struct stat named {};
+    const int looked = file.path == "-" ? ::fstat(STDIN_FILENO, &named) : ::stat(file.path.c_str(), &named);
+    if (looked == 0 && !read_.emplace(named.st_dev, named.st_ino).second) return;
+    read(file, std::nullopt);
   }
-
   // The levels of a data file of `size` bytes that no text held.
   std::vector<int> notRead(std::int64_t size) const {
     const auto held = [this](int level) { return origin_[levelIndex(level)].source >= 0; };
@@ -88,21 +87,18 @@ class ImportReading {
   // The data file's length as the check found it.
   std::int64_t lookedSize() const { return look_ ? look_->size() : 0; }
   // One text, its level given.
-  void readLevelTextOf(const std::string& source, int level) {
-    names_.push_back(sourceName(source));
-    const std::string text = readTextSource(std::string(COMMAND), source, LEVEL_TEXT_LIMIT);
-    refuseDataFile(text);
-    readSingle(text, level);
-  }
+  void readLevelTextOf(const std::string& source, int level) { read({source, false}, level); }
 
   // The faults, or the writes once every text is read.
   const std::vector<std::string>& faults() const { return faults_; }
   const std::vector<LevelWrite>& writes() const { return writes_; }
   ChangeCounts planned() const { return planned_; }
+  // The plan, held until every text is read and found sound: a refused
+  // import prints none of it.
   void finishPlan() {
-    writeStandardOutput(plan_);
-    plan_.clear();
     if (look_) look_->close();
+    if (faults_.empty()) writeStandardOutput(plan_);
+    plan_.clear();
   }
 
  private:
@@ -111,75 +107,9 @@ class ImportReading {
     int line = 0;
   };
 
-  void readFile(const std::string& path) {
-    names_.push_back(sourceName(path));
-    TextSource source(std::string(COMMAND), path);
-    std::string text;
-    bool more = source.readMore(text, PART, DOCUMENT_LIMIT);
-    refuseDataFile(text);
-    // Standard input has no name to take a level from: it is a document.
-    if (path != "-" && !isLevelDocument(text)) {
-      const std::optional<int> level = levelOfFileName(path);
-      if (!level) {
-        faults_.push_back(faultText(names_.back(), {1, 1, std::string(NO_LEVEL_TEXT)}));
-        return;
-      }
-      while (more && text.size() <= LEVEL_TEXT_LIMIT) more = source.readMore(text, PART, DOCUMENT_LIMIT);
-      if (text.size() > LEVEL_TEXT_LIMIT) {
-        throw Failure(std::string(COMMAND) + ": " + names_.back() + ": longer than any level's text (more than " +
-                      std::to_string(LEVEL_TEXT_LIMIT) + " bytes)");
-      }
-      readSingle(text, *level);
-      return;
-    }
-    DocumentReader reader;
-    // Where the search for a cut goes on once more text came: from the
-    // last line feed, as the line after it is not whole yet.
-    std::size_t searched = 0;
-    for (;;) {
-      const std::size_t cut = more ? documentCut(text, searched) : text.size();
-      if (cut > 0) {
-        // The part with the level line after it, which the next part starts with.
-        const std::size_t lookahead = more ? text.find('\n', cut) + 1 - cut : 0;
-        reader.read(std::string_view(text).substr(0, cut + lookahead), lookahead);
-        take(reader.reading());
-        text.erase(0, cut);
-      }
-      const std::size_t lastFeed = text.rfind('\n');
-      searched = lastFeed == std::string::npos ? 0 : lastFeed;
-      if (!more) break;
-      more = source.readMore(text, PART, DOCUMENT_LIMIT);
-    }
-    reader.finish();
-    take(reader.reading());
-  }
-
-  // The same file named twice (by two paths, a link, a folder and a file in
-  // it) is one text, read once; a file that cannot be looked at is read,
-  // to be told as it fails.
-  bool readBefore(const std::string& path) {
-    struct stat named {};
-    const int looked = path == "-" ? ::fstat(STDIN_FILENO, &named) : ::stat(path.c_str(), &named);
-    return looked == 0 && !read_.emplace(named.st_dev, named.st_ino).second;
-  }
-
-  // The file last named, by its first bytes.
-  void refuseDataFile(std::string_view start) const {
-    if (startsAsDataFile(start)) {
-      throw Failure(std::string(COMMAND) + ": " + names_.back() +
-                    ": a data file, not a text (copy --from copies levels out of one)");
-    }
-  }
-
-  void readSingle(std::string_view text, int level) {
-    const LevelReading reading = readLevelText(text);
-    DocumentReading one;
-    if (reading.fault) {
-      one.faults.push_back(*reading.fault);
-    } else {
-      one.blocks.push_back({level, 1, reading.record});
-    }
-    take(one);
+  void read(const TextFile& file, std::optional<int> level) {
+    names_.push_back(sourceName(file.path));
+    readTextOfLevels(std::string(COMMAND), file, level, [this](const DocumentReading& found) { take(found); });
   }
 
   // A part's blocks and faults, from the last source read.
@@ -199,8 +129,9 @@ class ImportReading {
       origin = {source, block.line};
       taken.push_back(&block);
     }
+    // A refused import plans nothing: its plan would never be printed.
     if (check_) {
-      plan(taken);
+      if (faults_.empty()) plan(taken);
     } else {
       for (const DocumentBlock* block : taken) writes_.push_back({block->level, block->record});
     }
@@ -227,7 +158,6 @@ class ImportReading {
     }
     planned_.oldSize = size;
     planned_.newSize = std::max(planned_.newSize, size);
-    writeWhenFull(plan_);
   }
 
   bool check_;
@@ -261,16 +191,16 @@ ChangeCounts importLevel(const std::string& file, int level, const std::string& 
 
 TextsImported importTexts(const std::string& file, std::span<const std::string> operands, bool check, bool quiet) {
   ImportReading reading(file, check);
-  std::vector<std::string> paths;
+  std::vector<TextFile> texts;
   bool folder = false;
   for (const std::string& operand : operands) {
-    std::vector<std::string> named = textFilesOf(std::string(COMMAND), operand);
-    folder = folder || named.size() != 1 || named.front() != operand;
-    paths.insert(paths.end(), named.begin(), named.end());
+    std::vector<TextFile> named = textFilesOf(std::string(COMMAND), operand);
+    folder = folder || named.size() != 1 || named.front().path != operand;
+    texts.insert(texts.end(), named.begin(), named.end());
   }
-  ProgressReport progress("reading texts", paths.size(), quiet);
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    reading.readOnce(paths[i]);
+  ProgressReport progress("reading texts", texts.size(), quiet);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    reading.readOnce(texts[i]);
     progress.advance(i + 1);
   }
   progress.finish();

@@ -7,6 +7,7 @@
 
 #include "tools/levels/command_line_reading.h"
 #include "tools/levels/command_table.h"
+#include "tools/levels/diff_commands.h"
 #include "tools/levels/ending_signals.h"
 #include "tools/levels/form/control_escapes.h"
 #include "tools/levels/levels_failure.h"
@@ -17,6 +18,8 @@ namespace levels_tool {
 namespace {
 
 constexpr std::string_view PROGRAM = "gravlin-levels";
+// The status of a failure of the command the line names.
+int failureStatus = EXIT_FAILED;
 
 void writeVersion(std::string_view version) {
   writeStandardOutput(std::string(PROGRAM) + " " + std::string(version) + "\n");
@@ -106,10 +109,14 @@ int runReporting(int argc, char** argv, std::string_view version) {
 
 }  // namespace
 
+void noteCommand(int argc, char** argv) {
+  if (commandWord(argc, argv) == "diff") failureStatus = DIFF_TROUBLE;
+}
+
 int outOfMemory() {
   // No memory is needed for it: an unbuffered stream and a fixed text.
   std::fputs("gravlin-levels: out of memory\n", stderr);
-  return EXIT_FAILED;
+  return failureStatus;
 }
 
 int runLevelsTool(int argc, char** argv, std::string_view version) {

@@ -7,7 +7,6 @@
 #include "console/text/cp437.h"
 #include "console/text/digits.h"
 #include "console/text/number_format.h"
-#include "console/text/utf8_sequence.h"
 
 namespace levels_tool {
 
@@ -19,13 +18,6 @@ constexpr std::string_view SET_CELL = "#";
 
 // How the editor's screen shows a set cell, in UTF-8.
 std::string_view fullBlock() { return console::cp437::glyph(console::cp437::FULL_BLOCK); }
-
-// The bytes of the character at s[i]: a whole UTF-8 sequence, or one byte
-// when there is none, so that every byte belongs to some column.
-std::size_t characterLength(std::string_view s, std::size_t i) {
-  const std::size_t length = console::utf8SequenceLength(s, i);
-  return length == 0 ? 1 : length;
-}
 
 // A character as a message names it.
 std::string describe(std::string_view character) {
@@ -40,10 +32,6 @@ std::string describe(std::string_view character) {
   return byte;
 }
 
-std::string counted(int n, std::string_view thing) {
-  return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
-}
-
 bool isCell(std::string_view character) {
   return character == EMPTY_CELL || character == SET_CELL || character == fullBlock();
 }
@@ -52,9 +40,15 @@ std::optional<TextFault> fault(int line, int column, std::string what) {
   return TextFault{line, column, std::move(what)};
 }
 
+}  // namespace
+
+std::string counted(int n, std::string_view thing) {
+  return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
+}
+
 // `flag`, blanks or tabs, then &hXX (hexadecimal, any case, leading zeros
 // allowed) or a decimal number, up to 255.
-std::optional<TextFault> readFlag(const TextLine& line, LevelRecord& record) {
+std::optional<TextFault> readFlagLine(const TextLine& line, LevelRecord& record) {
   std::string_view rest = line.content.substr(FLAG_WORD.size());
   int column = static_cast<int>(FLAG_WORD.size()) + 1;
   if (!rest.empty() && !isBlank(rest.front())) {
@@ -100,7 +94,6 @@ std::optional<TextFault> readFlag(const TextLine& line, LevelRecord& record) {
   return std::nullopt;
 }
 
-// A line of cell characters only: a row, whatever its length.
 bool isRowOfCells(const TextLine& line) {
   const std::string_view content = line.content;
   for (std::size_t i = 0; i < content.size(); i += characterLength(content, i)) {
@@ -108,6 +101,8 @@ bool isRowOfCells(const TextLine& line) {
   }
   return !content.empty();
 }
+
+namespace {
 
 // A row of exactly 32 '.' and '#', as export writes it, read eight cells
 // (one bitmap byte) at a time: a whole file's document has two million
@@ -137,6 +132,8 @@ bool readPlainRow(std::string_view content, int y, LevelRecord& record) {
   return true;
 }
 
+}  // namespace
+
 std::optional<TextFault> readRow(const TextLine& line, int y, LevelRecord& record) {
   const std::string_view content = line.content;
   if (readPlainRow(content, y, record)) return std::nullopt;
@@ -153,38 +150,6 @@ std::optional<TextFault> readRow(const TextLine& line, int y, LevelRecord& recor
   return std::nullopt;
 }
 
-// The next line that is not a comment, from lines[next]; `next` moves past it.
-const TextLine* nextContent(std::span<const TextLine> lines, std::size_t& next) {
-  while (next < lines.size() && isComment(lines[next])) ++next;
-  return next < lines.size() ? &lines[next++] : nullptr;
-}
-
-// Where a text that ends too soon ends: after its last line feed, or after
-// the last character of a last line without one.
-std::optional<TextFault> endFault(std::span<const TextLine> lines, std::string what) {
-  if (lines.empty()) return fault(1, 1, std::move(what));
-  const TextLine& last = lines.back();
-  if (last.lineFeed) return fault(last.number + 1, 1, std::move(what));
-  int columns = 0;
-  for (std::size_t i = 0; i < last.content.size(); i += characterLength(last.content, i)) ++columns;
-  return fault(last.number, columns + 1, std::move(what));
-}
-
-// A block cut short where row y belongs: the next block's level line, or an
-// empty line with nothing but comments before that line or the end.
-std::optional<TextFault> shortBlock(std::span<const TextLine> lines, const TextLine& line, std::size_t next, int y) {
-  // Told only when it is so: this runs for every row of a document.
-  const auto rows = [y] { return counted(y, "row"); };
-  if (isLevelLine(line)) return fault(line.number, 1, "the block has " + rows() + ", not 22");
-  if (!line.content.empty()) return std::nullopt;
-  const TextLine* following = nextContent(lines, next);
-  if (following == nullptr) return fault(line.number, 1, "the text ends after " + rows() + ", not 22");
-  if (isLevelLine(*following)) return fault(line.number, 1, "the block has " + rows() + ", not 22");
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::string flagText(std::uint8_t flag) { return "&h" + console::hexDigits(flag); }
 
 std::string levelText(const LevelRecord& record) {
@@ -196,70 +161,14 @@ std::string levelText(const LevelRecord& record) {
   return text;
 }
 
-std::optional<TextFault> readLevelBlock(std::span<const TextLine> lines, std::size_t& next, LevelRecord& record) {
-  record = LevelRecord{};
-  int y = 0;
-  const TextLine* first = nextContent(lines, next);
-  if (first == nullptr) return endFault(lines, "the text ends after 0 rows, not 22");
-  if (isLevelLine(*first)) return fault(first->number, 1, "the block has 0 rows, not 22");
-  if (first->content.starts_with(FLAG_WORD)) {
-    if (auto found = readFlag(*first, record)) return found;
-  } else {
-    // Without a flag line the level starts with its first row.
-    if (first->content.empty() || !isCell(first->content.substr(0, characterLength(first->content, 0)))) {
-      return fault(first->number, 1, "the first line is neither 'flag &hXX' nor a row of cells");
-    }
-    if (auto found = readRow(*first, y++, record)) return found;
-  }
-  for (; y < RECORD_ROWS; ++y) {
-    const TextLine* line = nextContent(lines, next);
-    if (line == nullptr) return endFault(lines, "the text ends after " + counted(y, "row") + ", not 22");
-    if (auto found = shortBlock(lines, *line, next, y)) return found;
-    if (auto found = readRow(*line, y, record)) return found;
-  }
-  if (next < lines.size() && !isComment(lines[next]) && isRowOfCells(lines[next])) {
-    return fault(lines[next].number, 1, "the block has more than 22 rows");
-  }
-  return std::nullopt;
-}
-
-std::optional<TextFault> passOverGap(std::span<const TextLine> lines, std::size_t& next) {
-  bool empty = false;
-  for (; next < lines.size(); ++next) {
-    const TextLine& line = lines[next];
-    if (isComment(line)) {
-      empty = false;
-    } else if (line.content.empty()) {
-      if (empty) return fault(line.number, 1, "a second empty line follows the last row");
-      empty = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return std::nullopt;
-}
-
-LevelReading readLevelText(std::string_view text) {
-  LevelReading reading;
-  if (text.empty()) {
-    reading.fault = fault(1, 1, "the text is empty");
-    return reading;
-  }
-  const std::vector<TextLine> lines = textLines(text);
-  std::size_t next = 0;
-  if (const TextLine* first = nextContent(lines, next); first != nullptr && isLevelLine(*first)) {
-    reading.fault = fault(first->number, 1, "a 'level' line starts a document of levels; import it without a level");
-    return reading;
-  }
-  next = 0;
-  reading.fault = readLevelBlock(lines, next, reading.record);
-  if (!reading.fault) reading.fault = passOverGap(lines, next);
-  if (!reading.fault && next < lines.size()) reading.fault = fault(lines[next].number, 1, "text follows the last row");
-  return reading;
-}
-
 std::string faultText(std::string_view source, const TextFault& fault) {
   return std::string(source) + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " + fault.what;
+}
+
+bool startsFlagLine(const TextLine& line) { return line.content.starts_with(FLAG_WORD); }
+
+bool startsWithCell(const TextLine& line) {
+  return !line.content.empty() && isCell(line.content.substr(0, characterLength(line.content, 0)));
 }
 
 bool opensLevelText(const TextLine& line) {

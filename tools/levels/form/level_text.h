@@ -12,7 +12,6 @@
 // fault at a line and column.
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,20 +35,19 @@ struct TextFault {
   std::string what;
 };
 
-struct LevelReading {
-  LevelRecord record;              // meaningful only without a fault
-  std::optional<TextFault> fault;  // the first fault in the text
-};
-
-LevelReading readLevelText(std::string_view text);
-
-// The flag line (if any) and the 22 rows starting at lines[next], comments
-// passed over; `next` ends after the last row.
-std::optional<TextFault> readLevelBlock(std::span<const TextLine> lines, std::size_t& next, LevelRecord& record);
-
-// What may follow a level's last row: comments and at most one empty line
-// in a row. Passes over them from lines[next]; a fault for a second empty line.
-std::optional<TextFault> passOverGap(std::span<const TextLine> lines, std::size_t& next);
+// The lines of a level's text on their own (the order they come in is the
+// reader's, level_reader.h): the flag line, and row y of the picture. A
+// fault, or nullopt with the record's flag or row set.
+std::optional<TextFault> readFlagLine(const TextLine& line, LevelRecord& record);
+std::optional<TextFault> readRow(const TextLine& line, int y, LevelRecord& record);
+// A `flag` line, as its start tells.
+bool startsFlagLine(const TextLine& line);
+// The line starts with a cell character.
+bool startsWithCell(const TextLine& line);
+// A line of cell characters only: a row, whatever its length.
+bool isRowOfCells(const TextLine& line);
+// "3 rows", "1 row".
+std::string counted(int n, std::string_view thing);
 
 // Whether a line may open a level's text or a document, comments and empty
 // lines passed over: a `level` or `flag` line, or a row of cells.

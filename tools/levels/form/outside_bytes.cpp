@@ -194,10 +194,10 @@ void readByteLines(std::string_view text, OutsideReading& into, int firstLine) {
                                           text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
     counted = start;
     const std::size_t end = text.find('\n', start);
-    const std::vector<TextLine> lines = textLines(text.substr(start, end == std::string_view::npos ? end : end - start), number);
+    const TextLine line = lineOf(text.substr(start, end == std::string_view::npos ? end : end - start), number);
     start = end == std::string_view::npos ? text.size() : end + 1;
-    if (lines.empty() || !isByteLine(lines.front().content)) continue;
-    const ByteLineReading reading = readByteLine(lines.front());
+    if (!isByteLine(line.content)) continue;
+    const ByteLineReading reading = readByteLine(line);
     if (reading.fault) {
       into.faults.push_back(*reading.fault);
       continue;

@@ -1,25 +1,154 @@
 #include "tools/levels/form/text_lines.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "console/text/utf8_sequence.h"
+
 namespace levels_tool {
 
 namespace {
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
+bool isTrailing(char c) { return isBlank(c) || c == '\r'; }
+
+std::string_view trimmed(std::string_view content) {
+  while (!content.empty() && isTrailing(content.back())) content.remove_suffix(1);
+  return content;
+}
+
 }  // namespace
 
-std::vector<TextLine> textLines(std::string_view text, int firstNumber) {
-  if (text.starts_with(BYTE_ORDER_MARK)) text.remove_prefix(BYTE_ORDER_MARK.size());
-  std::vector<TextLine> lines;
-  std::size_t next = 0;
-  while (next < text.size()) {
-    const std::size_t end = text.find('\n', next);
-    std::string_view content = text.substr(next, end == std::string_view::npos ? std::string_view::npos : end - next);
-    next = end == std::string_view::npos ? text.size() : end + 1;
-    while (!content.empty() && (isBlank(content.back()) || content.back() == '\r')) content.remove_suffix(1);
-    lines.push_back({content, firstNumber + static_cast<int>(lines.size()), end != std::string_view::npos});
+std::size_t characterLength(std::string_view s, std::size_t i) {
+  const std::size_t length = console::utf8SequenceLength(s, i);
+  return length == 0 ? 1 : length;
+}
+
+void LineStream::add(std::string_view bytes) {
+  bytes_ = bytes;
+  anyByte_ = anyByte_ || !bytes.empty();
+}
+
+bool LineStream::next(TextLine& line) {
+  if (heldTaken_) {
+    held_.clear();
+    holding_ = heldTaken_ = counting_ = false;
+    beyond_ = trailing_ = 0;
+    columnsBeyond_ = 0;
+    pending_.clear();
   }
-  return lines;
+  if (bytes_.empty()) return false;
+  const void* feed = std::memchr(bytes_.data(), '\n', bytes_.size());
+  if (feed == nullptr) {
+    hold(bytes_);
+    holding_ = true;
+    bytes_ = {};
+    return false;
+  }
+  const auto end = static_cast<std::size_t>(static_cast<const char*>(feed) - bytes_.data());
+  const std::string_view piece = bytes_.substr(0, end);
+  bytes_.remove_prefix(end + 1);
+  if (!holding_ && piece.size() <= LINE_HELD) {
+    line = made(piece, true);
+    return true;
+  }
+  hold(piece);
+  heldTaken_ = true;
+  line = made(held_, true);
+  return true;
+}
+
+bool LineStream::last(TextLine& line) {
+  if (!holding_ || heldTaken_) return false;
+  // A text of a byte order mark alone has no line.
+  if (number_ == 0 && held_ == BYTE_ORDER_MARK && beyond_ == 0 && trailing_ == 0) return false;
+  heldTaken_ = true;
+  line = made(held_, false);
+  return true;
+}
+
+void LineStream::hold(std::string_view bytes) {
+  if (held_.size() < LINE_HELD) {
+    const std::size_t taken = std::min(LINE_HELD - held_.size(), bytes.size());
+    held_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (bytes.empty()) return;
+  }
+  if (!counting_) {
+    // The line goes on past what is held: its characters are counted from
+    // here on, should a fault at its end need them.
+    counting_ = true;
+    countCharacters(held_);
+  }
+  countCharacters(bytes);
+  std::size_t run = 0;
+  while (run < bytes.size() && isTrailing(bytes[bytes.size() - 1 - run])) ++run;
+  if (run == bytes.size()) {
+    trailing_ += run;
+  } else {
+    beyond_ += trailing_ + bytes.size() - run;
+    trailing_ = run;
+  }
+}
+
+void LineStream::countCharacters(std::string_view bytes) {
+  if (!pending_.empty()) {
+    // A character begun at the end of the bytes before: its first bytes
+    // with the next ones.
+    const std::size_t before = pending_.size();
+    const std::string joined = pending_ + std::string(bytes.substr(0, 3));
+    pending_.clear();
+    std::size_t i = 0;
+    while (i < before) {
+      const console::Utf8Sequence sequence = console::utf8SequenceAt(joined, i);
+      if (sequence.form == console::Utf8Sequence::Form::Cut) {
+        pending_ = joined.substr(i);
+        return;
+      }
+      ++columnsBeyond_;
+      i += sequence.form == console::Utf8Sequence::Form::Whole ? sequence.length : 1;
+    }
+    bytes.remove_prefix(i - before);
+  }
+  for (std::size_t i = 0; i < bytes.size();) {
+    const console::Utf8Sequence sequence = console::utf8SequenceAt(bytes, i);
+    if (sequence.form == console::Utf8Sequence::Form::Cut) {
+      pending_ = bytes.substr(i);
+      return;
+    }
+    ++columnsBeyond_;
+    i += sequence.form == console::Utf8Sequence::Form::Whole ? sequence.length : 1;
+  }
+}
+
+TextLine LineStream::made(std::string_view content, bool lineFeed) {
+  TextLine line;
+  line.number = ++number_;
+  line.lineFeed = lineFeed;
+  line.cut = beyond_ > 0;
+  const bool marked = line.number == 1 && content.starts_with(BYTE_ORDER_MARK);
+  if (marked) content.remove_prefix(BYTE_ORDER_MARK.size());
+  line.content = line.cut ? content : trimmed(content);
+  if (line.cut) {
+    // Each byte of a character the end cut short is a column of its own.
+    line.columns = columnsBeyond_ + static_cast<int>(pending_.size()) - static_cast<int>(trailing_) - (marked ? 1 : 0);
+  }
+  return line;
+}
+
+TextLine lineOf(std::string_view content, int number) {
+  TextLine line;
+  line.content = trimmed(content);
+  line.number = number;
+  return line;
+}
+
+int columnsOf(const TextLine& line) {
+  if (line.cut) return line.columns;
+  int columns = 0;
+  for (std::size_t i = 0; i < line.content.size(); i += characterLength(line.content, i)) ++columns;
+  return columns;
 }
 
 bool isComment(const TextLine& line) { return startsWithWord(line, "#"); }
