@@ -72,11 +72,12 @@ bench: build
 	./$(BUILD_DIR)/bench/gravlin-bench ./$(BUILD_DIR)/gravlin-editor ./$(BUILD_DIR)/gravlin-levels \
 	  ./$(BUILD_DIR)/bench/gravlin-bench-ncurses
 
-# The editor on real terminal emulators (xterm, urxvt, mlterm, kitty) under
-# Xvfb, driven by xdotool and checked on screenshots; not part of `make
-# test`. Its packages: script/bootstrap terminals.
+# The editor on real terminal emulators (xterm, urxvt, mlterm, kitty, urxvt
+# with tmux inside) under Xvfb, driven by xdotool and checked on
+# screenshots; not part of `make test`. SHOTS=FOLDER keeps the screenshots of
+# the prompts' cursors there. Its packages: script/bootstrap terminals.
 test-terminals: editor
-	python3 tests/terminals/real_terminals.py ./$(BUILD_DIR)/gravlin-editor
+	python3 tests/terminals/real_terminals.py $(if $(SHOTS),--shots $(SHOTS)) ./$(BUILD_DIR)/gravlin-editor
 
 fuzz-build:
 	CXX=clang++ $(call configure,$(FUZZ_DIR),-DGRAVLIN_FUZZ=ON -DGRAVLIN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)

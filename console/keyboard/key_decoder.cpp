@@ -96,17 +96,19 @@ struct Parameters {
 };
 
 // "1;5" -> {1, 5}; sub-parameters after ':' are ignored; a private marker
-// (< = > ?) makes the sequence one that no key sends.
+// (< = > ?) or more parameters than any key sends makes the sequence one
+// that no key sends.
 bool parseParameters(std::string_view text, Parameters& out) {
   if (text.empty()) return true;
   out.count = 1;
   bool sub = false;
   for (unsigned char c : text) {
     if (c >= '0' && c <= '9') {
-      if (sub || out.count > MAX_PARAMETERS) continue;
+      if (sub) continue;
       unsigned& value = out.values[out.count - 1];
       value = value >= 10000 ? value : value * 10 + (c - '0');
     } else if (c == ';') {
+      if (out.count == MAX_PARAMETERS) return false;
       ++out.count;
       sub = false;
     } else if (c == ':') {
@@ -115,7 +117,6 @@ bool parseParameters(std::string_view text, Parameters& out) {
       return false;
     }
   }
-  if (out.count > MAX_PARAMETERS) out.count = MAX_PARAMETERS;
   return true;
 }
 
@@ -549,7 +550,9 @@ KeyDecoder::Parse KeyDecoder::parseSs3(std::size_t at, std::size_t opening) cons
   }
   const std::size_t length = p + 1 - at;
   Parameters parameters;
-  parseParameters(std::string_view(buffer_.data() + parametersBegin, p - parametersBegin), parameters);
+  if (!parseParameters(std::string_view(buffer_.data() + parametersBegin, p - parametersBegin), parameters)) {
+    return drop<Parse>(length);
+  }
   // Old forms put the modifier alone ("ESC O 5 P"), newer ones second.
   const unsigned mask = parameters.count ? modifierMask(parameters.at(parameters.count - 1)) : 0;
 
@@ -587,8 +590,8 @@ KeyDecoder::Parse KeyDecoder::parseUtf8(std::size_t at) const {
     case Utf8Sequence::Form::Whole:
       break;
   }
-  if (auto code = cp437::fromUnicode(character.value)) return key<Parse>(std::string(1, static_cast<char>(*code)), character.length);
-  return drop<Parse>(character.length);  // a character code page 437 lacks
+  if (auto code = cp437::typedCode(character.value)) return key<Parse>(std::string(1, static_cast<char>(*code)), character.length);
+  return drop<Parse>(character.length);  // a character code page 437 lacks, or a control code's glyph
 }
 
 }  // namespace console

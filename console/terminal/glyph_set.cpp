@@ -144,13 +144,14 @@ GlyphSet GlyphSet::forCharacterSet(std::string_view codeset, const AlternateChar
   }
 
   // Typed characters: each byte from 0xA0 on that is a character of the set
-  // and of the code page; C1 controls are none.
+  // and of the code page; C1 controls are none, nor are the glyphs of the
+  // control codes (ISO-8859-1's section and pilcrow signs).
   std::string wide;
   for (int b = 0xA0; b < 0x100; ++b) {
     if (!in.convert(std::string(1, static_cast<char>(b)), wide) || wide.size() != 4) continue;
     char32_t value = 0;
     for (const unsigned char byte : wide) value = (value << 8) | byte;
-    if (auto code = cp437::fromUnicode(value)) table->typed[static_cast<std::size_t>(b - 0x80)] = *code;
+    if (auto code = cp437::typedCode(value)) table->typed[static_cast<std::size_t>(b - 0x80)] = *code;
   }
   GlyphSet set;
   set.table_ = std::move(table);

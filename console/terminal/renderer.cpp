@@ -105,7 +105,7 @@ Cell Renderer::cursorCell(const Frame& frame, const Cell& cell) const {
   // never black.
   int foreground = blank ? frame.foreground & 0x0F : foregroundOf(cell);
   if (foreground == 0) foreground = 7;
-  if (options_.reverseCursorCell) {
+  if (reverseCursorCell()) {
     // The cell itself shows where the cursor is, whatever colour the cursor
     // is drawn in, and both the underline and the block show on it.
     const int behind = (foreground & 0x07) == 0 ? 7 : foreground & 0x07;
@@ -113,6 +113,10 @@ Cell Renderer::cursorCell(const Frame& frame, const Cell& cell) const {
   }
   if (!blank) return cell;
   return Cell{' ', static_cast<std::uint8_t>((cell.attribute & 0x70) | foreground)};
+}
+
+bool Renderer::reverseCursorCell() const {
+  return options_.reverseCursorCellWithoutColour && !changes_.cursorColourCanBeRestored();
 }
 
 bool Renderer::rewriteRun(std::string& out, int row, int from, int to) const {
@@ -341,6 +345,11 @@ void Renderer::setCursorShape(std::string& out, CursorShape shape) {
 std::string Renderer::repaint() {
   if (!haveLast_) return {};
   invalidate();
+  return render(last_);
+}
+
+std::string Renderer::refresh() {
+  if (!haveLast_ || !painted_) return {};
   return render(last_);
 }
 

@@ -40,10 +40,13 @@ class Renderer {
     bool backgroundColourErase = true;
     // The glyphs in the terminal's character set.
     GlyphSet glyphs{};
-    // The cell under a prompt's cursor in reverse: the entry's colour behind
-    // black. For terminals whose cursor may be black, in a colour that can
-    // be neither learned nor given back.
-    bool reverseCursorCell = false;
+    // The cell under a prompt's cursor in reverse (the entry's colour
+    // behind black) as long as the terminal has reported no cursor colour:
+    // its cursor's own colour is unknown then, and may be black, unseen on
+    // the editor's black cells. Once a colour is reported, the cursor is
+    // drawn light grey instead. Every terminal but the Linux console, whose
+    // cursor is its own.
+    bool reverseCursorCellWithoutColour = false;
   };
 
   Renderer() = default;
@@ -65,6 +68,10 @@ class Renderer {
   std::string render(const Frame& frame);
   // The last frame rendered, painted whole again.
   std::string repaint();
+  // The last frame rendered again over what the terminal shows, for what
+  // has changed since (a cursor colour reported); nothing while the
+  // terminal's content is unknown.
+  std::string refresh();
 
   // The terminal given back: the last changes, the cursor at the output
   // position, attributes reset, the cursor shown as it was found. A screen
@@ -95,6 +102,7 @@ class Renderer {
   // under a visible text cursor (see cursorCell).
   Cell wanted(const Frame& frame, int row, int column) const;
   Cell cursorCell(const Frame& frame, const Cell& cell) const;
+  bool reverseCursorCell() const;
   // The parts of a render, each adding its bytes to `out`: the terminal
   // cleared where its content is unknown; a screen blanked in one colour as
   // one erase (whether it was); the cells that differ; the text cursor.

@@ -80,14 +80,12 @@ bool isGnuScreen(const char* term, const char* sty, const char* tmux) {
   return term != nullptr && std::string_view(term).substr(0, 6) == "screen";
 }
 
-TerminalCapabilities capabilitiesOf(const char* term, const char* mlterm) {
+TerminalCapabilities capabilitiesOf(const char* term) {
   TerminalCapabilities found;
   const std::string_view name = term == nullptr ? "" : term;
-  found.reverseCursorCell = name.substr(0, 4) == "rxvt" || name.substr(0, 6) == "mlterm" || (mlterm != nullptr && *mlterm != '\0');
   if (name.empty()) return found;
   found.linuxConsole = isLinuxConsoleName(name);
   readTerminfo(term, found);
-  if (found.linuxConsole) found.reverseCursorCell = false;
   return found;
 }
 

@@ -16,12 +16,6 @@ struct TerminalCapabilities {
   // The Linux console and its variants: cursor size through "ESC [ ? n c",
   // no DECSCUSR, no OSC or DCS strings.
   bool linuxConsole = false;
-  // The text cursor is drawn in a colour of the terminal's own that can be
-  // neither learned nor given back, black on a light theme and so unseen on
-  // the editor's black cells: mlterm (it reports no cursor colour and
-  // ignores OSC 12) and rxvt (it reports none and ignores OSC 112). The cell
-  // under a prompt's cursor is drawn in reverse there instead.
-  bool reverseCursorCell = false;
   // Keypad transmit mode (smkx, rmkx): with it the keys send the forms
   // terminfo lists; empty where the entry has none.
   std::string keypadOn;
@@ -35,9 +29,8 @@ struct TerminalCapabilities {
 };
 
 // The capabilities of the terminal type `term` (TERM's value); nullptr, an
-// empty name or one terminfo does not know: an ANSI terminal. `mlterm` is
-// MLTERM's value, if any: mlterm sets it, whatever TERM it exports.
-TerminalCapabilities capabilitiesOf(const char* term, const char* mlterm = nullptr);
+// empty name or one terminfo does not know: an ANSI terminal.
+TerminalCapabilities capabilitiesOf(const char* term);
 
 // Whether the program runs under GNU screen: its STY, or a screen entry
 // without tmux's TMUX (tmux uses the same entries).

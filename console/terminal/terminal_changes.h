@@ -29,6 +29,9 @@ class TerminalChanges {
   bool cursorColourCanBeRestored() const { return !colourRestore_.empty(); }
   void cursorColourChanged() { colourChanged_ = true; }
   bool cursorColourIsChanged() const { return colourChanged_; }
+  // The terminal's own reset (OSC 112) has given the colour back: it is not
+  // set again.
+  void cursorColourIsTheDefaultAgain() { colourChanged_ = false; }
 
   // Alt switched to the Escape prefix: returns the bytes that switch it, or
   // nothing once it is switched.

@@ -75,7 +75,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
   // Its /dev/null would take a report and lose it.
   setup.standardOutputFd = standardOutputClosed ? -1 : STDOUT_FILENO;
   const char* term = std::getenv("TERM");
-  setup.capabilities = capabilitiesOf(term, std::getenv("MLTERM"));
+  setup.capabilities = capabilitiesOf(term);
   setup.gnuScreen = isGnuScreen(term, std::getenv("STY"), std::getenv("TMUX"));
   const TerminalCapabilities& found = setup.capabilities;
   setup.glyphs = GlyphSet::forCharacterSet(localeCharacterSet(),
@@ -106,7 +106,7 @@ std::unique_ptr<TerminalDevice> TerminalDevice::forProcess() {
 TerminalDevice::TerminalDevice(const TerminalSetup& setup)
     : setup_(setup),
       renderer_(Renderer::Options{setup.capabilities.linuxConsole, setup.capabilities.backgroundColourErase, setup.glyphs,
-                                  setup.capabilities.reverseCursorCell}) {
+                                  !setup.capabilities.linuxConsole}) {
   if (setup_.handleSignals) {
     installSignals();
     signalsInstalled_ = true;
@@ -161,7 +161,10 @@ void TerminalDevice::tellTooSmall() {
                               std::to_string(smallRows_) + "; the editor needs " + std::to_string(SCREEN_COLUMNS) +
                               std::string(by) + std::to_string(SCREEN_ROWS) + ", so part of its screen was not shown\n";
   smallRows_ = 0;
-  writeStandardError(message);
+  // The signals are the shell's again: a terminal that has stopped reading
+  // loses the line rather than keep the program from ending.
+  std::string_view bytes = message;
+  writeWithoutBlocking(setup_.standardErrorFd, bytes);
 }
 
 void TerminalDevice::send(std::string_view bytes) {
@@ -209,9 +212,13 @@ void TerminalDevice::takeReplies() {
     const bool switchAlt = queries_.answer(*reply);
     TerminalChanges& changes = renderer_.changes();
     changes.setCursorStyleToRestore(queries_.cursorStyle());
+    const bool colourKnown = changes.cursorColourCanBeRestored();
     if (!queries_.cursorColour().empty()) changes.setCursorColourReported(queries_.cursorColour());
     if (handedBack_) continue;
-    const std::string_view bytes = switchAlt ? changes.altSendsEscape() : std::string_view();
+    std::string bytes(switchAlt ? changes.altSendsEscape() : std::string_view());
+    // A prompt's cursor shown meanwhile on its reversed cell turns light
+    // grey on its cell's own colours.
+    if (!colourKnown && changes.cursorColourCanBeRestored()) bytes += renderer_.refresh();
     armRestore();
     send(bytes);
   }
@@ -280,6 +287,7 @@ void TerminalDevice::handBack(const Screen& screen) {
   // rest go without waiting.
   handedBack_ = true;
   awaitAnswers();
+  if (endingSignal_ == 0) resetCursorColour();
   // Ending on a signal: the settings first, so the keyboard works again
   // whatever the output does, then the screen's bytes as far as they go
   // without waiting. Otherwise the output drains before the settings change.
@@ -294,6 +302,25 @@ void TerminalDevice::handBack(const Screen& screen) {
     signalsInstalled_ = false;
   }
   tellTooSmall();
+}
+
+void TerminalDevice::resetCursorColour() {
+  TerminalChanges& changes = renderer_.changes();
+  if (!changes.cursorColourIsChanged() || setup_.outputFd < 0 || outputDead_) return;
+  // Only what goes at once: a terminal that has stopped reading keeps the
+  // program waiting for neither the question nor its answer, and gets its
+  // colour set again with the rest of the cursor.
+  std::string_view questions = TerminalQueries::RESET_COLOUR_QUESTIONS;
+  ++writes_;
+  const WriteEnd end = writeWithoutBlocking(setup_.outputFd, questions);
+  bytesWritten_ += TerminalQueries::RESET_COLOUR_QUESTIONS.size() - questions.size();
+  if (end == WriteEnd::Failed) outputDead_ = true;
+  if (end != WriteEnd::Done) return;
+  queries_.askedAfterReset(std::chrono::steady_clock::now());
+  awaitAnswers();
+  if (!queries_.resetGaveTheColourBack()) return;
+  changes.cursorColourIsTheDefaultAgain();
+  armRestore();
 }
 
 void TerminalDevice::handleSignals() {

@@ -83,7 +83,7 @@ class TerminalDevice : public Device {
  private:
   void updateSize();
   // After the end: the line that says the terminal was too small for the
-  // whole screen at some time during the run, if it was.
+  // whole screen at some time during the run, if it was; never waiting.
   void tellTooSmall();
   void send(std::string_view bytes);
   // Whether a recorded signal ends the program; throws ProgramExit unless
@@ -94,6 +94,11 @@ class TerminalDevice : public Device {
   void takeReplies();
   // Answers still on their way would reach the shell as typed text.
   void awaitAnswers();
+  // At the normal end, where a prompt changed the cursor colour: the
+  // terminal's own reset, which stands where it gives back the colour
+  // reported at start (the terminal's default, which may be a cursor that
+  // takes its cell's colours); otherwise the reported colour is set again.
+  void resetCursorColour();
   void handleSignals();
   // Hand the terminal back, stop on this signal, take it again.
   void suspend(int stopSignal);

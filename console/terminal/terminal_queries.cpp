@@ -1,5 +1,7 @@
 #include "console/terminal/terminal_queries.h"
 
+#include "console/terminal/reported_colour.h"
+
 namespace console {
 
 namespace {
@@ -14,6 +16,16 @@ void TerminalQueries::asked(Clock::time_point now) {
   answered_ = false;
 }
 
+void TerminalQueries::askedAfterReset(Clock::time_point now) {
+  asked(now);
+  afterReset_ = true;
+  colourAfterReset_.clear();
+}
+
+bool TerminalQueries::resetGaveTheColourBack() const {
+  return !colourAfterReset_.empty() && !cursorColour_.empty() && sameReportedColour(colourAfterReset_, cursorColour_);
+}
+
 bool TerminalQueries::answer(const TerminalReply& reply) {
   if (!askedAt_ || answered_) return false;
   switch (reply.kind) {
@@ -21,15 +33,15 @@ bool TerminalQueries::answer(const TerminalReply& reply) {
       answered_ = true;
       break;
     case TerminalReply::Kind::CursorColour:
-      cursorColour_ = reply.status;
+      (afterReset_ ? colourAfterReset_ : cursorColour_) = reply.status;
       break;
     case TerminalReply::Kind::StatusString:
-      if (auto style = reply.cursorStyle()) cursorStyle_ = *style;
+      if (auto style = reply.cursorStyle(); style && !afterReset_) cursorStyle_ = *style;
       break;
     case TerminalReply::Kind::ModeState:
       // Only a mode the terminal has and that is off is switched on; a
       // permanent or unknown one stays as it is.
-      return reply.mode == ALT_SENDS_ESCAPE_MODE && reply.state == MODE_RESET;
+      return !afterReset_ && reply.mode == ALT_SENDS_ESCAPE_MODE && reply.state == MODE_RESET;
   }
   return false;
 }

@@ -102,6 +102,12 @@ std::optional<std::uint8_t> fromUnicode(char32_t character) {
   return it->second;
 }
 
+std::optional<std::uint8_t> typedCode(char32_t character) {
+  const auto code = fromUnicode(character);
+  if (!code || *code < 0x20 || *code == 0x7F) return std::nullopt;
+  return code;
+}
+
 std::string_view glyph(std::uint8_t code) {
   const Glyph& g = tables().glyphs[code];
   return {g.bytes.data(), g.length};

@@ -22,6 +22,12 @@ char32_t toUnicode(std::uint8_t code);
 // code page lacks.
 std::optional<std::uint8_t> fromUnicode(char32_t character);
 
+// The code a typed character gives as a key: its code, but nothing for the
+// glyphs of the control codes 1-31 and 127, which stand for those codes
+// only on the screen: a typed left arrow (U+2190) is no Escape, a note
+// (U+266A) no Enter.
+std::optional<std::uint8_t> typedCode(char32_t character);
+
 // The UTF-8 bytes that show a code on a terminal; code 0 is a blank.
 std::string_view glyph(std::uint8_t code);
 

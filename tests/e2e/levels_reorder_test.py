@@ -38,10 +38,6 @@ class FileModel:
             self.data.extend(bytes(end - len(self.data)))
         self.data[offset(level):end] = record
 
-    def last(self):
-        """The highest level whose record starts inside the file."""
-        return min((len(self.data) - 1 - offset(0)) // 92, HIGHEST)
-
     def copy(self, first, last, to):
         records = [self.read(n) for n in range(first, last + 1)]
         for i, record in enumerate(records):
@@ -60,23 +56,33 @@ class FileModel:
         self.write(a, rb)
         self.write(b, ra)
 
-    def insert(self, at, count=1):
-        top = self.last()
-        if top < at:
-            return
-        records = [self.read(n) for n in range(at, top + 1)]
-        for n in range(at, at + count):
-            self.write(n, bytes(RECORD))
-        for i, record in enumerate(records):
-            self.write(at + count + i, record)
+    def insert(self, first, last, count=1):
+        """Levels first to last - count up by count, the first count
+        empty; False, and nothing changed, where a level pushed past `last`
+        is not empty."""
+        if any(self.read(n) != bytes(RECORD) for n in range(last - count + 1, last + 1)):
+            return False
+        records = [self.read(n) for n in range(first, last + 1)]
+        self.shift(first, records, [bytes(RECORD)] * count + records[:-count])
+        return True
 
-    def delete(self, at, count=1):
-        top = self.last()
-        if top < at:
-            return
-        kept = [self.read(n) for n in range(at + count, top + 1)]
-        for n in range(at, top + 1):
-            self.write(n, kept[n - at] if n - at < len(kept) else bytes(RECORD))
+    def delete(self, first, last, count=1):
+        """Levels first + count to last down by count, the freed ones at the
+        end empty; the file never grows."""
+        records = [self.read(n) for n in range(first, last + 1)]
+        self.shift(first, records, records[count:] + [bytes(RECORD)] * count, grow=False)
+        return True
+
+    def shift(self, first, old, new, grow=True):
+        # Only the records that change; without growth none past the end,
+        # where the file reads as zeros already.
+        for i, (was, now) in enumerate(zip(old, new)):
+            if was != now:
+                if grow:
+                    self.write(first + i, now)
+                else:
+                    at = offset(first + i)
+                    self.data[at:at + RECORD] = now[:max(0, len(self.data) - at)]
 
 
 def limit_file_size(size):
@@ -129,14 +135,14 @@ class Reorder(unittest.TestCase):
             (["swap", "1", "8"], lambda: model.swap(1, 8)),
             (["swap", "--", "-3", "4"], lambda: model.swap(-3, 4)),
             (["swap", "6", "6"], lambda: model.swap(6, 6)),
-            (["insert", "3"], lambda: model.insert(3)),
-            (["insert", "10", "4"], lambda: model.insert(10, 4)),
-            (["delete", "2"], lambda: model.delete(2)),
-            (["delete", "5", "3"], lambda: model.delete(5, 3)),
-            (["delete", "40", "20"], lambda: model.delete(40, 20)),  # past the last level: to its end
-            (["insert", "1", "2"], lambda: model.insert(1, 2)),
-            (["insert", "500"], lambda: model.insert(500)),  # above the last level: nothing
-            (["delete", "500"], lambda: model.delete(500)),
+            (["delete", "2"], lambda: model.delete(2, 9)),
+            (["insert", "3"], lambda: model.insert(3, 9)),
+            (["insert", "10..55", "4"], lambda: model.insert(10, 55, 4)),
+            (["delete", "5..30", "3"], lambda: model.delete(5, 30, 3)),
+            (["delete", "40..60", "20"], lambda: model.delete(40, 60, 20)),
+            (["insert", "1..50", "2"], lambda: model.insert(1, 50, 2)),
+            (["insert", "500..600"], lambda: model.insert(500, 600)),  # past the end: nothing
+            (["delete", "500..600"], lambda: model.delete(500, 600)),
         ]
         for args, change in steps:
             with self.subTest(args=args):
@@ -206,26 +212,81 @@ class Reorder(unittest.TestCase):
                          (0, "copied levels 1..2 of other.bin to levels 1..2 in new.bin (2 new; the file was "
                              "created, 7.2 KiB)\n"))
 
+    def test_shifts_change_only_the_records_within_their_levels_as_the_model_does(self):
+        # Levels 1 to 9, then the game's own data: 1,600 bytes that are no
+        # level's, though levels 10 to 26 lie over them. Without a range a
+        # shift stays within 1..9; a level pushed out that is not empty
+        # refuses the insert.
+        model = self.random_file(8, offset(9) + RECORD + 1600)
+        game = len(model.data) - 1600
+        steps = [
+            (["insert", "4"], lambda: model.insert(4, 9)),  # level 9 is not empty
+            (["delete", "4"], lambda: model.delete(4, 9)),
+            (["insert", "4"], lambda: model.insert(4, 9)),
+            (["insert", "2", "2"], lambda: model.insert(2, 9, 2)),  # level 8 is not empty
+            (["delete", "1", "3"], lambda: model.delete(1, 9, 3)),
+            (["insert", "1", "3"], lambda: model.insert(1, 9, 3)),
+            (["delete", "9"], lambda: model.delete(9, 9)),
+            (["insert", "7", "3"], lambda: model.insert(7, 9, 3)),  # 7 and 8 are not empty
+            (["delete", "1", "9"], lambda: model.delete(1, 9, 9)),
+            (["copy", "--", "-20..-12", "1"], lambda: model.copy(-20, -12, 1)),
+            (["delete", "3..7", "2"], lambda: model.delete(3, 7, 2)),
+            (["insert", "2..6", "2"], lambda: model.insert(2, 6, 2)),
+        ]
+        for args, change in steps:
+            with self.subTest(args=args):
+                done = self.levels("-q", *args)
+                refused = change() is False
+                self.assertEqual(done.returncode, 1 if refused else 0, done.stderr)
+                self.assertEqual(self.read(), bytes(model.data))
+                self.assertEqual(self.read()[game:], bytes(model.data[game:]))
+        self.assertEqual(len(self.read()), game + 1600, "no shift grew the file")
+        # With a range the shift takes the records it names, and only them.
+        for args, change in ((["insert", "10..30", "2"], lambda: model.insert(10, 30, 2)),
+                             (["delete", "12..40", "5"], lambda: model.delete(12, 40, 5))):
+            with self.subTest(args=args):
+                self.ok(*args)
+                change()
+                self.assertEqual(self.read(), bytes(model.data))
+
+    def test_an_insert_and_then_a_delete_of_the_same_levels_give_back_every_byte(self):
+        # On a file whose level 9 is empty; on one that ends inside level 5,
+        # where the insert makes it longer and the delete leaves the zeros it
+        # added; on ranges past level 9 that the file ends inside.
+        empty_nine = random.Random(9).randbytes(offset(9) + RECORD + 300)
+        empty_nine = empty_nine[:offset(9)] + bytes(RECORD) + empty_nine[offset(9) + RECORD:]
+        short = random.Random(10).randbytes(offset(5) + 40)
+        cases = [(empty_nine, ["4"]), (empty_nine, ["1", "1"]), (empty_nine, ["9"]), (short, ["3"]),
+                 (short, ["1", "2"]), (empty_nine, ["12..40", "3"]), (short, ["2..60", "7"])]
+        for data, args in cases:
+            with self.subTest(size=len(data), args=args):
+                self.write_data(data)
+                self.ok("insert", *args)
+                self.ok("delete", *args)
+                after = self.read()
+                self.assertEqual(after[:len(data)], data)
+                self.assertEqual(after[len(data):], bytes(len(after) - len(data)))
+
     def test_a_partial_last_level_moves_as_a_whole_record(self):
         model = self.random_file(2, offset(12) + 30)
-        self.ok("insert", "12", "2")
-        model.insert(12, 2)
+        self.ok("insert", "12..20", "2")
+        model.insert(12, 20, 2)
         self.assertEqual(len(self.read()), offset(14) + RECORD)
         self.assertEqual(self.read(), bytes(model.data))
 
     def test_shifts_reach_the_highest_level_and_refuse_to_pass_it(self):
         model = self.random_file(3, offset(99990) + RECORD)
-        self.ok("insert", "99980", "9")
-        model.insert(99980, 9)
+        self.ok("insert", "99980..99999", "9")
+        model.insert(99980, 99999, 9)
         self.assertEqual(self.read(), bytes(model.data))
         before = self.read()
-        done = self.levels("insert", "99995", "2")
+        done = self.levels("insert", "99995..99999", "2")
         self.assertEqual((done.returncode, done.stderr.decode()),
-                         (1, "gravlin-levels: insert: level 99999, the file's last, would move to 100001, past the "
-                             "highest level 99999; nothing is changed\n"))
+                         (1, "gravlin-levels: insert: levels 99998..99999 are not empty and would be pushed past "
+                             "level 99999; nothing is changed\n"))
         self.assertEqual(self.read(), before)
-        self.ok("delete", "1", "99990")
-        model.delete(1, 99990)
+        self.ok("delete", "1..99999", "99990")
+        model.delete(1, 99999, 99990)
         self.assertEqual(self.read(), bytes(model.data))
 
     def test_refusals_name_what_is_wrong_and_change_nothing(self):
@@ -243,11 +304,22 @@ class Reorder(unittest.TestCase):
             (["insert", "0"], 2,
              "insert: only levels 1 and up move, not 0 (the levels below 1 lie before level 1's record); "
              "try 'gravlin-levels insert --help'"),
+            (["delete", "0..4"], 2,
+             "delete: only levels 1 and up move, not 0 (the levels below 1 lie before level 1's record); "
+             "try 'gravlin-levels delete --help'"),
             (["delete", "3", "0"], 2,
-             "delete: '0' is not a count of levels (a whole number from 1 to 99999); "
+             "delete: '0' is not a count of levels (a whole number from 1 to 7); "
              "try 'gravlin-levels delete --help'"),
             (["delete", "5", "99999"], 2,
-             "delete: levels 5 to 100003 pass the highest level 99999; try 'gravlin-levels delete --help'"),
+             "delete: levels 5 to 100003 reach past the game's levels 1..9, within which a shift without a range "
+             "stays; give the range to shift: delete N..L [COUNT]; try 'gravlin-levels delete --help'"),
+            (["insert", "10"], 2,
+             "insert: level 10 lies past the game's levels 1..9, within which a shift without a range stays; "
+             "give the range to shift: insert N..L [COUNT]; try 'gravlin-levels insert --help'"),
+            (["insert", "3..8", "7"], 2,
+             "insert: 7 levels do not fit in levels 3..8 (6 at most); try 'gravlin-levels insert --help'"),
+            (["insert", "2", "3"], 1,
+             "insert: levels 7..9 are not empty and would be pushed past level 9; nothing is changed"),
             (["copy", "5..3", "1"], 2,
              "copy: '5..3' is not a range of levels (A..B, from -76 to 99999, A not above B); "
              "try 'gravlin-levels copy --help'"),
@@ -266,23 +338,30 @@ class Reorder(unittest.TestCase):
     def test_a_write_that_fails_in_the_middle_leaves_every_byte(self):
         size = offset(60) + 20  # level 60 in part
         cases = [
-            # Each runs into the file-size limit only after it has written
-            # levels inside the file.
-            (["insert", "5", "3"], size),
-            (["copy", "40..59", "50"], size),
-            (["move", "1..30", "45"], size),
-            (["swap", "2", "60", "--allow-absent"], size),  # 60's record made whole passes the limit
-            (["delete", "3", "2"], size),  # the freed last record, made whole, passes it
+            # Each runs into the file-size limit: where it writes from the
+            # lowest level up, only after it has written levels inside the
+            # file.
+            ["insert", "50..61"],  # the top record first, which passes the limit
+            ["copy", "40..59", "50"],
+            ["move", "1..30", "45"],
+            ["swap", "2", "60", "--allow-absent"],  # 60's record made whole passes the limit
         ]
-        for args, limit in cases:
+        for args in cases:
             with self.subTest(args=args):
                 self.random_file(5, size)
                 before = self.read()
-                done = self.levels(*args, preexec_fn=limit_file_size(limit))
+                done = self.levels(*args, preexec_fn=limit_file_size(size))
                 self.assertEqual(done.returncode, 1, done.stderr)
                 self.assertIn(b"File too large", done.stderr)
                 self.assertTrue(done.stderr.endswith(b"; every level is put back as it was\n"), done.stderr)
                 self.assertEqual(self.read(), before)
+        # A delete never grows the file, so the limit never stops it.
+        model = self.random_file(5, size)
+        done = self.levels("-q", "delete", "3..61", "2", preexec_fn=limit_file_size(size))
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        model.delete(3, 61, 2)
+        self.assertEqual(self.read(), bytes(model.data))
+        self.assertEqual(len(self.read()), size)
 
     def test_each_write_ends_with_a_summary_line_that_quiet_leaves_out(self):
         # What each writes: level 9, the last, in part.
@@ -292,9 +371,9 @@ class Reorder(unittest.TestCase):
             (["move", "8..9", "12", "--allow-absent"], "moved levels 8..9 to levels 12..13", [8, 9, 12, 13]),
             (["swap", "3", "5"], "swapped levels 3 and 5", [3, 5]),
             (["swap", "3", "3"], "swapped levels 3 and 3", []),
-            (["insert", "2", "3"], "inserted 3 levels at level 2", range(2, 13)),
-            (["delete", "1", "2"], "deleted levels 1..2", range(1, 10)),
-            (["delete", "500"], "deleted level 500", []),
+            (["insert", "2..13", "3"], "inserted 3 levels at level 2 within levels 2..13", range(2, 13)),
+            (["delete", "1", "2"], "deleted levels 1..2 within levels 1..9", range(1, 10)),
+            (["delete", "500..600"], "deleted level 500 within levels 500..600", []),
         ]
         for args, done_text, written in cases:
             with self.subTest(args=args):

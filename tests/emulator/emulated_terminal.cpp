@@ -32,7 +32,10 @@ void writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 EmulatedTerminal::EmulatedTerminal(const std::string& program, const Options& options)
-    : model_(ROWS, COLUMNS, !options.eightBit), answerDelay_(options.answerDelay) {
+    : model_(ROWS, COLUMNS, !options.eightBit),
+      answerDelay_(options.answerDelay),
+      defaultColour_(options.cursorColourDefault),
+      cursorColour_(options.cursorColourSet) {
   model_.feed(options.before);
   model_.onAnswer([this](std::string_view bytes) { pendingAnswers_.append(bytes); });
 
@@ -118,7 +121,6 @@ void EmulatedTerminal::sendDueAnswers() {
 void EmulatedTerminal::pump(std::chrono::milliseconds timeout) {
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, static_cast<int>(timeout.count())) > 0) {
-    const std::size_t seen = received_.size();
     char buffer[65536];
     for (;;) {
       const ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -126,12 +128,7 @@ void EmulatedTerminal::pump(std::chrono::milliseconds timeout) {
       received_.append(buffer, static_cast<std::size_t>(n));
       model_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
-    std::string own;
-    for (const auto& [question, reply] : ownAnswers_) {
-      const std::size_t from = seen >= question.size() ? seen - question.size() + 1 : 0;
-      if (received_.find(question, from) != std::string::npos) own += reply;
-    }
-    pendingAnswers_.insert(0, own);
+    pendingAnswers_.insert(0, followCursorColour());
     answer();
   }
   sendDueAnswers();
@@ -139,6 +136,33 @@ void EmulatedTerminal::pump(std::chrono::milliseconds timeout) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+  }
+}
+
+std::string EmulatedTerminal::followCursorColour() {
+  std::string answers;
+  if (!defaultColour_) return answers;
+  for (;;) {
+    const std::size_t start = received_.find("\x1b]", colourScanned_);
+    if (start == std::string::npos) {
+      // An ESC at the very end may begin the next string.
+      colourScanned_ = received_.empty() ? 0 : received_.size() - 1;
+      return answers;
+    }
+    const std::size_t end = received_.find_first_of("\a\x1b", start + 2);
+    if (end == std::string::npos || (received_[end] == '\x1b' && end + 1 >= received_.size())) {
+      colourScanned_ = start;  // the rest still to come
+      return answers;
+    }
+    const std::string text = received_.substr(start + 2, end - start - 2);
+    colourScanned_ = end + 1;
+    if (text == "12;?") {
+      answers += "\x1b]12;" + cursorColour_.value_or(*defaultColour_) + "\a";
+    } else if (text.rfind("12;", 0) == 0) {
+      cursorColour_ = text.substr(3);
+    } else if (text == "112") {
+      cursorColour_.reset();
     }
   }
 }

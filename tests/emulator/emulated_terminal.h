@@ -39,6 +39,13 @@ struct Options {
   // More of the program's environment, set (or unset where the value is
   // empty).
   std::vector<std::pair<std::string, std::string>> environment;
+  // A text cursor colour, which libvterm lacks: the terminal's default as it
+  // reports it (none: it reports no colour), and a colour the user set
+  // before. OSC 12 sets it, OSC 112 resets it to the default, OSC 12 ; ? is
+  // answered (ended by BEL) ahead of libvterm's own answers to what came
+  // with it.
+  std::optional<std::string> cursorColourDefault;
+  std::optional<std::string> cursorColourSet;
 };
 
 class EmulatedTerminal {
@@ -50,11 +57,10 @@ class EmulatedTerminal {
 
   // libvterm's answer `from` goes to the program as `to`.
   void replaceAnswer(std::string from, std::string to) { replacements_.emplace_back(std::move(from), std::move(to)); }
-  // A question libvterm does not answer gets `answer`, ahead of libvterm's
-  // own answers to what came with it.
-  void answerQuestion(std::string question, std::string answer) {
-    ownAnswers_.emplace_back(std::move(question), std::move(answer));
-  }
+  // Whether the terminal reports a cursor colour, and the one set now;
+  // nothing while it has its default.
+  bool reportsCursorColour() const { return defaultColour_.has_value(); }
+  const std::optional<std::string>& cursorColourSet() const { return cursorColour_; }
   // How many answers have reached the program's side so far.
   std::size_t answersDelivered() const { return delivered_; }
 
@@ -79,6 +85,9 @@ class EmulatedTerminal {
 
  private:
   void pump(std::chrono::milliseconds timeout);
+  // The cursor colour's strings among the bytes received since the last
+  // call: the answers they ask for.
+  std::string followCursorColour();
   void answer();
   void sendDueAnswers();
 
@@ -94,7 +103,9 @@ class EmulatedTerminal {
   std::string pendingAnswers_;
   std::string answered_;
   std::vector<std::pair<std::string, std::string>> replacements_;
-  std::vector<std::pair<std::string, std::string>> ownAnswers_;
+  std::optional<std::string> defaultColour_;  // none: no cursor colour at all
+  std::optional<std::string> cursorColour_;
+  std::size_t colourScanned_ = 0;
   std::size_t delivered_ = 0;
   termios before_{};
 };

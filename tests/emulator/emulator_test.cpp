@@ -46,6 +46,8 @@ const int MARKS[][2] = {{4, 10}, {14, 10}, {15, 9}, {15, 10}, {15, 11}, {16, 10}
 const std::string RIGHT = "\x1b[C", DOWN = "\x1b[B", INSERT = "\x1b[2~", ESCAPE = "\x1b";
 const std::string NO_ALT_MODE = "\x1b[?1036;0$y";  // libvterm's answer: no such mode
 const std::string COLOUR_QUESTION = "\x1b]12;?\x1b\\";
+const std::string RESET_AND_ASK = "\x1b]112\x1b\\" + COLOUR_QUESTION + "\x1b[c";
+const std::string ORANGE_REPORTED = "rgb:ffff/8888/0000", BLACK_REPORTED = "rgb:0000/0000/0000";
 const std::string LIGHT_GREY_CURSOR = "\x1b]12;rgb:c0/c0/c0\x1b\\";
 const std::string XTERM_KEYPAD_ON = "\x1b[?1h\x1b=", XTERM_KEYPAD_OFF = "\x1b[?1l\x1b>";
 
@@ -84,6 +86,7 @@ class Emulator : public ::testing::Test {
 
   EmulatedTerminal& start(Options options = {}) {
     options.folder = folder;
+    term = options.term;
     terminal = std::make_unique<EmulatedTerminal>(program, options);
     return *terminal;
   }
@@ -149,11 +152,21 @@ class Emulator : public ::testing::Test {
     ASSERT_TRUE(t.waitFor([&] { return t.cursor().visible; }));
     EXPECT_EQ(t.cursor().row, 1);
     EXPECT_EQ(t.cursor().column, 56);
-    // Terminals that draw the cursor in its cell's text colour show it.
-    EXPECT_TRUE(t.waitFor([&] { return t.cell(1, 56).foreground > BLACK; })) << t.cell(1, 56).foreground;
+    // Where the terminal reported no cursor colour (libvterm reports none)
+    // the cell under the cursor is in reverse, grey behind: the cursor's
+    // own colour may be black. Where it reported one, and on the Linux
+    // console, the blank under it has a text colour that shows on black, for
+    // terminals that draw the cursor in its cell's text colour.
+    const bool linux = term.rfind("linux", 0) == 0 || term.rfind("con", 0) == 0;
+    const bool reversed = !t.reportsCursorColour() && !linux;
+    const auto cursorCellShows = [&](int column) {
+      return reversed ? t.cell(1, column).background == GREY : t.cell(1, column).foreground > BLACK;
+    };
+    EXPECT_TRUE(t.waitFor([&] { return cursorCellShows(56); })) << t.cell(1, 56).foreground;
     t.type("7");
     EXPECT_TRUE(t.waitFor([&] { return t.text(1, 56, 1) == "7" && t.cursor().column == 57; }));
-    EXPECT_GT(t.cell(1, 57).foreground, BLACK) << "the blank after the typed digit";
+    EXPECT_TRUE(cursorCellShows(57)) << "the blank after the typed digit";
+    EXPECT_EQ(t.cell(1, 56).background, BLACK) << "the cell the cursor left";
     t.type("");
     ASSERT_TRUE(t.waitFor([&] { return t.text(1, 56, 1) == " " && t.cursor().column == 56; }));
     if (!insertShown) {
@@ -174,14 +187,18 @@ class Emulator : public ::testing::Test {
   }
 
   std::string folder;
+  std::string term;  // the terminal type of the last start
   std::unique_ptr<EmulatedTerminal> terminal;
 };
 
 TEST_F(Emulator, MainRoadsOnXterm) {
   // The user's shell left a steady bar cursor and an orange cursor colour,
-  // which the terminal reports (libvterm does not: the test answers).
-  EmulatedTerminal& t = start(on("xterm-256color", "\x1b[6 q"));
-  t.answerQuestion(COLOUR_QUESTION, "\x1b]12;rgb:ffff/8888/0000\x07");
+  // which the terminal reports (libvterm does not: the test answers), and
+  // after a reset its default, black.
+  Options options = on("xterm-256color", "\x1b[6 q");
+  options.cursorColourDefault = BLACK_REPORTED;
+  options.cursorColourSet = ORANGE_REPORTED;
+  EmulatedTerminal& t = start(options);
   ASSERT_TRUE(t.waitForText(24, 1, HELP));
   expectEditorScreen();
   EXPECT_FALSE(t.cursor().visible);
@@ -223,8 +240,10 @@ TEST_F(Emulator, MainRoadsOnXterm) {
   EXPECT_FALSE(t.cursor().blinking);
   const std::string run = t.received();
   EXPECT_NE(run.find(LIGHT_GREY_CURSOR), std::string::npos) << "light grey at the prompts";
-  EXPECT_GT(run.rfind("\x1b]12;rgb:ffff/8888/0000\x1b\\"), run.rfind(LIGHT_GREY_CURSOR)) << "the colour given back as reported";
-  EXPECT_EQ(run.find("\x1b]112"), std::string::npos) << "not the terminal's default colour";
+  const std::size_t reset = run.rfind(RESET_AND_ASK);
+  ASSERT_GT(reset, run.rfind(LIGHT_GREY_CURSOR)) << "reset and asked again at the end";
+  EXPECT_GT(run.rfind("\x1b]12;" + ORANGE_REPORTED + "\x1b\\"), reset) << "not the default: set again as reported";
+  EXPECT_EQ(t.cursorColourSet(), ORANGE_REPORTED);
   EXPECT_EQ(run.substr(run.size() - XTERM_KEYPAD_OFF.size()), XTERM_KEYPAD_OFF) << "keypad mode off, last";
   EXPECT_EQ(t.received().find("\x1b[?1036"), t.received().find("\x1b[?1036$p")) << "no such mode in libvterm";
   EXPECT_TRUE(sameSettings(t.settingsNow(), t.settingsBefore()));
@@ -315,6 +334,57 @@ TEST_F(Emulator, WithoutAReportTheCursorColourIsLeftAlone) {
   EXPECT_EQ(run.find("\x1b]12;", question + 1), std::string::npos) << "no colour set";
   EXPECT_EQ(run.find("\x1b]112"), std::string::npos) << "nor reset";
   expectHandedBackBlank();
+}
+
+TEST_F(Emulator, ACursorColourThatWasTheDefaultIsLeftToTheTerminalsReset) {
+  // The terminal's default, which it reports as a colour (VTE, kitty and
+  // Alacritty report one for a cursor that takes its cell's colours): the
+  // reset gives it back, and no colour is set after it.
+  Options options;
+  options.cursorColourDefault = ORANGE_REPORTED;
+  EmulatedTerminal& t = startEditor(options);
+  saveLevelOne();
+  t.type(ESCAPE);
+  ASSERT_EQ(t.waitExit(), 0);
+  const std::string run = t.received();
+  EXPECT_NE(run.find(LIGHT_GREY_CURSOR), std::string::npos) << "light grey at the prompts";
+  const std::size_t reset = run.rfind(RESET_AND_ASK);
+  ASSERT_GT(reset, run.rfind(LIGHT_GREY_CURSOR));
+  EXPECT_EQ(run.find("\x1b]12;rgb", reset), std::string::npos) << "no colour set after the reset";
+  EXPECT_EQ(t.cursorColourSet(), std::nullopt) << "the terminal's own default";
+  expectHandedBackBlank();
+  EXPECT_TRUE(sameSettings(t.settingsNow(), t.settingsBefore()));
+}
+
+TEST_F(Emulator, ThePromptCellIsReversedUntilAColourIsReported) {
+  // The answers come late (a slow link): a prompt before them shows its
+  // cell in reverse, which turns to the light grey cursor on the cell's own
+  // colours once the colour is reported.
+  Options options;
+  options.answerDelay = 400ms;
+  options.cursorColourDefault = ORANGE_REPORTED;
+  EmulatedTerminal& t = startEditor(options);
+  t.type("S");
+  ASSERT_TRUE(t.waitForText(1, 40, "Livello [1-9]:? "));
+  ASSERT_TRUE(t.waitFor([&] { return t.cursor().visible; }));
+  ASSERT_EQ(t.answersDelivered(), 0u) << "the test's premise: no answer yet";
+  EXPECT_EQ(t.cell(1, 56).background, GREY) << "reversed while nothing is known";
+  EXPECT_EQ(t.received().find(LIGHT_GREY_CURSOR), std::string::npos);
+  ASSERT_TRUE(t.waitFor([&] { return t.received().find(LIGHT_GREY_CURSOR) != std::string::npos; }))
+      << "light grey once the colour is reported";
+  ASSERT_TRUE(t.waitFor([&] { return t.cell(1, 56).background == BLACK; }));
+  EXPECT_GT(t.cell(1, 56).foreground, BLACK);
+  EXPECT_EQ(t.cursor().column, 56);
+  EXPECT_TRUE(t.cursor().visible);
+  t.type("\x03");  // the break
+  ASSERT_TRUE(t.waitForText(1, 56, "*Interruzione*"));
+  std::optional<int> status;
+  for (int i = 0; i < 50 && !status; ++i) {
+    t.type("x");
+    status = t.waitExit(200ms);
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(t.cursorColourSet(), std::nullopt);
 }
 
 // Keypad transmit mode from terminfo, on while the editor runs and off at

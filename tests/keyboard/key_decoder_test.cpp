@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/text/cp437.h"
+
 #include <string>
 #include <vector>
 
@@ -178,6 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ESC inside CSI restarts", E + "[1;" + E + "[A", {ext(72)}},
         Case{"control byte breaks CSI", E + "[12\rx", {ch(13), "x"}},
         Case{"very long parameters", E + "[" + std::string(300, '1') + "~x", {"x"}},
+        // No key sends more than eight parameters: a ninth makes it none,
+        // however the first ones read.
+        Case{"eight parameters", E + "[1;5;1;1;1;1;1;1D", {ext(115)}},
+        Case{"nine parameters", E + "[1;5;1;1;1;1;1;1;1Dx", {"x"}},
+        Case{"forty parameters", E + "[" + [] { std::string p; for (int i = 0; i < 40; ++i) p += "1;"; return p; }() + "5Ax", {"x"}},
+        Case{"SS3 with nine parameters", E + "O1;1;1;1;1;1;1;1;5Px", {"x"}},
+        Case{"answer with twelve parameters", E + "[?64;1;2;6;9;15;16;17;18;21;22;28cx", {"x"}},
         Case{"alt with utf-8", E + "\xc3\xa9x", {"x"}}));
 
 // What terminals send that is no key: strings, mouse reports, answers.
@@ -373,8 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"e acute", "\xc3\xa9", {ch(0x82)}},
         Case{"full block", "\xe2\x96\x88", {ch(219)}},
-        Case{"smiley", "\xe2\x98\xba", {ch(1)}},
-        Case{"house", "\xe2\x8c\x82", {ch(127)}},
+        // The glyphs of the control codes are characters, never those codes.
+        Case{"smiley", "\xe2\x98\xba" "a", {"a"}},
+        Case{"house", "\xe2\x8c\x82" "a", {"a"}},
         Case{"nbsp", "\xc2\xa0", {ch(255)}},
         Case{"beta alias", "\xce\xb2", {ch(225)}},
         Case{"pound and sigma", "\xc2\xa3\xce\xa3", {ch(0x9c), ch(0xe4)}},
@@ -387,6 +397,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"invalid lead", "\xff\xfe" "a", {"a"}},
         Case{"truncated then ASCII", "\xe2\x96" "a", {"a"}},
         Case{"truncated then ESC", "\xc3" + E + "[A", {ext(72)}}));
+
+// Every glyph code page 437 shows for a control code (1-31 and 127), typed
+// or pasted in UTF-8, is dropped: the left arrow is no Escape, the note no
+// Enter, the inverse bullet no Backspace. The raw bytes stay those keys.
+TEST(KeyDecoder, TheGlyphsOfTheControlCodesAreNoKeys) {
+  std::string glyphs;
+  for (int code = 1; code < 32; ++code) glyphs += console::cp437::glyph(static_cast<std::uint8_t>(code));
+  glyphs += console::cp437::glyph(127);
+  EXPECT_EQ(decodeAll(glyphs + "x"), std::vector<std::string>{"x"});
+  EXPECT_EQ(decodeAll("\xe2\x86\x90" "\x1b"), std::vector<std::string>{ch(27)}) << "U+2190, then Escape";
+  EXPECT_EQ(decodeNow("\xe2\x99\xaa\r\xe2\x97\x98\x7f"), (std::vector<std::string>{ch(13), ch(8)}));
+}
 
 TEST(KeyDecoder, LoneEscapeWaitsItsTimeout) {
   for (const auto wait : {KeyDecoder::ESCAPE_TIMEOUT, 10ms, 250ms, 1000ms}) {

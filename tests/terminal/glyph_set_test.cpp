@@ -99,6 +99,10 @@ TEST(GlyphSet, TypedBytesThroughTheCharacterSet) {
   EXPECT_EQ(typed[0xC7 - 0x80], 128);  // C cedilla
   EXPECT_EQ(typed[0xB0 - 0x80], 248);  // degree
   EXPECT_EQ(typed[0xA4 - 0x80], 0);    // the currency sign: not in the code page
+  // The section and pilcrow signs are code page 437's glyphs of the control
+  // codes 21 and 20 (Ctrl+U, Ctrl+T): typed, they are no keys.
+  EXPECT_EQ(typed[0xA7 - 0x80], 0);
+  EXPECT_EQ(typed[0xB6 - 0x80], 0);
   for (int b = 0x80; b < 0xA0; ++b) EXPECT_EQ(typed[static_cast<std::size_t>(b - 0x80)], 0) << "C1 " << b;
   const GlyphSet ascii = GlyphSet::forCharacterSet("ANSI_X3.4-1968", XTERM);
   for (std::uint8_t code : ascii.typedCodes()) EXPECT_EQ(code, 0);

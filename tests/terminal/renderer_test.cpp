@@ -256,6 +256,40 @@ TEST(Renderer, TheBlankUnderThePromptCursorHasATextColourThatShowsOnBlack) {
   }
 }
 
+TEST(Renderer, TheCellUnderThePromptCursorIsReversedUntilAColourIsReported) {
+  Renderer::Options options;
+  options.reverseCursorCellWithoutColour = true;
+  Renderer renderer(options);
+  vterm_model::Screen terminal;
+  Screen screen;
+  put(screen, 5, 1, 7, "Livello [1-9]:? 3");
+  terminal.feed(renderer.render(screen));
+  screen.setPosition(5, 17);
+  screen.showCursor(CursorShape::Underline);
+  const std::string prompt = renderer.render(screen);
+  terminal.feed(prompt);
+  EXPECT_EQ(terminal.cell(5, 17).background, 7) << "the entry's colour behind";
+  EXPECT_EQ(terminal.cell(5, 17).foreground, 0);
+  EXPECT_EQ(terminal.text(5, 17, 1), "3");
+  EXPECT_EQ(prompt.find("\x1b]12;"), std::string::npos) << "a colour unknown is not changed";
+  EXPECT_EQ(renderer.refresh(), "") << "nothing has changed";
+
+  // The colour is reported: the cell as it is, the cursor light grey.
+  renderer.changes().setCursorColourReported("rgb:ffff/8888/0000");
+  const std::string refreshed = renderer.refresh();
+  terminal.feed(refreshed);
+  EXPECT_EQ(terminal.cell(5, 17).background, 0);
+  EXPECT_EQ(terminal.cell(5, 17).foreground, 7);
+  EXPECT_EQ(terminal.cursor().column, 17);
+  EXPECT_NE(refreshed.find(CURSOR_COLOUR), std::string::npos);
+  EXPECT_EQ(renderer.refresh(), "");
+
+  // Nothing to refresh on a terminal whose content is not known.
+  EXPECT_EQ(Renderer(options).refresh(), "");
+  renderer.suspend();
+  EXPECT_EQ(renderer.refresh(), "");
+}
+
 TEST(Renderer, TheCursorIsGivenBackAsFoundOnlyWhereAPromptChangedIt) {
   // No prompt: neither shape nor colour is touched at the end.
   const std::string REPORTED = "\x1b]12;rgb:ffff/8888/0000\x1b\\";

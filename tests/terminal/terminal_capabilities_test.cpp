@@ -21,8 +21,6 @@ using console::TerminalCapabilities;
 struct Case {
   const char* term;
   bool bce, addressing, linux;
-  bool reverseCursorCell = false;
-  const char* mlterm = nullptr;  // MLTERM's value
 };
 
 TEST(TerminalCapabilities, FromTerminfoAndTheNameFamily) {
@@ -39,22 +37,13 @@ TEST(TerminalCapabilities, FromTerminfoAndTheNameFamily) {
       {"no-such-terminal", true, true, false},
       {nullptr, true, true, false},
       {"", true, true, false},
-      // Cursors in a colour of their own that can be neither learned nor
-      // given back: rxvt's and mlterm's, mlterm under any TERM by its MLTERM.
-      {"rxvt-unicode-256color", true, true, false, true},
-      {"rxvt", true, true, false, true},
-      {"mlterm", true, true, false, true},
-      {"xterm-256color", true, true, false, true, "3.9.0"},
-      {"xterm-256color", true, true, false, false, ""},
-      {"linux", true, true, true, false, "3.9.0"},
   };
   for (const Case& c : cases) {
     const std::string name = c.term == nullptr ? "(unset)" : c.term;
-    const TerminalCapabilities found = capabilitiesOf(c.term, c.mlterm);
+    const TerminalCapabilities found = capabilitiesOf(c.term);
     EXPECT_EQ(found.backgroundColourErase, c.bce) << name;
     EXPECT_EQ(found.cursorAddressing, c.addressing) << name;
     EXPECT_EQ(found.linuxConsole, c.linux) << name;
-    EXPECT_EQ(found.reverseCursorCell, c.reverseCursorCell) << name << " MLTERM=" << (c.mlterm ? c.mlterm : "(unset)");
   }
 }
 
@@ -116,7 +105,6 @@ TEST(TerminalCapabilities, TheLinuxConsoleIsKnownByItsEntryUnderAnyName) {
   const TerminalCapabilities ansi = capabilitiesOf("plain-ansi");
   unsetenv("TERMINFO");
   EXPECT_TRUE(console.linuxConsole);
-  EXPECT_FALSE(console.reverseCursorCell);
   EXPECT_FALSE(ansi.linuxConsole);
   EXPECT_FALSE(ansi.backgroundColourErase);
   const std::string remove = "rm -rf '" + folder + "'";

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -586,17 +587,103 @@ INSTANTIATE_TEST_SUITE_P(
                       // Its default back, which it reports as it did at start.
                       AnswerCase{"kitty", KITTY_ANSWERS, "\x1b[0 q", false, "\x1b]12;rgb:cccc/cccc/cccc\x1b\\"}));
 
-// Terminals whose cursor is drawn in a colour of their own that the editor
-// can neither learn nor give back, as they answer: the colour is never
-// touched, whatever COLORFGBG says, and the cell under the prompt's cursor
-// shows in reverse, so that the cursor's place shows on a light theme too.
+// The normal end where a prompt changed the cursor colour: the terminal's
+// own reset, the colour asked again behind the attributes; the reset stands
+// where the answer is the colour reported at start (as a colour, whatever
+// its digits and its end), else that colour is set again.
+struct ResetCase {
+  const char* name;
+  std::string afterReset;  // the answers to the questions after the reset
+  bool setAgain;
+};
+
+void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
+
+class PtyColourReset : public PtyChild, public ::testing::WithParamInterface<ResetCase> {};
+
+const std::string RESET_AND_ASK = "\x1b]112\x1b\\\x1b]12;?\x1b\\\x1b[c";
+const std::string ORANGE_BACK = "\x1b]12;rgb:ffff/8888/0000\x1b\\";
+
+// A prompt's cursor shown and hidden again, then the normal end.
+void promptThenEnd() {
+  clearScreen();
+  printText("READY");
+  console::nextKey();
+  console::showTextCursor(console::CursorShape::Underline);
+  printText("PROMPT");
+  console::flush();
+  console::nextKey();
+  console::hideTextCursor();
+  clearScreen();
+}
+
+TEST_P(PtyColourReset, DecidesWhetherTheColourIsSetAgain) {
+  const ResetCase& c = GetParam();
+  start(promptThenEnd);
+  ASSERT_TRUE(waitForOutput("READY"));
+  writeAll(master, "\x1b]12;rgb:ffff/8888/0000\x07" + DA1 + "a");
+  ASSERT_TRUE(waitForOutput("PROMPT"));
+  const std::size_t prompt = output.find("PROMPT");
+  ASSERT_NE(output.find("\x1b]12;rgb:c0/c0/c0\x1b\\", prompt), std::string::npos) << "light grey at the prompt";
+  writeAll(master, "x");
+  ASSERT_TRUE(waitForOutput(RESET_AND_ASK));
+  const std::size_t reset = output.find(RESET_AND_ASK);
+  const auto asked = Clock::now();
+  writeAll(master, c.afterReset);
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_LT(Clock::now() - asked, console::TerminalQueries::ANSWER_TIME + 500ms) << "a second at most";
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+  const std::string after = output.substr(reset + RESET_AND_ASK.size());
+  EXPECT_EQ(after.find(ORANGE_BACK) != std::string::npos, c.setAgain) << "the colour reported at start";
+  EXPECT_EQ(after.find("\x1b]12;"), after.find(ORANGE_BACK)) << "no other colour";
+  EXPECT_EQ(after.substr(after.size() - KEYPAD_OFF.size()), KEYPAD_OFF) << "the settings given back after it";
+  EXPECT_EQ(output.find("\x1b]112"), reset) << "reset once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PtyColourReset,
+    ::testing::Values(ResetCase{"the same colour", "\x1b]12;rgb:ffff/8888/0000\x07" + DA1, false},
+                      ResetCase{"the same colour in two digits, ended by ST", "\x1b]12;rgb:FF/88/00\x1b\\" + DA1, false},
+                      ResetCase{"the same colour in one digit", "\x1b]12;rgb:f/8/0\x07" + DA1, false},
+                      ResetCase{"another colour", "\x1b]12;rgb:0000/0000/0000\x07" + DA1, true},
+                      ResetCase{"a colour close by", "\x1b]12;rgb:ffff/8888/0001\x07" + DA1, true},
+                      ResetCase{"no colour after the reset", DA1, true},
+                      ResetCase{"the colour after the attributes", DA1 + "\x1b]12;rgb:ffff/8888/0000\x07", true},
+                      ResetCase{"no answer at all", "", true}));
+
+TEST_F(PtyChild, ASignalCutsTheWaitAfterTheResetShortAndTheColourIsSetAgain) {
+  start(promptThenEnd);
+  ASSERT_TRUE(waitForOutput("READY"));
+  writeAll(master, "\x1b]12;rgb:ffff/8888/0000\x07" + DA1 + "a");
+  ASSERT_TRUE(waitForOutput("PROMPT"));
+  writeAll(master, "x");
+  ASSERT_TRUE(waitForOutput(RESET_AND_ASK));
+  const auto sent = Clock::now();
+  kill(pid, SIGTERM);
+  auto status = waitExit();
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "the end had begun: the signal only makes it go without waiting";
+  EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(console::TerminalQueries::ANSWER_TIME) / 2);
+  EXPECT_NE(output.find(ORANGE_BACK, output.find(RESET_AND_ASK)), std::string::npos);
+  EXPECT_TRUE(sameSettings(settingsOf(slave), before));
+}
+
+// Terminals that report no cursor colour, as they answer, whatever TERM
+// and the environment call them: the colour is never touched, whatever
+// COLORFGBG says, and the cell under the prompt's cursor shows in reverse,
+// so that the cursor's place shows whatever colour the cursor is drawn in
+// (black on a light theme). So also under GNU screen, where the colour is
+// not asked.
 struct OwnColourCase {
   const char* name;
   const char* term;
-  const char* colourFgBg;
-  const char* mlterm;
+  std::vector<std::pair<const char*, const char*>> environment;
   std::string answers;
   std::string cursorBack;
+  bool gnuScreen = false;  // only the attributes asked
 };
 
 void PrintTo(const OwnColourCase& c, std::ostream* os) { *os << c.name; }
@@ -627,8 +714,7 @@ TEST_P(PtyOwnCursorColour, NeverChangedAndTheCellUnderThePromptCursorInReverse) 
       },
       [&c] {
         setenv("TERM", c.term, 1);
-        if (c.colourFgBg != nullptr) setenv("COLORFGBG", c.colourFgBg, 1);
-        if (c.mlterm != nullptr) setenv("MLTERM", c.mlterm, 1);
+        for (const auto& [name, value] : c.environment) setenv(name, value, 1);
       });
   vterm_model::Screen terminal;
   ASSERT_TRUE(waitForOutput("READY"));
@@ -659,8 +745,10 @@ TEST_P(PtyOwnCursorColour, NeverChangedAndTheCellUnderThePromptCursorInReverse) 
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(sameSettings(settingsOf(slave), before));
   const std::size_t asked = output.find("\x1b]12;?");
-  ASSERT_NE(asked, std::string::npos);
-  EXPECT_EQ(output.find("\x1b]12;", asked + 1), std::string::npos) << "the cursor colour never set";
+  EXPECT_EQ(asked == std::string::npos, c.gnuScreen) << "asked, but under GNU screen";
+  EXPECT_EQ(output.find("\x1b]12;", asked == std::string::npos ? 0 : asked + 1), std::string::npos)
+      << "the cursor colour never set";
+  EXPECT_EQ(output.find("\x1b]112"), std::string::npos) << "nor reset";
   EXPECT_NE(output.find("\x1b[0m" + c.cursorBack + "\x1b[?25h", output.find("END")), std::string::npos);
 }
 
@@ -669,12 +757,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // urxvt 9.30 answers only the Alt mode and the attributes; it exports
         // COLORFGBG, black on white here.
-        OwnColourCase{"urxvt", "rxvt-unicode-256color", "0;default;15", nullptr, "\x1b[?1036;0$y\x1b[?1;2c", "\x1b[0 q"},
+        OwnColourCase{"urxvt", "rxvt-unicode-256color", {{"COLORFGBG", "0;default;15"}}, "\x1b[?1036;0$y\x1b[?1;2c",
+                      "\x1b[0 q"},
         // mlterm 3.9 reports the style and the Alt mode, not the colour.
-        OwnColourCase{"mlterm", "mlterm", "default;default", "3.9.0",
+        OwnColourCase{"mlterm", "mlterm", {{"COLORFGBG", "default;default"}, {"MLTERM", "3.9.0"}},
                       "\x1bP1$r2 q\x1b\\\x1b[?1036;2$y\x1b[?63;1;2;3;4;6;7;15;18;22;29c", "\x1b[2 q"},
-        OwnColourCase{"mlterm as xterm", "xterm-256color", nullptr, "3.9.0", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
-                      "\x1b[0 q"}));
+        OwnColourCase{"mlterm as xterm", "xterm-256color", {{"MLTERM", "3.9.0"}}, "\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
+                      "\x1b[0 q"},
+        // Its answers without MLTERM, as sudo's reset environment or ssh
+        // leave it.
+        OwnColourCase{"mlterm as xterm without MLTERM", "xterm-256color", {},
+                      "\x1bP1$r2 q\x1b\\\x1b[?1036;2$y\x1b[?63;1;2;3;4;6;7;15;18;22;29c", "\x1b[2 q"},
+        // tmux in urxvt: tmux answers the attributes, the colour it has not.
+        OwnColourCase{"tmux in urxvt", "tmux-256color", {{"TMUX", "/tmp/tmux-0/default,1,0"}}, "\x1b[?1;2c",
+                      "\x1b[0 q"},
+        OwnColourCase{"tmux with a screen entry in urxvt", "screen-256color", {{"TMUX", "/tmp/tmux-0/default,1,0"}},
+                      "\x1b[?1;2c", "\x1b[0 q"},
+        // GNU screen: only the attributes asked, which it answers itself.
+        OwnColourCase{"GNU screen", "screen", {{"STY", "4242.pts-1.host"}}, "\x1b[?1;2c", "\x1b[0 q", true},
+        OwnColourCase{"GNU screen by its entry", "screen.rxvt", {}, "\x1b[?1;2c", "\x1b[0 q", true}));
 
 // A terminal smaller than the screen at some time during the run: after the
 // end one line says so on standard error, in the locale's characters; the
@@ -862,9 +963,22 @@ bool blockedInWrite(pid_t child) {
   return (file >> number) && number == SYS_write;
 }
 
-TEST_F(PtyChild, ASignalEndsTheProgramWhileItsOutputIsStalled) {
-  // A terminal that stops reading (a stalled connection): every frame waits
-  // in write(2) until the terminal takes it.
+// A terminal that stops reading (a stalled connection): every frame waits
+// in write(2) until the terminal takes it. A signal ends the program all the
+// same, within a second, also where the terminal was too small and the line
+// that says so would go to that terminal too.
+struct StalledCase {
+  const char* name;
+  int rows, columns;
+};
+
+void PrintTo(const StalledCase& c, std::ostream* os) { *os << c.name; }
+
+class PtyStalled : public PtyChild, public ::testing::WithParamInterface<StalledCase> {};
+
+TEST_P(PtyStalled, ASignalEndsTheProgramWhileItsOutputIsStalled) {
+  rows = GetParam().rows;
+  columns = GetParam().columns;
   start([] {
     for (int i = 0;; ++i) {
       clearScreen();
@@ -879,13 +993,17 @@ TEST_F(PtyChild, ASignalEndsTheProgramWhileItsOutputIsStalled) {
   while (!blockedInWrite(pid) && Clock::now() < deadline) poll(nullptr, 0, 10);
   ASSERT_TRUE(blockedInWrite(pid)) << "the output never filled up";
   kill(pid, SIGTERM);
-  const auto status = waitWithoutReading(pid, 5s);
+  const auto status = waitWithoutReading(pid, 1s);
   ASSERT_TRUE(status.has_value()) << "still waiting for the terminal";
   pid = -1;
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
   EXPECT_TRUE(sameSettings(settingsOf(slave), before)) << "the keyboard's settings come back first";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PtyStalled,
+                         ::testing::Values(StalledCase{"fits", 25, 80}, StalledCase{"too small", 24, 80},
+                                           StalledCase{"too narrow", 26, 76}));
 
 TEST_F(PtyChild, HangUpInsideAPromptIsTheErrorStop) {
   // With SIGHUP ignored (nohup) the hang-up shows only as the end of the

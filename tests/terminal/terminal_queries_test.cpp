@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,43 @@ TEST(TerminalQueries, TheCursorColourAsReportedBeforeTheAttributes) {
   queries.answer(attributes());
   queries.answer(TerminalReply{Kind::CursorColour, "rgb:0000/0000/0000", 0, 0});
   EXPECT_EQ(queries.cursorColour(), "rgb:ffff/8888/0000") << "after the attributes: no answer of ours";
+}
+
+TEST(TerminalQueries, AfterTheResetTheColourIsComparedWithTheOneReportedAtStart) {
+  const TerminalReply orange{Kind::CursorColour, "rgb:ffff/8888/0000", 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<TerminalReply> afterReset;
+    bool givenBack;
+  };
+  for (const Case& c :
+       {Case{"the same", {orange, attributes()}, true},
+        Case{"the same in two digits", {TerminalReply{Kind::CursorColour, "rgb:ff/88/00", 0, 0}, attributes()}, true},
+        Case{"another", {TerminalReply{Kind::CursorColour, "rgb:0000/0000/0000", 0, 0}, attributes()}, false},
+        Case{"none", {attributes()}, false}, Case{"after the attributes", {attributes(), orange}, false}}) {
+    TerminalQueries queries;
+    queries.asked(T0);
+    queries.answer(orange);
+    queries.answer(attributes());
+    EXPECT_FALSE(queries.resetGaveTheColourBack()) << "not asked yet";
+    queries.askedAfterReset(T0 + 5s);
+    EXPECT_TRUE(queries.waiting(T0 + 5s + 999ms)) << "a second from its own question";
+    EXPECT_FALSE(queries.waiting(T0 + 6s));
+    for (const TerminalReply& reply : c.afterReset) queries.answer(reply);
+    EXPECT_EQ(queries.resetGaveTheColourBack(), c.givenBack) << c.name;
+    EXPECT_EQ(queries.cursorColour(), "rgb:ffff/8888/0000") << "the colour to set again";
+  }
+  // Only the colour is asked after the reset: a style or a mode then is no
+  // answer of ours.
+  TerminalQueries queries;
+  queries.asked(T0);
+  queries.answer(status("4 q"));
+  queries.answer(attributes());
+  queries.askedAfterReset(T0);
+  queries.answer(status("2 q"));
+  EXPECT_FALSE(queries.answer(mode(1036, 2)));
+  EXPECT_EQ(queries.cursorStyle(), 4);
+  EXPECT_FALSE(queries.resetGaveTheColourBack()) << "no colour at start: nothing to compare";
 }
 
 TEST(TerminalQueries, UnderGnuScreenNoDcsQuestionAndTheAttributesLast) {

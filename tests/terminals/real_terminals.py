@@ -6,9 +6,13 @@ reports of its cursor through a small asker run before and after the editor.
 For each terminal and theme it checks that a prompt's text cursor shows in
 overwrite and in insert mode, that the cursor's colour and shape the terminal
 had before the run are what it has after, and, at 76 x 26, the line on
-standard error after the end. Every wait polls with a deadline.
+standard error after the end. Two runs are told apart from their terminal
+by what the editor is told: urxvt with tmux inside (TERM=tmux-256color), and
+mlterm with TERM=xterm-256color and no MLTERM, as sudo or ssh leave it.
+Every wait polls with a deadline. With --shots FOLDER the screenshots of each
+prompt's cursor are kept there as PNG files.
 
-Usage: real_terminals.py EDITOR [NAME...]  (NAME: run only these terminals)
+Usage: real_terminals.py [--shots FOLDER] EDITOR [NAME...]  (NAME: run only these terminals)
 """
 import os
 import shlex
@@ -51,7 +55,7 @@ class Terminal:
     run follows it), what is set before the run, and what it can report."""
 
     def __init__(self, name, window_class, command, before="", colour_reported=True, style_reported=True,
-                 orange=True):
+                 orange=True, tmux=None):
         self.name = name
         self.window_class = window_class
         self.command = command
@@ -59,6 +63,7 @@ class Terminal:
         self.colour_reported = colour_reported
         self.style_reported = style_reported
         self.orange = orange  # the orange cursor colour set before the run
+        self.tmux = tmux  # the socket of the tmux server the run is inside, if any
 
 
 def geometry(columns, rows):
@@ -84,6 +89,18 @@ def terminals(columns=80, rows=25):
         kitty_colours = ["-o", "foreground=" + colours[1], "-o", "background=" + colours[3],
                          "-o", "cursor=" + colours[1]]
         found.append(Terminal("kitty-" + theme, "kitty", kitty + kitty_colours, before=ORANGE_SET))
+    # urxvt's black cursor on a light theme, with tmux inside: no status line,
+    # so that the pane is 80 x 25; tmux answers no cursor colour there.
+    socket = "gravlin-terminals-%d" % os.getpid()
+    tmux = ["tmux", "-L", socket, "-f", "/dev/null", "start-server", ";", "set-option", "-g", "default-terminal",
+            "tmux-256color", ";", "set-option", "-g", "status", "off", ";", "new-session"]
+    found.append(Terminal("urxvt-tmux-light", "URxvt", ["urxvt", "+sb"] + geometry(columns, rows) + light + ["-e"] + tmux,
+                          colour_reported=False, style_reported=False, orange=False, tmux=socket))
+    # mlterm as an xterm, without the variable it exports.
+    found.append(Terminal("mlterm-as-xterm-light", "mlterm",
+                          ["mlterm", "--sbmod=none"] + geometry(columns, rows) + light +
+                          ["-e", "env", "-u", "MLTERM", "TERM=xterm-256color"],
+                          before=r"\033[4 q", colour_reported=False, orange=False))
     return found
 
 
@@ -114,6 +131,7 @@ class Shot:
     """A screenshot as rows of RGB bytes."""
 
     def __init__(self, data):
+        self.data = data
         parts = data.split(b"\n", 3)
         assert parts[0] == b"P6", "import gave no PPM"
         self.width, self.height = map(int, parts[1].split())
@@ -183,6 +201,8 @@ class Run:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        if self.terminal.tmux:
+            subprocess.run(["tmux", "-L", self.terminal.tmux, "kill-server"], capture_output=True)
 
     @staticmethod
     def wait(condition, seconds, what):
@@ -203,6 +223,11 @@ class Run:
         data = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"], env=self.display.env,
                               capture_output=True).stdout
         return Shot(data)
+
+    def keep(self, shot, folder, name):
+        """A screenshot as a PNG file in `folder`."""
+        subprocess.run(["convert", "ppm:-", os.path.join(folder, "%s-%s.png" % (self.terminal.name, name))],
+                       input=shot.data, check=True)
 
     def shots(self, seconds=1.3):
         """Screenshots for longer than a blink: each phase of the cursor."""
@@ -235,7 +260,7 @@ def cursor_shows_on_both_cells(before, after, cell):
     return False
 
 
-def check(terminal, editor, display, failures, small=False):
+def check(terminal, editor, display, failures, small=False, shots=None):
     work = tempfile.mkdtemp(prefix="gravlin-terminal-")
     run = Run(display, terminal, editor, work)
     seen = []
@@ -257,7 +282,11 @@ def check(terminal, editor, display, failures, small=False):
                 deadline = time.monotonic() + 4
                 shown = False
                 while not shown and time.monotonic() < deadline:
-                    shown = cursor_shows_on_both_cells(here, run.shots(0.6), cell)
+                    there = run.shots(0.6)
+                    shown = cursor_shows_on_both_cells(here, there, cell)
+                if shots:
+                    for number, shot in enumerate(here[:3] + there[:3]):
+                        run.keep(shot, shots, "%s-%d" % (mode, number))
                 seen.append("%s cursor %s" % (mode, "shows" if shown else "NOT SEEN"))
                 if not shown:
                     failures.append("%s: the prompt's cursor does not show in %s mode" % (terminal.name, mode))
@@ -294,11 +323,17 @@ def check(terminal, editor, display, failures, small=False):
 
 
 def main():
-    if len(sys.argv) < 2:
+    arguments = sys.argv[1:]
+    shots = None
+    if arguments[:1] == ["--shots"] and len(arguments) >= 2:
+        shots = os.path.abspath(arguments[1])
+        os.makedirs(shots, exist_ok=True)
+        arguments = arguments[2:]
+    if not arguments:
         sys.exit(__doc__)
-    editor = os.path.abspath(sys.argv[1])
-    wanted = set(sys.argv[2:])
-    missing = [tool for tool in ("Xvfb", "xdotool", "import", "xterm", "urxvt", "mlterm", "kitty")
+    editor = os.path.abspath(arguments[0])
+    wanted = set(arguments[1:])
+    missing = [tool for tool in ("Xvfb", "xdotool", "import", "convert", "xterm", "urxvt", "mlterm", "kitty", "tmux")
                if shutil.which(tool) is None]
     if missing:
         sys.exit("real_terminals.py: missing %s; install them with script/bootstrap terminals" % " ".join(missing))
@@ -310,7 +345,7 @@ def main():
     try:
         for terminal in terminals():
             if not wanted or terminal.name in wanted or terminal.name.split("-")[0] in wanted:
-                check(terminal, editor, display, failures)
+                check(terminal, editor, display, failures, shots=shots)
         small = [t for t in terminals(76, 26) if t.name == "xterm-dark"][0]
         if not wanted or "small" in wanted:
             check(small, editor, display, failures, small=True)

@@ -161,26 +161,30 @@ constexpr Command COMMANDS[] = {
      "                          empty; without it such a level is refused\n"
      "  -q, --quiet             no summary line on standard error\n"},
     {"insert", runInsert, {QUIET},
-     "  insert N [COUNT]        levels N to the last moved COUNT up, N left empty\n",
+     "  insert N[..L] [COUNT]   levels N to L (or 9) shifted COUNT up, N left empty\n",
      "Usage: gravlin-levels [--file PATH] insert N [COUNT]\n"
+     "       gravlin-levels [--file PATH] insert N..L [COUNT]\n"
      "\n"
-     "Makes room for COUNT levels (1 without it) at level N: levels N to the\n"
-     "file's last level move COUNT up, and levels N to N+COUNT-1 become empty\n"
-     "records, flag 0. The file's last level is the highest whose record lies\n"
-     "at least in part in it; where N lies above it nothing changes. N is 1 or\n"
-     "more: the levels below 1 never move. Refused, with nothing written, where\n"
-     "the last level would pass 99999. All of it is written, or nothing.\n"
+     "Makes room for COUNT levels (1 without it) at level N, within levels N\n"
+     "to L: levels N to L-COUNT move COUNT up, and levels N to N+COUNT-1\n"
+     "become empty records, flag 0. Without L the levels shift within N to 9,\n"
+     "the game's levels, so N and N+COUNT-1 are 9 at most. Refused, with\n"
+     "nothing written, where a level that would be pushed past L is not empty\n"
+     "(empty: all 89 bytes 0). No byte outside the records of N to L changes;\n"
+     "N is 1 or more. All of it is written, or nothing.\n"
      "\n"
      "  -q, --quiet             no summary line on standard error\n"},
     {"delete", runDelete, {QUIET},
-     "  delete N [COUNT]        levels N to N+COUNT-1 dropped, the rest moved down\n",
+     "  delete N[..L] [COUNT]   levels N on dropped, those above to L (or 9) moved down\n",
      "Usage: gravlin-levels [--file PATH] delete N [COUNT]\n"
+     "       gravlin-levels [--file PATH] delete N..L [COUNT]\n"
      "\n"
-     "Drops COUNT levels (1 without it) from level N on: the levels above them\n"
-     "up to the file's last level move COUNT down, and the levels freed at the\n"
-     "end become empty records, flag 0. The file's last level is the highest\n"
-     "whose record lies at least in part in it. N is 1 or more: the levels\n"
-     "below 1 never move. All of it is written, or nothing.\n"
+     "Drops COUNT levels (1 without it) from level N on, within levels N to L:\n"
+     "levels N+COUNT to L move COUNT down, and the levels freed at the end of\n"
+     "the range become empty records, flag 0. Without L the levels shift\n"
+     "within N to 9, the game's levels, so N and N+COUNT-1 are 9 at most. No\n"
+     "byte outside the records of N to L changes, and the file never grows;\n"
+     "N is 1 or more. All of it is written, or nothing.\n"
      "\n"
      "  -q, --quiet             no summary line on standard error\n"},
     {"clear", runClear, {QUIET},

@@ -28,9 +28,9 @@ constexpr auto RECORD_LENGTH = static_cast<off_t>(RECORD_BYTES);
 // needs no memory that grows with the file, which the writes may have made
 // megabytes longer.
 constexpr std::size_t LOOK_PAST_PIECE = 64 * 1024;
-// A span goes out in pieces of this many records; the ending signals are
-// looked at between two.
-constexpr off_t PIECE_RECORDS = 4096;
+// A span goes out in pieces of at most this many records; the ending
+// signals are looked at between two.
+constexpr int PIECE_RECORDS = 4096;
 
 off_t offsetOf(int level) { return static_cast<off_t>(recordOffset(level)); }
 
@@ -43,6 +43,11 @@ int levelAt(off_t offset, int first, int last) {
 }
 
 }  // namespace
+
+WriteOrder orderForMove(long distance) {
+  const long records = std::clamp<long>(distance < 0 ? -distance : distance, 1, PIECE_RECORDS);
+  return {distance > 0, static_cast<int>(records)};
+}
 
 LevelChange::LevelChange(LevelFile& file, std::span<const int> levels) : file_(file) {
   std::vector<int> sorted(levels.begin(), levels.end());
@@ -112,7 +117,7 @@ FileLevel LevelChange::before(int level) const {
           recordBytesInFile(level, oldSize_)};
 }
 
-ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes) {
+ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes, Growth growth) {
   // The lowest and highest level written in each run.
   std::vector<std::pair<int, int>> bounds(runs_.size(), {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
   std::vector<bool> written(static_cast<std::size_t>(HIGHEST_LEVEL - LOWEST_LEVEL + 1));
@@ -147,7 +152,12 @@ ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes) {
   counts.oldSize = oldSize_;
   counts.newSize = oldSize_;
   counts.created = file_.created();
-  for (const Run& run : runs_) {
+  for (Run& run : runs_) {
+    if (growth == Growth::Never && run.to > oldSize_) {
+      // What lies past the old end are zeros, as the file reads there.
+      run.to = std::max(run.from, oldSize_);
+      run.bytes.resize(static_cast<std::size_t>(run.to - run.from));
+    }
     if (run.bytes.empty()) continue;
     counts.newSize = std::max<std::int64_t>(counts.newSize, run.to);
     for (int level = run.first; level <= run.last; ++level) {
@@ -182,18 +192,28 @@ bool LevelChange::makeRoom(const Run& run) {
                 " (the record is unchanged)");
 }
 
-void LevelChange::writeSpans(EndingSignalsHeld& held, std::size_t& written) {
-  const off_t piece = PIECE_RECORDS * LEVEL_STRIDE;
-  for (written = 0; written < runs_.size();) {
-    const Run& run = runs_[written++];
+void LevelChange::writeSpans(EndingSignalsHeld& held, WriteOrder order, std::vector<bool>& touched) {
+  for (std::size_t each = 0; each < runs_.size(); ++each) {
+    const std::size_t index = order.downward ? runs_.size() - 1 - each : each;
+    const Run& run = runs_[index];
     if (run.bytes.empty()) continue;
+    touched[index] = true;
     const bool reserved = makeRoom(run);
-    const off_t length = run.to - run.from;
-    for (off_t at = 0; at < length; at += piece) {
-      const auto size = static_cast<std::size_t>(std::min(piece, length - at));
-      const files::Transfer done = files::writeAt(file_.descriptor(), run.bytes.data() + at, size, run.from + at);
+    // Pieces of whole records and the bytes after them, up to the span's
+    // end: from its first record up, or from its last down.
+    const int low = levelAt(run.from, run.first, run.last);
+    const int high = low + static_cast<int>((run.to - 1 - run.from) / LEVEL_STRIDE);
+    const int pieces = (high - low) / order.pieceRecords + 1;
+    for (int piece = 0; piece < pieces; ++piece) {
+      const int first = order.downward ? std::max(low, high - (piece + 1) * order.pieceRecords + 1)
+                                       : low + piece * order.pieceRecords;
+      const int last = std::min(high, first + order.pieceRecords - 1);
+      const off_t from = std::max(run.from, offsetOf(first));
+      const off_t to = std::min(run.to, offsetOf(last) + LEVEL_STRIDE);
+      const auto size = static_cast<std::size_t>(to - from);
+      const files::Transfer done = files::writeAt(file_.descriptor(), run.bytes.data() + (from - run.from), size, from);
       if (done.error != 0) {
-        const off_t stopped = run.from + at + static_cast<off_t>(done.done);
+        const off_t stopped = from + static_cast<off_t>(done.done);
         const int level = levelAt(stopped, run.first, run.last);
         // Without room made, the old bytes go back at once, as for a
         // record on its own.
@@ -206,18 +226,18 @@ void LevelChange::writeSpans(EndingSignalsHeld& held, std::size_t& written) {
   }
 }
 
-ChangeCounts LevelChange::write(std::span<const LevelWrite> writes) {
-  const ChangeCounts counts = lay(writes);
+ChangeCounts LevelChange::write(std::span<const LevelWrite> writes, WriteOrder order, Growth growth) {
+  const ChangeCounts counts = lay(writes, growth);
   // Held over all the writes, not only over each: a signal between two
   // records would otherwise end the program with only some of them written.
   EndingSignalsHeld held;
-  std::size_t written = 0;
+  std::vector<bool> touched(runs_.size());
   try {
-    writeSpans(held, written);
+    writeSpans(held, order, touched);
     kept_ = true;
   } catch (const Failure& failure) {
     try {
-      putBack(written);
+      putBack(touched);
     } catch (const Failure& undo) {
       throw Failure(std::string(failure.what()) + "; putting the file back failed too: " + undo.what());
     }
@@ -225,24 +245,25 @@ ChangeCounts LevelChange::write(std::span<const LevelWrite> writes) {
     throw Failure(std::string(failure.what()) + "; every level is put back as it was");
   } catch (const EndedBySignal&) {
     // Every piece up to the signal is written whole; all of them go back.
-    putBack(written);
+    putBack(touched);
     throw;
   } catch (const std::bad_alloc&) {
     // In the room the shortage gave back.
-    putBack(written);
+    putBack(touched);
     throw;
   }
   return counts;
 }
 
-void LevelChange::putBack(std::size_t written) {
+void LevelChange::putBack(const std::vector<bool>& touched) {
   // The old length first, which frees what the writes added; then the
   // bytes the runs had in the file. They need no room the file does not
   // have, so a full disk cannot stop them. A signal that comes meanwhile
   // waits: the file is put back first.
   const EndingSignalsHeld held;
-  cutBack(written);
-  for (std::size_t i = 0; i < written; ++i) {
+  cutBack(touched);
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    if (!touched[i]) continue;
     const Run& run = runs_[i];
     const auto skip = static_cast<std::size_t>(run.from - offsetOf(run.first));
     if (run.bytes.empty() || skip >= run.old.size()) continue;
@@ -261,7 +282,7 @@ void LevelChange::cutToOldSize() {
   }
 }
 
-bool LevelChange::onlyWrittenPastOldEnd(std::size_t written, off_t fileEnd) const {
+bool LevelChange::onlyWrittenPastOldEnd(const std::vector<bool>& touched, off_t fileEnd) const {
   // On the stack: after a shortage, the room kept for the way out is small.
   std::array<std::uint8_t, LOOK_PAST_PIECE> piece;
   for (off_t from = oldSize_; from < fileEnd; from += static_cast<off_t>(piece.size())) {
@@ -269,9 +290,9 @@ bool LevelChange::onlyWrittenPastOldEnd(std::size_t written, off_t fileEnd) cons
     const files::Transfer read = files::readAt(file_.descriptor(), piece.data(), wanted, from);
     if (read.error != 0) throw Failure(file_.path() + ": cannot read: " + systemText(read.error));
     const auto length = static_cast<off_t>(read.done);
-    for (std::size_t i = 0; i < written; ++i) {
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
       const Run& run = runs_[i];
-      if (run.bytes.empty()) continue;
+      if (!touched[i] || run.bytes.empty()) continue;
       const off_t first = std::clamp<off_t>(run.from - from, 0, length);
       const off_t last = std::clamp<off_t>(run.to - from, 0, length);
       std::fill(piece.begin() + first, piece.begin() + last, 0);
@@ -283,7 +304,7 @@ bool LevelChange::onlyWrittenPastOldEnd(std::size_t written, off_t fileEnd) cons
   return true;
 }
 
-void LevelChange::cutBack(std::size_t written) {
+void LevelChange::cutBack(const std::vector<bool>& touched) {
   const int descriptor = file_.descriptor();
   struct stat now {};
   if (::fstat(descriptor, &now) != 0) throw Failure(file_.path() + ": cannot read: " + systemText(errno));
@@ -294,17 +315,17 @@ void LevelChange::cutBack(std::size_t written) {
   const off_t beyond = std::numeric_limits<off_t>::max() - end;
   const bool held = files::lockRangeIfFree(descriptor, end, beyond, files::LockKind::Write) == 0;
   if (held) held_.emplace_back(end, beyond);
-  if (held && onlyWrittenPastOldEnd(written, now.st_size)) {
+  if (held && onlyWrittenPastOldEnd(touched, now.st_size)) {
     cutToOldSize();
     return;
   }
   // Past the file's present end they read as zeros already; zeros from a
   // piece on the stack, as above.
   static constexpr std::array<std::uint8_t, LOOK_PAST_PIECE> ZEROS{};
-  for (std::size_t i = 0; i < written; ++i) {
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
     const Run& run = runs_[i];
     const off_t spanEnd = std::min<off_t>(run.to, now.st_size);
-    if (run.bytes.empty()) continue;
+    if (!touched[i] || run.bytes.empty()) continue;
     for (off_t offset = std::max(run.from, end); offset < spanEnd; offset += static_cast<off_t>(ZEROS.size())) {
       const auto length = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(ZEROS.size()), spanEnd - offset));
       const files::Transfer cleared = files::writeAt(descriptor, ZEROS.data(), length, offset);

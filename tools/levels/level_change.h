@@ -32,6 +32,22 @@ struct LevelWrite {
   LevelRecord record;
 };
 
+// The order a change's records go out in. Where records move up, from the
+// highest down, and where they move down, from the lowest up, each write
+// at most as many records as they move: no record is overwritten before it
+// is copied, so that at no moment is a level's only copy in the file gone.
+struct WriteOrder {
+  bool downward = false;
+  int pieceRecords = 4096;  // the most records one write takes
+};
+// For records that move `distance` levels, up where it is above 0.
+WriteOrder orderForMove(long distance);
+
+// Whether a change may make the file longer. One that may not writes no
+// byte past the file's old end; what it lays there must be zeros, as the
+// file reads there already.
+enum class Growth { Allowed, Never };
+
 // What a kept change did, as its summary tells it.
 struct ChangeCounts {
   std::size_t levels = 0;   // each level written once however often given
@@ -64,7 +80,7 @@ class LevelChange {
   // the change. Throws the failed write's Failure, or EndedBySignal, once
   // every record written is put back, and std::out_of_range, before any
   // write, for a level not of the change.
-  ChangeCounts write(std::span<const LevelWrite> writes);
+  ChangeCounts write(std::span<const LevelWrite> writes, WriteOrder order = {}, Growth growth = Growth::Allowed);
 
  private:
   struct Run {
@@ -81,24 +97,25 @@ class LevelChange {
   const Run& runOf(int level) const;
   std::vector<Run>::iterator runOf(int level);
   // Lays the writes into each run's span; what it would change.
-  ChangeCounts lay(std::span<const LevelWrite> writes);
+  ChangeCounts lay(std::span<const LevelWrite> writes, Growth growth);
   // Room for the run's span: true when it is made, false where the file
   // system cannot make room; on a shortage a Failure that names the first
   // level it leaves no room for.
   bool makeRoom(const Run& run);
-  // Makes room for each span and writes it in pieces; the runs touched so
-  // far (room made, written whole or in part) are runs_[0..written).
-  void writeSpans(class EndingSignalsHeld& held, std::size_t& written);
-  // The file as it was before runs_[0..written): its old length first, then
+  // Makes room for each span and writes it in pieces, in `order`; the
+  // runs touched so far (room made, written whole or in part) are marked
+  // in `touched`.
+  void writeSpans(class EndingSignalsHeld& held, WriteOrder order, std::vector<bool>& touched);
+  // The file as it was before the touched runs: its old length first, then
   // the bytes that lay in it.
-  void putBack(std::size_t written);
-  // Where nothing but the written spans and zeros lies past the old end,
+  void putBack(const std::vector<bool>& touched);
+  // Where nothing but the touched spans and zeros lies past the old end,
   // the file is cut back to it and nobody writes past it until the change
-  // ends; otherwise the written spans' bytes past it are zeros again.
-  void cutBack(std::size_t written);
+  // ends; otherwise the touched spans' bytes past it are zeros again.
+  void cutBack(const std::vector<bool>& touched);
   // Whether from the old end to `fileEnd` nothing lies but the bytes of
-  // the spans of runs_[0..written) and zeros.
-  bool onlyWrittenPastOldEnd(std::size_t written, off_t fileEnd) const;
+  // the touched spans and zeros.
+  bool onlyWrittenPastOldEnd(const std::vector<bool>& touched, off_t fileEnd) const;
   void cutToOldSize();
   void holdRun(off_t offset, off_t length, int level);
 

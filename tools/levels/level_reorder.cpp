@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "tools/levels/form/levels_named.h"
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/file_levels.h"
 #include "tools/levels/level_change.h"
@@ -39,22 +40,26 @@ std::vector<int> sourcesAndTargets(LevelRange from, int to) {
   return levels;
 }
 
-// Every level from `at` to the highest: what a shift may read or write,
-// whatever the file's length turns out to be once it is held.
-std::vector<int> fromOn(int at) { return levelsOf({at, HIGHEST_LEVEL}); }
+// The writes that change a record: those whose bytes differ from the
+// level's as it was (bytes past the end as 0).
+std::vector<LevelWrite> changing(const LevelChange& change, std::vector<LevelWrite> writes) {
+  std::erase_if(writes, [&](const LevelWrite& write) { return write.record == change.before(write.level).record; });
+  return writes;
+}
 
 // One change of the file over `levels`: the writes `plan` makes of the
 // records as they were (it may refuse, writing nothing), or, where it makes
 // none, the file as it was (and one created for it removed).
 template <typename Plan>
-ChangeCounts changeLevels(const std::string& file, const std::vector<int>& levels, Plan plan) {
+ChangeCounts changeLevels(const std::string& file, const std::vector<int>& levels, Plan plan, WriteOrder order = {},
+                          Growth growth = Growth::Allowed) {
   LevelFile data(file, LevelFile::Use::Write);
   ChangeCounts counts;
   {
     LevelChange change(data, levels);
     const std::vector<LevelWrite> writes = plan(change);
     if (!writes.empty()) {
-      counts = change.write(writes);
+      counts = change.write(writes, order, growth);
     } else {
       counts.oldSize = counts.newSize = change.oldSize();
     }
@@ -72,7 +77,7 @@ ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bo
     std::vector<LevelWrite> writes;
     for (int source : sources) writes.push_back({to + source - from.first, change.before(source).record});
     return writes;
-  });
+  }, orderForMove(to - from.first));
 }
 
 ChangeCounts copyLevelsFrom(const std::string& file, const std::string& source, LevelRange from, int to,
@@ -113,7 +118,7 @@ ChangeCounts moveLevelRange(const std::string& file, LevelRange from, int to, bo
       std::sort(writes.begin(), writes.end(), [](const LevelWrite& a, const LevelWrite& b) { return a.level < b.level; });
     }
     return writes;
-  });
+  }, orderForMove(to - from.first));
 }
 
 ChangeCounts swapLevels(const std::string& file, int a, int b, bool allowAbsent) {
@@ -129,32 +134,34 @@ ChangeCounts swapLevels(const std::string& file, int a, int b, bool allowAbsent)
   });
 }
 
-ChangeCounts insertLevels(const std::string& file, int at, int count) {
-  return changeLevels(file, fromOn(at), [&](const LevelChange& change) {
-    const int last = lastLevelInFile(change.oldSize());
-    if (last >= at && last + count > HIGHEST_LEVEL) {
-      throw Failure("insert: level " + std::to_string(last) + ", the file's last, would move to " +
-                    std::to_string(last + count) + ", past the highest level " + std::to_string(HIGHEST_LEVEL) +
+ChangeCounts insertLevels(const std::string& file, LevelRange within, int count) {
+  return changeLevels(file, levelsOf(within), [&](const LevelChange& change) {
+    std::vector<int> pushedOut;
+    for (int level = within.last - count + 1; level <= within.last; ++level) {
+      if (change.before(level).record != LevelRecord{}) pushedOut.push_back(level);
+    }
+    if (!pushedOut.empty()) {
+      throw Failure("insert: " + levelsNamed(pushedOut) + (severalLevels(pushedOut) ? " are" : " is") +
+                    " not empty and would be pushed past level " + std::to_string(within.last) +
                     "; nothing is changed");
     }
     std::vector<LevelWrite> writes;
-    for (int level = at; last >= at && level <= last + count; ++level) {
-      writes.push_back({level, level < at + count ? LevelRecord{} : change.before(level - count).record});
+    for (int level = within.first; level <= within.last; ++level) {
+      writes.push_back({level, level < within.first + count ? LevelRecord{} : change.before(level - count).record});
     }
-    return writes;
-  });
+    return changing(change, std::move(writes));
+  }, orderForMove(count));
 }
 
-ChangeCounts deleteLevels(const std::string& file, int at, int count) {
-  return changeLevels(file, fromOn(at), [&](const LevelChange& change) {
-    const int last = lastLevelInFile(change.oldSize());
+ChangeCounts deleteLevels(const std::string& file, LevelRange within, int count) {
+  return changeLevels(file, levelsOf(within), [&](const LevelChange& change) {
     std::vector<LevelWrite> writes;
-    for (int level = at; level <= last; ++level) {
-      const bool moves = level <= last - count;
+    for (int level = within.first; level <= within.last; ++level) {
+      const bool moves = level <= within.last - count;
       writes.push_back({level, moves ? change.before(level + count).record : LevelRecord{}});
     }
-    return writes;
-  });
+    return changing(change, std::move(writes));
+  }, orderForMove(-count), Growth::Never);
 }
 
 }  // namespace levels_tool

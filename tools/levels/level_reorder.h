@@ -27,12 +27,14 @@ ChangeCounts copyLevelsFrom(const std::string& file, const std::string& source, 
 ChangeCounts moveLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent);
 ChangeCounts swapLevels(const std::string& file, int a, int b, bool allowAbsent);
 
-// The file's last level is the highest whose record lies at least in part
-// in it. Levels `at` to the last move `count` up and levels `at` to
-// at + count - 1 become empty; refused where the last would pass 99999.
-ChangeCounts insertLevels(const std::string& file, int at, int count);
-// Levels from at + count to the last move `count` down over `at` to
-// at + count - 1, and the levels freed at the end become empty.
-ChangeCounts deleteLevels(const std::string& file, int at, int count);
+// Levels shifted within `within`, N..L: levels N to L - count move
+// `count` up and levels N to N + count - 1 become empty; refused, with
+// nothing written, where a level pushed past L is not empty. No byte
+// outside the records of N to L changes, and only the records that change
+// are written.
+ChangeCounts insertLevels(const std::string& file, LevelRange within, int count);
+// Levels N + count to L move `count` down over N to N + count - 1, and the
+// levels freed at the end become empty; the file never grows.
+ChangeCounts deleteLevels(const std::string& file, LevelRange within, int count);
 
 }  // namespace levels_tool

@@ -1,5 +1,6 @@
 #include "tools/levels/reorder_commands.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,35 +40,68 @@ void refuseTargetPastEnd(const CommandLine& line, LevelRange from, int to) {
                    command);
 }
 
-// The first level of a shift: 1 or above, for the levels below 1 lie in the
-// bytes before level 1's record and never move.
-int shiftStart(const CommandLine& line) {
+// The game's own levels: without a range a shift stays within levels N to
+// this one, and never touches the bytes of the game that follow.
+constexpr int LAST_GAME_LEVEL = 9;
+
+// The levels a shift moves within, N..L (or N alone: N..9), and COUNT.
+struct Shift {
+  LevelRange range;
+  int count = 1;
+};
+
+[[noreturn]] void refuseWithoutRange(const CommandLine& line, const std::string& levels) {
   const std::string& command = line.operands[0];
-  const int at = levelOperand(command, line.operands[1]);
-  if (at < 1) {
-    throw UsageError(command + ": only levels 1 and up move, not " + std::to_string(at) +
+  throw UsageError(command + ": " + levels + " past the game's levels 1.." + std::to_string(LAST_GAME_LEVEL) +
+                       ", within which a shift without a range stays; give the range to shift: " + command +
+                       " N..L [COUNT]",
+                   command);
+}
+
+Shift shiftOperands(const CommandLine& line) {
+  const std::string& command = line.operands[0];
+  const std::string& first = line.operands[1];
+  const bool ranged = first.find("..") != std::string::npos;
+  Shift shift;
+  if (ranged) {
+    shift.range = rangeOperand(line, 1);
+  } else {
+    const int at = levelOperand(command, first);
+    shift.range = {at, std::max(at, LAST_GAME_LEVEL)};
+  }
+  // Levels 1 and up only: the levels below 1 lie in the bytes before level
+  // 1's record and never move.
+  if (shift.range.first < 1) {
+    throw UsageError(command + ": only levels 1 and up move, not " + std::to_string(shift.range.first) +
                          " (the levels below 1 lie before level 1's record)",
                      command);
   }
-  return at;
-}
-
-int countOperand(const CommandLine& line, int at) {
-  if (line.operands.size() < 3) return 1;
-  const std::string& command = line.operands[0];
+  if (!ranged && shift.range.first > LAST_GAME_LEVEL) {
+    refuseWithoutRange(line, "level " + std::to_string(shift.range.first) + " lies");
+  }
+  if (line.operands.size() < 3) return shift;
   const std::string& text = line.operands[2];
   const std::optional<int> count = parseLevelNumber(text);
+  const int most = shift.range.last - shift.range.first + 1;
   if (!count || *count < 1) {
     throw UsageError(command + ": '" + text + "' is not a count of levels (a whole number from 1 to " +
-                         std::to_string(HIGHEST_LEVEL) + ")",
+                         std::to_string(most) + ")",
                      command);
   }
-  if (static_cast<long>(at) + *count - 1 > HIGHEST_LEVEL) {
-    throw UsageError(command + ": levels " + std::to_string(at) + " to " + std::to_string(static_cast<long>(at) + *count - 1) +
-                         " pass the highest level " + std::to_string(HIGHEST_LEVEL),
-                     command);
+  shift.count = *count;
+  if (shift.count <= most) return shift;
+  const long end = static_cast<long>(shift.range.first) + shift.count - 1;
+  if (!ranged) {
+    refuseWithoutRange(line, "levels " + std::to_string(shift.range.first) + " to " + std::to_string(end) + " reach");
   }
-  return *count;
+  throw UsageError(command + ": " + levelCount(static_cast<std::size_t>(shift.count)) + " do not fit in " +
+                       levelsNamed(shift.range) + " (" + std::to_string(most) + " at most)",
+                   command);
+}
+
+// "within levels 1..9 in gravlin.bin".
+std::string shiftPlace(const CommandLine& line, const Shift& shift) {
+  return " within " + levelsNamed(shift.range) + " in " + line.file;
 }
 
 // "levels 2..6 to levels 4..8", "levels 2..6 of other.bin to levels 4..8"
@@ -119,20 +153,20 @@ void runSwap(const CommandLine& line) {
 
 void runInsert(const CommandLine& line) {
   expectOperands(line, 1, 2, "no level given");
-  const int at = shiftStart(line);
-  const int count = countOperand(line, at);
-  const ChangeCounts counts = insertLevels(line.file, at, count);
-  tellWritten(line, "inserted " + levelCount(static_cast<std::size_t>(count)) + " at level " + std::to_string(at) +
-                        " in " + line.file,
+  const Shift shift = shiftOperands(line);
+  const ChangeCounts counts = insertLevels(line.file, shift.range, shift.count);
+  tellWritten(line,
+              "inserted " + levelCount(static_cast<std::size_t>(shift.count)) + " at level " +
+                  std::to_string(shift.range.first) + shiftPlace(line, shift),
               counts);
 }
 
 void runDelete(const CommandLine& line) {
   expectOperands(line, 1, 2, "no level given");
-  const int at = shiftStart(line);
-  const int count = countOperand(line, at);
-  const ChangeCounts counts = deleteLevels(line.file, at, count);
-  tellWritten(line, "deleted " + levelsNamed(LevelRange{at, at + count - 1}) + " in " + line.file, counts);
+  const Shift shift = shiftOperands(line);
+  const int at = shift.range.first;
+  const ChangeCounts counts = deleteLevels(line.file, shift.range, shift.count);
+  tellWritten(line, "deleted " + levelsNamed(LevelRange{at, at + shift.count - 1}) + shiftPlace(line, shift), counts);
 }
 
 }  // namespace levels_tool
