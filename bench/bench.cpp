@@ -401,7 +401,7 @@ int main(int argc, char** argv) {
     row("import --check, a comment line of 32 MiB", ms(line32.best), "");
     row("the same, 96 MiB", ms(line96.best), "");
     row("time: 96 MiB / 32 MiB", timesAsLong(line96.best, line32.best), "~3x");
-    row("import --check, 4 Mi comment lines in a block", ms(many4.best), "");
+    row("import --check, 4 Mi comments in a block", ms(many4.best), "");
     row("the same, 12 Mi lines", ms(many12.best), "");
     row("time: 12 Mi / 4 Mi lines", timesAsLong(many12.best, many4.best), "~3x");
     row("peak memory of the 12 Mi lines", std::to_string(many12.peakKiB) + " KiB", "<= 32768 KiB");

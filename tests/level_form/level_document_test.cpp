@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "read_in_pieces.h"
+
 namespace {
 
 using levels_tool::BLOCK_SEPARATOR;
@@ -117,26 +119,6 @@ TEST(LevelDocument, EachRefusedBlockIsToldAtItsPlace) {
   for (const auto& c : cases) EXPECT_EQ(faults(c.text), c.faults) << c.text.substr(0, 40);
 }
 
-// A document given to the reader in pieces of `size` bytes, what it found
-// taken after each.
-levels_tool::DocumentReading readInParts(const std::string& text, std::size_t size) {
-  levels_tool::TextReader reader(levels_tool::TextReader::Form::Document);
-  levels_tool::DocumentReading all;
-  const auto take = [&all, &reader] {
-    for (const auto& block : reader.reading().blocks) all.blocks.push_back(block);
-    for (const auto& fault : reader.reading().faults) all.faults.push_back(fault);
-    reader.reading() = {};
-  };
-  for (std::size_t at = 0; at < text.size(); at += size) {
-    const std::string piece = text.substr(at, size);
-    reader.read(piece);
-    take();
-  }
-  reader.finish();
-  take();
-  return all;
-}
-
 // `n` empty rows.
 std::string rows(int n) {
   std::string text;
@@ -177,7 +159,7 @@ TEST(LevelDocument, ReadInPartsItGivesWhatTheWholeTextGives) {
     }
     const auto whole = readLevelDocument(text);
     for (const std::size_t size : {std::size_t{1}, std::size_t{5}, std::size_t{100}, std::size_t{777}, text.size() + 1}) {
-      const auto parts = readInParts(text, size);
+      const auto parts = readInPieces(text, size, levels_tool::TextReader::Form::Document);
       ASSERT_EQ(parts.blocks.size(), whole.blocks.size()) << i << " in parts of " << size;
       for (std::size_t b = 0; b < whole.blocks.size(); ++b) {
         EXPECT_EQ(parts.blocks[b].level, whole.blocks[b].level) << i;

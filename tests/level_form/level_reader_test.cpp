@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "read_in_pieces.h"
 #include "tools/levels/form/level_document.h"
 
 namespace {
@@ -40,25 +41,15 @@ std::vector<Line> linesInPieces(const std::string& text, std::size_t size) {
   return lines;
 }
 
-// A document read in pieces of `size` bytes: each fault as told, and each
-// block's level and line.
-std::vector<std::string> readInPieces(const std::string& text, std::size_t size) {
-  TextReader reader;
+// A text read in pieces of `size` bytes, undecided: each block's level and
+// line, and each fault as told.
+std::vector<std::string> toldInPieces(const std::string& text, std::size_t size) {
+  const levels_tool::DocumentReading found = readInPieces(text, size, TextReader::Form::Undecided);
   std::vector<std::string> told;
-  const auto take = [&] {
-    for (const auto& block : reader.reading().blocks) {
-      told.push_back("level " + std::to_string(block.level) + " at " + std::to_string(block.line));
-    }
-    for (const auto& fault : reader.reading().faults) told.push_back(levels_tool::faultText("d.txt", fault));
-    reader.reading() = {};
-  };
-  for (std::size_t at = 0; at < text.size(); at += size) {
-    const std::string piece = text.substr(at, size);
-    reader.read(piece);
-    take();
+  for (const auto& fault : found.faults) told.push_back(levels_tool::faultText("d.txt", fault));
+  for (const auto& block : found.blocks) {
+    told.push_back("level " + std::to_string(block.level) + " at " + std::to_string(block.line));
   }
-  reader.finish();
-  take();
   return told;
 }
 
@@ -112,12 +103,12 @@ TEST(TextReader, CommentsOfAnyLengthAndNumberAnywhereChangeNothingButLineNumbers
   inBlock.insert(inBlock.find('\n', inBlock.find("flag")) + 34, longComment + many);
   const std::string text = many + longComment + block(1) + "\n" + longComment + inBlock + "\n" + many + block(3);
   const std::vector<std::string> expected = {"level 1 at 100002", "level 2 at 100028", "level 3 at 300054"};
-  for (const std::size_t size : PIECES) EXPECT_EQ(readInPieces(text, size), expected) << size;
+  for (const std::size_t size : PIECES) EXPECT_EQ(toldInPieces(text, size), expected) << size;
   // The reading ends on a comment without a line feed: the fault's column
   // counts every character of it.
   const std::string cut = block(4).substr(0, 50) + longComment.substr(0, longComment.size() - 1);
   for (const std::size_t size : PIECES) {
-    EXPECT_EQ(readInPieces(cut, size),
+    EXPECT_EQ(toldInPieces(cut, size),
               std::vector<std::string>{"d.txt:4:" + std::to_string(longComment.size()) +
                                        ": the text ends after 1 row, not 22"}) << size;
   }
@@ -141,7 +132,7 @@ TEST(TextReader, ALineOtherThanACommentLongerThanAnyLevelsTextIsAFault) {
       {block(8) + longRow, {"d.txt:25:1" + tooLong}},
   };
   for (const auto& c : cases) {
-    for (const std::size_t size : PIECES) EXPECT_EQ(readInPieces(c.text, size), c.told) << c.text.substr(0, 20) << size;
+    for (const std::size_t size : PIECES) EXPECT_EQ(toldInPieces(c.text, size), c.told) << c.text.substr(0, 20) << size;
   }
 }
 
@@ -170,7 +161,7 @@ TEST(TextReader, TheFirstLineThatIsNeitherCommentNorEmptyTellsTheFormHoweverFarD
     EXPECT_EQ(reader.form(), c.form) << c.text.substr(c.text.size() - std::min<std::size_t>(c.text.size(), 30));
   }
   const auto line = std::count(leading.begin(), leading.end(), '\n') + 1;
-  EXPECT_EQ(readInPieces(leading + block(3), 4096), std::vector<std::string>{"level 3 at " + std::to_string(line)});
+  EXPECT_EQ(toldInPieces(leading + block(3), 4096), std::vector<std::string>{"level 3 at " + std::to_string(line)});
 }
 
 }  // namespace

@@ -92,6 +92,16 @@ void LineStream::hold(std::string_view bytes) {
   }
 }
 
+bool LineStream::countUpTo(std::string_view bytes, std::size_t& at, std::size_t end) {
+  while (at < end) {
+    const console::Utf8Sequence sequence = console::utf8SequenceAt(bytes, at);
+    if (sequence.form == console::Utf8Sequence::Form::Cut) return false;
+    ++columnsBeyond_;
+    at += sequence.form == console::Utf8Sequence::Form::Whole ? sequence.length : 1;
+  }
+  return true;
+}
+
 void LineStream::countCharacters(std::string_view bytes) {
   if (!pending_.empty()) {
     // A character begun at the end of the bytes before: its first bytes
@@ -99,27 +109,15 @@ void LineStream::countCharacters(std::string_view bytes) {
     const std::size_t before = pending_.size();
     const std::string joined = pending_ + std::string(bytes.substr(0, 3));
     pending_.clear();
-    std::size_t i = 0;
-    while (i < before) {
-      const console::Utf8Sequence sequence = console::utf8SequenceAt(joined, i);
-      if (sequence.form == console::Utf8Sequence::Form::Cut) {
-        pending_ = joined.substr(i);
-        return;
-      }
-      ++columnsBeyond_;
-      i += sequence.form == console::Utf8Sequence::Form::Whole ? sequence.length : 1;
-    }
-    bytes.remove_prefix(i - before);
-  }
-  for (std::size_t i = 0; i < bytes.size();) {
-    const console::Utf8Sequence sequence = console::utf8SequenceAt(bytes, i);
-    if (sequence.form == console::Utf8Sequence::Form::Cut) {
-      pending_ = bytes.substr(i);
+    std::size_t at = 0;
+    if (!countUpTo(joined, at, before)) {
+      pending_ = joined.substr(at);
       return;
     }
-    ++columnsBeyond_;
-    i += sequence.form == console::Utf8Sequence::Form::Whole ? sequence.length : 1;
+    bytes.remove_prefix(at - before);
   }
+  std::size_t at = 0;
+  if (!countUpTo(bytes, at, bytes.size())) pending_ = bytes.substr(at);
 }
 
 TextLine LineStream::made(std::string_view content, bool lineFeed) {

@@ -41,6 +41,9 @@ class LineStream {
  private:
   void hold(std::string_view bytes);
   void countCharacters(std::string_view bytes);
+  // Counts the characters of bytes[at, end); false, `at` at its start, at
+  // one that the bytes after may still complete.
+  bool countUpTo(std::string_view bytes, std::size_t& at, std::size_t end);
   TextLine made(std::string_view content, bool lineFeed);
 
   std::string_view bytes_;  // given, not yet taken
