@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -135,13 +136,14 @@ Child start(const char* program, const std::string& folder, const char* term = "
 }
 
 // The best of three runs of a program with its output kept in `out`, and
-// the most memory any of them held.
+// the most memory any of them held; a status but `status` is told.
 struct Measured {
   Clock::duration best = Clock::duration::max();
   long peakKiB = 0;
 };
 
-Measured measuredRun(const std::string& program, const std::vector<std::string>& args, const std::string& out) {
+Measured measuredRun(const std::string& program, const std::vector<std::string>& args, const std::string& out,
+                     int expected = 0) {
   Measured measured;
   for (int run = 0; run < 3; ++run) {
     const auto started = Clock::now();
@@ -158,7 +160,7 @@ Measured measuredRun(const std::string& program, const std::vector<std::string>&
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed: %d\n", program.c_str(), status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expected) std::fprintf(stderr, "%s failed: %d\n", program.c_str(), status);
     measured.best = std::min(measured.best, Clock::now() - started);
     measured.peakKiB = std::max(measured.peakKiB, usage.ru_maxrss);
   }
@@ -166,8 +168,8 @@ Measured measuredRun(const std::string& program, const std::vector<std::string>&
 }
 
 // The best of three runs of a program with its output thrown away.
-Clock::duration timedRun(const std::string& program, const std::vector<std::string>& args) {
-  return measuredRun(program, args, "/dev/null").best;
+Clock::duration timedRun(const std::string& program, const std::vector<std::string>& args, int expected = 0) {
+  return measuredRun(program, args, "/dev/null", expected).best;
 }
 
 // "2.4x": how many times as long.
@@ -437,6 +439,23 @@ int main(int argc, char** argv) {
     } else {
       row("Pillow script: python3-pil not installed", "-", "");
     }
+
+    // The picture of a change of 2000 levels of the full file (each of
+    // levels 1 to 2000 with cells set and cleared): two tiles each, as many
+    // as a sheet of 4000 levels.
+    const std::string changed = folder + "/changed.bin";
+    {
+      std::ifstream in(full, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (int level = 1; level <= 2000; ++level) bytes[static_cast<std::size_t>(92 * level + 7083 + 1 + level % 88)] ^= 0x5A;
+      std::ofstream out(changed, std::ios::binary);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const auto picture = timedRun(levels, {"diff", "--png", folder + "/change.png", full, changed}, 1);
+    const auto render4000 = timedRun(levels, {"--file", full, "render", "1..4000", "-o", folder + "/sheet4000.png"});
+    row("diff --png of 2000 changed levels", ms(picture), "");
+    row("render 1..4000 (labelled sheet)", ms(render4000), "");
+    row("time: diff --png / render of twice the levels", timesAsLong(picture, render4000), "<= 1.0x");
   }
   std::string removeFolder = "rm -rf '" + folder + "'";
   return std::system(removeFolder.c_str()) == 0 ? 0 : 1;

@@ -33,7 +33,7 @@ _gravlin_levels() {
   fi
   case $option in
     -f | --file | --from) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    -o | --output) COMPREPLY=($(compgen -f -X '!*.[pP][nN][gG]' -- "$cur") $(compgen -d -S / -- "$cur")); return ;;
+    -o | --output | --png) COMPREPLY=($(compgen -f -X '!*.[pP][nN][gG]' -- "$cur") $(compgen -d -S / -- "$cur")); return ;;
     -s | --scale | --pages) return ;;
     --columns) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --split) COMPREPLY=($(compgen -d -S / -- "$cur")); compopt -o nospace 2>/dev/null; return ;;
@@ -63,7 +63,7 @@ _gravlin_levels() {
     move | swap) options+=" --allow-absent --quiet" ;;
     import) options+=" --check --quiet" ;;
     insert | delete | clear) options+=" --quiet" ;;
-    diff) options+=" --stat" ;;
+    diff) options+=" --stat --png --scale" ;;
     show) options+=" --color= --allow-absent --ruler" ;;
     render) options+=" --output --scale --columns --pages --grid --border --no-labels --allow-absent --quiet" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;

@@ -61,7 +61,7 @@ class BashCompletion(unittest.TestCase):
             ("gravlin-levels --file other.bin list ", [str(n) for n in range(1, 10)]),
             ("gravlin-levels --file=other.bin copy 3 ", [str(n) for n in range(1, 10)]),
             ("gravlin-levels import b", ["b.txt"]),
-            ("gravlin-levels diff --s", ["--stat"]),
+            ("gravlin-levels diff --st", ["--stat"]),
             ("gravlin-levels move 3 --a", ["--allow-absent"]),
             ("gravlin-levels swap --", ["--allow-absent", "--file", "--help", "--quiet"]),
             ("gravlin-levels diff o", ["other.bin"]),

@@ -11,8 +11,20 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.dirname(__file__))
+from png_pixels import decode_png  # noqa: E402
+
 LEVELS = os.environ.get("GRAVLIN_LEVELS")
 RECORD = 89
+GREEN, BLACK, RED = (0, 170, 0), (0, 0, 0), (170, 0, 0)
+YELLOW, MAGENTA, WHITE = (255, 255, 85), (255, 85, 255), (255, 255, 255)
+
+
+def cells_of(text):
+    """The flag and set cells (x, y) of a level's text as export writes it."""
+    lines = text.decode().splitlines()
+    return int(lines[0].split("&h")[1], 16), {(x, y) for y, row in enumerate(lines[1:23]) for x, c in enumerate(row)
+                                                if c == "#"}
 
 
 def offset(level):
@@ -166,10 +178,106 @@ class Diff(unittest.TestCase):
         self.write("letters.bin", b"y" * 8000)
         done = self.levels("diff", "--stat", "letters.bin", "new.bin")
         self.assertEqual((done.returncode, done.stderr), (1, b""))
-        self.assertEqual(len(done.stdout.splitlines()), 76 + 12 + 1)
+        self.assertEqual(len(done.stdout.splitlines()), 76 + 12 + 1 + 1)  # and the bytes outside the records
         # Two levels' block names both.
         out = self.levels("-f", "new.bin", "diff", "3", "13").stdout.decode()
         self.assertTrue(out.startswith("--- new.bin\tlevel 3\n+++ new.bin\tlevel 13 (absent)\n@@ -1,23 +0,0 @@\n"), out)
+
+    def test_bytes_outside_the_records_are_a_block_of_their_own(self):
+        old = bytearray(random.Random(4).randbytes(offset(3) + RECORD))
+        new = bytearray(old)
+        new[5] ^= 0x10  # before level -76
+        new[offset(1) + RECORD + 1] ^= 0x01  # between levels 1 and 2
+        self.write("old.bin", bytes(old))
+        self.write("new.bin", bytes(new))
+        done = self.levels("diff", "old.bin", "new.bin")
+        self.assertEqual((done.returncode, done.stderr), (1, b""))
+        out = done.stdout.decode()
+        self.assertTrue(out.startswith("--- old.bin\tbytes outside the records\n+++ new.bin\tbytes outside the records\n"
+                                       "@@ -1,4 +1,4 @@\n-# bytes 0: "), out)
+        gap = offset(1) + RECORD
+        self.assertIn("\n-# bytes %d: %02x %02x %02x\n+# bytes %d: %02x %02x %02x\n"
+                      % (gap, *old[gap:gap + 3], gap, *new[gap:gap + 3]), out)
+        # The same from textconv's texts, and from a text against a file.
+        self.write("old.txt", self.ok("textconv", "old.bin"))
+        self.write("new.txt", self.ok("textconv", "new.bin"))
+        for pair in (["old.bin", "new.bin"], ["old.txt", "new.txt"], ["old.txt", "new.bin"]):
+            with self.subTest(pair=pair):
+                done = self.levels("diff", "--stat", *pair)
+                self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                 (1, b"bytes outside the records: 2 differ\n", b""))
+        # export's document tells no bytes outside the records: not compared.
+        self.write("levels.txt", self.ok("-f", "new.bin", "export", "--", "-76..3"))
+        self.assertEqual(self.levels("diff", "old.bin", "levels.txt").returncode, 0)
+        # A faulty byte line is trouble, told at its place.
+        self.write("bad.txt", self.ok("textconv", "new.bin").replace(b"# bytes 16: ", b"# bytes 16: zz "))
+        done = self.levels("diff", "old.bin", "bad.txt")
+        self.assertEqual((done.returncode, done.stdout), (2, b""))
+        self.assertRegex(done.stderr.decode(), r"^bad.txt:\d+:13: 'zz' is not a byte \(two hexadecimal digits\)\n$")
+
+    def test_the_picture_shows_each_changed_level_before_and_after(self):
+        old = bytearray(random.Random(5).randbytes(offset(10) + RECORD))
+        new = bytearray(old) + bytes(offset(12) + RECORD - len(old))
+        new[offset(3) + 1:offset(3) + 12] = random.Random(6).randbytes(11)  # level 3: cells set and cleared
+        new[offset(5)] ^= 0x21  # level 5: only its flag
+        new[offset(12) + 1:offset(12) + 9] = b"\xff" * 8  # level 12: new, two rows set
+        self.write("old.bin", bytes(old))
+        self.write("new.bin", bytes(new))
+        scale = 4
+        done = self.levels("diff", "--png", "change.png", "--scale", str(scale), "old.bin", "new.bin")
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (1, b"", b""))
+        with open(self.path("change.png"), "rb") as f:
+            picture = f.read()
+        width, height, rows = decode_png(picture)
+        # A pair a row: the tiles and their label bands, scale pixels apart,
+        # under the legend's band and a gap. Level 11 is new too: empty.
+        tile_w, tile_h, band = 32 * scale, 22 * scale, 9
+        pitch = tile_h + band + scale
+        self.assertEqual((width, height), (2 * tile_w + scale, band + scale + 4 * pitch - scale))
+        for k, level in enumerate((3, 5, 11, 12)):
+            top = band + scale + k * pitch
+            before = self.levels("-f", "old.bin", "export", str(level))
+            after = cells_of(self.ok("-f", "new.bin", "export", str(level)))
+            before = cells_of(before.stdout) if before.returncode == 0 else None
+            for side, left in (("before", 0), ("after", tile_w + scale)):
+                wrong = []
+                for y in range(22):
+                    for x in range(32):
+                        px, py = left + x * scale + 1, top + y * scale + 1
+                        if side == "before" and before is None:
+                            expected = RED if ((x * scale + 1) + (y * scale + 1)) % 4 == 0 else BLACK
+                        elif side == "before":
+                            expected = (BLACK if (x, y) not in before[1] else
+                                        MAGENTA if (x, y) not in after[1] else GREEN)
+                        else:
+                            was = before[1] if before else set()
+                            expected = (BLACK if (x, y) not in after[1] else
+                                        GREEN if (x, y) in was else YELLOW)
+                        if rows[py][px] != expected:
+                            wrong.append((x, y, rows[py][px], expected))
+                with self.subTest(level=level, side=side):
+                    self.assertEqual(wrong[:3], [])
+        # The legend: the cleared cells' swatch over the tiles before, the
+        # set cells' over those after, in white letters.
+        legend = [set(row[:tile_w]) for row in rows[:band]], [set(row[tile_w + scale:]) for row in rows[:band]]
+        self.assertIn(MAGENTA, set().union(*legend[0]))
+        self.assertNotIn(YELLOW, set().union(*legend[0]))
+        self.assertIn(YELLOW, set().union(*legend[1]))
+        self.assertIn(WHITE, set().union(*legend[1]))
+        # git's text conversion of both, and --stat beside the picture.
+        self.write("old.txt", self.ok("textconv", "old.bin"))
+        self.write("new.txt", self.ok("textconv", "new.bin"))
+        done = self.levels("diff", "--stat", "--png", "texts.png", "--scale", str(scale), "old.txt", "new.txt")
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual([line.split(":")[0] for line in done.stdout.decode().splitlines()],
+                         ["level 3", "level 5", "level 11", "level 12"])
+        with open(self.path("texts.png"), "rb") as f:
+            self.assertEqual(f.read(), picture)
+        # Named as a file compared, the picture is refused.
+        os.symlink("new.bin", self.path("new.png"))
+        done = self.levels("diff", "--png", "new.png", "old.bin", "new.bin")
+        self.assertEqual(done.returncode, 2)
+        self.assertIn(b"the picture would overwrite it", done.stderr)
 
     def test_trouble_exits_2_and_says_why(self):
         self.two_files()
@@ -211,6 +319,18 @@ class Textconv(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         return done.stdout.decode()
 
+    def repository(self, *config):
+        """A repository whose gravlin.bin git reads through textconv, with
+        more settings as (key, value) pairs."""
+        self.git("init", "-q")
+        self.git("config", "user.name", "Level Designer")
+        self.git("config", "user.email", "designer@example.org")
+        with open(os.path.join(self.folder, ".gitattributes"), "w") as f:
+            f.write("gravlin.bin diff=gravlin\n")
+        self.git("config", "diff.gravlin.textconv", "gravlin-levels textconv")
+        for key, value in config:
+            self.git("config", key, value)
+
     def levels(self, *args, input=None):
         done = subprocess.run(["gravlin-levels", *args], input=input, capture_output=True, cwd=self.folder,
                               env=self.env, timeout=60)
@@ -244,13 +364,7 @@ class Textconv(unittest.TestCase):
                                      % (offset(100000) + 32, b" 00" * 14)), out[-300:])
 
     def test_git_diff_and_log_show_the_levels_and_cells_that_changed(self):
-        self.git("init", "-q")
-        self.git("config", "user.name", "Level Designer")
-        self.git("config", "user.email", "designer@example.org")
-        with open(os.path.join(self.folder, ".gitattributes"), "w") as f:
-            f.write("gravlin.bin diff=gravlin\n")
-        self.git("config", "diff.gravlin.textconv", "gravlin-levels textconv")
-        self.git("config", "diff.gravlin.xfuncname", "^level -?[0-9]+$")
+        self.repository(("diff.gravlin.xfuncname", "^level -?[0-9]+$"))
         self.levels("-q", "clear", "1..9")
         self.git("add", ".gitattributes", "gravlin.bin")
         self.git("commit", "-q", "-m", "nine empty levels")
@@ -279,11 +393,56 @@ class Textconv(unittest.TestCase):
         self.assertIn("\n+level -76\n+flag &h0\n", log[len(latest):])
         self.assertNotIn("Binary files", log)
 
+    def test_the_external_diff_heads_every_hunk_with_its_own_level(self):
+        self.repository(("diff.gravlin.command", "gravlin-levels diff"))
+        path = os.path.join(self.folder, "gravlin.bin")
+        old = bytearray(random.Random(7).randbytes(offset(9) + RECORD))
+        with open(path, "wb") as f:
+            f.write(old)
+        self.git("add", ".gitattributes", "gravlin.bin")
+        self.git("commit", "-q", "-m", "nine levels")
+        new = bytearray(old) + bytes(offset(11) + RECORD - len(old))
+        new[offset(1)] ^= 0x01  # level 1's flag: xfuncname names level 0 for it
+        new[offset(2) + 1] ^= 0x80  # level 2's first row
+        new[offset(4) + 88] ^= 0x01  # level 4's last row
+        new[offset(6) + 40] ^= 0x10  # level 6's middle
+        new[offset(7) + RECORD + 2] ^= 0x04  # between levels 7 and 8
+        new[offset(11) + 1] = 0x80  # level 11, new
+        with open(path, "wb") as f:
+            f.write(new)
+        diff = self.git("diff")
+        self.assertTrue(diff.startswith("diff --git a/gravlin.bin b/gravlin.bin\nindex "), diff[:200])
+        self.assertIn("\n--- a/gravlin.bin\n+++ b/gravlin.bin\n@@ ", diff)
+        # Each hunk's level is the one its lines lie in: the last level line
+        # at or before its first line in the new document.
+        document = self.levels("textconv", "gravlin.bin").decode().splitlines()
+        heads = re.findall(r"^@@ -\d+(?:,\d+)? \+(\d+)(?:,(\d+))? @@ (.*)$", diff, re.M)
+        named = []
+        for start, count, heading in heads:
+            first = int(start) - (0 if count == "0" else 1)
+            above = [line for line in document[:first + 1] if line.startswith("level ")]
+            lies_in = "bytes outside the records" if document[first].startswith("# bytes") else above[-1]
+            self.assertEqual(heading, lies_in, (start, heading))
+            named.append(heading)
+        self.assertEqual(named, ["level 1", "level 2", "level 4", "level 6", "level 10", "level 11",
+                                 "bytes outside the records"])
+        # The hunks turn textconv's old document into the new one.
+        with open(os.path.join(self.folder, "old.txt"), "wb") as f:
+            f.write(self.git("show", "HEAD:gravlin.bin", "--textconv").encode())
+        hunks = diff[diff.index("\n--- a/"):]
+        patched = subprocess.run(["patch", "-s", "-o", "new.txt", "old.txt"], input=hunks.encode(), capture_output=True,
+                                 cwd=self.folder, timeout=30)
+        self.assertEqual(patched.returncode, 0, patched.stdout + patched.stderr)
+        with open(os.path.join(self.folder, "new.txt"), "rb") as f:
+            self.assertEqual(f.read(), self.levels("textconv", "gravlin.bin"))
+        # git log -p keeps the text conversion, and the command with --ext-diff.
+        self.git("commit", "-q", "-am", "six changes")
+        self.assertIn("@@ level 1\n", self.git("log", "-p", "--ext-diff", "-1"))
+        self.assertNotIn("@@ level 1\n", self.git("log", "-p", "-1"))
+        self.assertIn("\n+# bytes %d: " % (offset(7) + RECORD), self.git("log", "-p", "-1"))
+
     def test_git_diff_shows_a_changed_byte_before_level_1_and_between_two_records(self):
-        self.git("init", "-q")
-        with open(os.path.join(self.folder, ".gitattributes"), "w") as f:
-            f.write("gravlin.bin diff=gravlin\n")
-        self.git("config", "diff.gravlin.textconv", "gravlin-levels textconv")
+        self.repository()
         path = os.path.join(self.folder, "gravlin.bin")
         data = bytearray(offset(9) + RECORD)
         with open(path, "wb") as f:

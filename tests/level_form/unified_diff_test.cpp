@@ -7,6 +7,8 @@
 
 namespace {
 
+using levels_tool::KeyedLine;
+using levels_tool::keyedHunks;
 using levels_tool::unifiedHunks;
 
 // Lines "1".."n", with the given lines replaced.
@@ -40,6 +42,18 @@ TEST(UnifiedDiff, ChangesCloserThanTwoContextsShareAHunk) {
       {"a\nb", "a\nc", "@@ -1,2 +1,2 @@\n a\n-b\n\\ No newline at end of file\n+c\n\\ No newline at end of file\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(unifiedHunks(c.before, c.after), c.hunks) << c.before << "|" << c.after;
+}
+
+// Lines set against the other text's line of the same key: one only on a
+// side is taken out or put in, and the numbers count the lines before.
+TEST(UnifiedDiff, KeyedLinesMeetByKeyAndCountFromTheirPlace) {
+  const std::vector<KeyedLine> before = {{0, "a\n"}, {16, "b\n"}, {7264, "gap 1\n"}, {7356, "gap 2\n"}};
+  const std::vector<KeyedLine> after = {{0, "a\n"}, {16, "B\n"}, {7356, "gap 2\n"}, {7448, "gap 3\n"}};
+  EXPECT_EQ(keyedHunks(before, after, {100, 200, "the bytes"}),
+            "@@ -101,4 +201,4 @@ the bytes\n a\n-b\n-gap 1\n+B\n gap 2\n+gap 3\n");
+  EXPECT_EQ(keyedHunks(before, before, {100, 200, "the bytes"}), "");
+  // Nothing on one side: the line before the hunk.
+  EXPECT_EQ(keyedHunks({}, std::vector<KeyedLine>{{5, "x\n"}}, {7, 9, ""}), "@@ -7,0 +10 @@\n+x\n");
 }
 
 }  // namespace

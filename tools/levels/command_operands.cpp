@@ -1,5 +1,7 @@
 #include "tools/levels/command_operands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "levels/record/record_layout.h"
@@ -59,6 +61,18 @@ int numberOption(const CommandLine& line, OptionId id, int fallback, int lowest,
                      line.operands[0]);
   }
   return value;
+}
+
+std::optional<std::string> pictureOption(const CommandLine& line, OptionId id) {
+  const GivenOption* given = line.last(id);
+  if (given == nullptr) return std::nullopt;
+  const std::string& out = *given->value;
+  std::string end = out.size() < 4 ? "" : out.substr(out.size() - 4);
+  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (out != "-" && end != ".png") {
+    throw UsageError(line.operands[0] + ": '" + out + "' does not end in .png; the picture is a PNG", line.operands[0]);
+  }
+  return out;
 }
 
 }  // namespace levels_tool

@@ -4,6 +4,7 @@
 // UsageError told of the command.
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ LevelSet levelsOperands(const CommandLine& line, std::size_t first);
 
 // A whole number from `lowest` to `highest` as an option's value.
 int numberOption(const CommandLine& line, OptionId id, int fallback, int lowest, int highest, std::string_view what);
+
+// A picture's name as an option's value: one that ends in .png (in any
+// case), or '-' for standard output; nothing when the option is not given.
+std::optional<std::string> pictureOption(const CommandLine& line, OptionId id);
 
 // One of the words an option takes.
 template <typename Value>

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,13 +19,6 @@
 namespace levels_tool {
 
 namespace {
-
-bool endsWithPng(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
-  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return end == ".png";
-}
 
 // The most pages: a level each.
 constexpr int MOST_PAGES = HIGHEST_LEVEL - LOWEST_LEVEL + 1;
@@ -57,13 +48,9 @@ SheetOptions sheetOptions(const CommandLine& line) {
 
 // The picture's name from -o: a PNG, or '-'.
 std::string pictureName(const CommandLine& line) {
-  const GivenOption* output = line.last(OUTPUT);
-  if (output == nullptr) throw UsageError("render: no picture named (-o OUT.png)", "render");
-  const std::string& out = *output->value;
-  if (out != "-" && !endsWithPng(out)) {
-    throw UsageError("render: '" + out + "' does not end in .png; the picture is a PNG", "render");
-  }
-  return out;
+  const std::optional<std::string> out = pictureOption(line, OUTPUT);
+  if (!out) throw UsageError("render: no picture named (-o OUT.png)", "render");
+  return *out;
 }
 
 // Refused before any file is opened.

@@ -239,9 +239,10 @@ constexpr Command COMMANDS[] = {
      "      --allow-absent      taken, as by the other commands; absent and\n"
      "                          partial levels are drawn with or without it\n"
      "  -q, --quiet             no progress line on a terminal\n"},
-    {"diff", runDiff, {STAT},
+    {"diff", runDiff, {STAT, PNG, SCALE},
      "  diff A B                the levels that differ, as a unified diff of their texts\n",
-     "Usage: gravlin-levels [--file PATH] diff A B [--stat]\n"
+     "Usage: gravlin-levels [--file PATH] diff A B [--stat] [--png OUT.png [--scale N]]\n"
+     "       gravlin-levels diff PATH OLD OLD-HEX OLD-MODE NEW NEW-HEX NEW-MODE\n"
      "\n"
      "Compares two data files, texts of levels (documents, or single-level\n"
      "texts named level-00007.txt or 7.txt) or folders of them, in any\n"
@@ -251,11 +252,24 @@ constexpr Command COMMANDS[] = {
      "by the file names and the levels.\n"
      "Two data files compare every level either holds at least in part; where\n"
      "a side is a text, the levels the texts hold. A level one side does not\n"
-     "hold is compared with no text at all. Exit status: 0 the same, 1\n"
-     "different, 2 trouble.\n"
+     "hold is compared with no text at all. Where both sides tell the bytes\n"
+     "outside the records (a data file, a text with textconv's byte lines),\n"
+     "those that differ follow as a block of their own. Exit status: 0 the\n"
+     "same, 1 different, 2 trouble.\n"
+     "\n"
+     "With git's seven arguments, as git runs an external diff\n"
+     "(diff.gravlin.command 'gravlin-levels diff'), writes git's header and\n"
+     "the hunks of textconv's two documents, each hunk in one level's block and\n"
+     "headed by it ('@@ -1926,5 +1926,5 @@ level 1'); exit status 0 whether or\n"
+     "not they differ, as git expects.\n"
      "\n"
      "  --stat                  one line a level that differs: the cells that\n"
-     "                          differ and the flags\n"},
+     "                          differ and the flags\n"
+     "  --png OUT.png           instead of the blocks, a picture: each level that\n"
+     "                          differs drawn before and after, side by side, the\n"
+     "                          cells cleared marked in the one and those set in\n"
+     "                          the other; '-' for standard output\n"
+     "  -s, --scale N           pixels a cell of the picture, 1 to 64 (default 8)\n"},
     {"textconv", runTextconv, {},
      "  textconv FILE           every level of a data file as one document, for git\n",
      "Usage: gravlin-levels textconv FILE\n"

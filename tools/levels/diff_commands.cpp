@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <numeric>
 #include <vector>
 
 #include "tools/levels/command_operands.h"
+#include "tools/levels/diff_picture.h"
 #include "tools/levels/diff_sides.h"
 #include "tools/levels/file_levels.h"
 #include "tools/levels/file_outside_bytes.h"
+#include "tools/levels/git_external_diff.h"
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_number.h"
+#include "tools/levels/form/level_sheet.h"
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/level_commands.h"
 #include "tools/levels/level_diff.h"
@@ -27,25 +31,46 @@ constexpr int DIFF_DIFFERENT = 1;
 }  // namespace
 
 void runDiff(const CommandLine& line) {
-  expectOperands(line, 2, 2, "two data files, documents, folders or levels needed");
+  const bool git = isGitExternalDiff(line);
+  if (!git) expectOperands(line, 2, 2, "two data files, documents, folders or levels needed");
   const std::string& a = line.operands[1];
-  const std::string& b = line.operands[2];
-  const bool levels = isLevelArgument(a);
-  if (levels != isLevelArgument(b)) {
+  const std::string& b = line.operands[git ? 1 : 2];
+  const bool levels = !git && isLevelArgument(a);
+  if (!git && levels != isLevelArgument(b)) {
     throw UsageError("diff: '" + (levels ? a : b) + "' is a level and '" + (levels ? b : a) +
                          "' a file; a level is compared with a level (name a file called 3 as ./3)",
                      "diff");
   }
+  const std::optional<std::string> png = pictureOption(line, PNG);
+  const int scale = numberOption(line, SCALE, DEFAULT_SCALE, LOWEST_SCALE, HIGHEST_SCALE, "the scale");
+  if (git && png) throw UsageError("diff: --png is not taken with git's seven arguments", "diff");
+  if (!png && line.has(SCALE)) throw UsageError("diff: --scale sizes the picture, which --png names", "diff");
+  const bool stat = line.has(STAT);
+  if (png == "-" && stat) throw UsageError("diff: --stat and --png - would both write on standard output", "diff");
   const int first = levels ? levelOperand("diff", a) : 0;
   const int second = levels ? levelOperand("diff", b) : 0;
   bool different = false;
   try {
-    if (levels) {
+    if (git) {
+      runGitExternalDiff(line);
+    } else if (levels) {
       const DiffSide data = readDiffSide(line.file, true);
-      different = diffTwoLevels(data, first, data, second, line.has(STAT));
+      if (png) {
+        const LevelPair pair = pairOf(data, first, data, second);
+        different = differ(pair);
+        writeDiffPicture(different ? std::vector<LevelPair>{pair} : std::vector<LevelPair>{}, data, data, *png, scale);
+      }
+      // The picture instead of the blocks; the lines of --stat as well.
+      if (!png || stat) different = diffTwoLevels(data, first, data, second, stat);
     } else {
       const DiffSide before = readDiffSide(a);
-      different = diffLevels(before, readDiffSide(b), line.has(STAT));
+      const DiffSide after = readDiffSide(b);
+      if (png) {
+        const std::vector<LevelPair> pairs = differingPairs(before, after);
+        writeDiffPicture(pairs, before, after, *png, scale);
+        different = !pairs.empty() || outsideDiffers(before, after);
+      }
+      if (!png || stat) different = diffLevels(before, after, stat);
     }
   } catch (const EndedBySignal&) {
     throw;

@@ -8,6 +8,7 @@
 
 #include "tools/levels/file_levels.h"
 #include "tools/levels/form/data_or_text.h"
+#include "tools/levels/file_outside_bytes.h"
 #include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
@@ -45,6 +46,18 @@ bool isText(const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+// The byte lines of a text into the side; byte lines in two files refused.
+void addBytes(const ByteLines& bytes, const std::string& file, DiffSide& side) {
+  if (bytes.runs.empty()) return;
+  if (!side.outside) {
+    side.outside.emplace();
+    side.outsideSource = file;
+  } else if (side.outsideSource != file) {
+    throw Failure("diff: " + side.outsideSource + " and " + file + " both give the bytes outside the records");
+  }
+  for (const ByteRun& run : bytes.runs) side.outside->set(run.offset, run.bytes);
+}
+
 // Every text of a folder, or the one text, into the side; a level in two
 // files refused.
 void readTexts(const std::string& path, DiffSide& side) {
@@ -53,7 +66,9 @@ void readTexts(const std::string& path, DiffSide& side) {
     side.from(file.path);
     readTextOfLevels("diff", file, std::nullopt, [&](const DocumentReading& found) {
       for (const TextFault& fault : found.faults) faults.push_back(faultText(file.path, fault));
+      for (const TextFault& fault : found.bytes.faults) faults.push_back(faultText(file.path, fault));
       if (!faults.empty()) return;
+      addBytes(found.bytes, file.path, side);
       for (const DocumentBlock& block : found.blocks) {
         if (const std::string* other = side.sourceOf(block.level); other != nullptr && *other != file.path) {
           throw Failure("diff: " + *other + " and " + file.path + " are both level " + std::to_string(block.level));
@@ -128,6 +143,8 @@ DiffSide readDiffSide(const std::string& path, bool dataFile) {
     return side;
   }
   DiffSide side{path, true};
+  side.outside = readOutsideBytes(*data);
+  side.outsideSource = path;
   side.readFrom(std::move(data));
   return side;
 }

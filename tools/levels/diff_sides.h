@@ -7,7 +7,8 @@
 // a text; any other file is a data file (which holds zero bytes wherever no
 // level lies). A text is a document of levels, or one level's text named
 // for its level, as import takes them, and a faulty one is refused as
-// import refuses it.
+// import refuses it; its byte lines (textconv's) give the bytes outside the
+// records.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "levels/record/record_layout.h"
+#include "tools/levels/form/outside_bytes.h"
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/level_file.h"
 
@@ -41,6 +43,10 @@ class DiffSide {
 
   std::string name;  // as given
   bool dataFile = false;
+  // The bytes outside the records: a data file's, or those a text's byte
+  // lines give (the rest 0); nothing for texts without byte lines.
+  std::optional<OutsideBytes> outside;
+  std::string outsideSource;  // the file they came from
 
   // The level, or nullopt when the side does not hold it.
   std::optional<SideLevel> find(int level) const;
@@ -68,8 +74,9 @@ class DiffSide {
 // without), not a path; "./3" is a path.
 bool isLevelArgument(std::string_view argument);
 
-// The levels a path names; with `dataFile`, those of the data file it
-// names, whatever that holds. Throws Failure or TextRefused.
+// The levels a path names, and the bytes outside the records where it tells
+// them; with `dataFile`, those of the data file it names, whatever that
+// holds. Throws Failure or TextRefused.
 DiffSide readDiffSide(const std::string& path, bool dataFile = false);
 
 }  // namespace levels_tool

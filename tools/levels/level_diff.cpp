@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/levels/form/changed_cells.h"
+#include "tools/levels/form/level_hunks.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/unified_diff.h"
@@ -13,13 +14,6 @@
 namespace levels_tool {
 
 namespace {
-
-struct LevelPair {
-  int beforeLevel = 0;
-  int afterLevel = 0;
-  std::optional<SideLevel> before;  // nullopt: not held
-  std::optional<SideLevel> after;
-};
 
 // Whether the level is compared: two data files compare every level either
 // holds; where a side is a text, the levels the texts hold.
@@ -61,9 +55,19 @@ std::string statLine(const LevelPair& pair, const DiffSide& before, const DiffSi
   return line + "\n";
 }
 
-bool differ(const LevelPair& pair) {
-  if (!pair.before || !pair.after) return pair.before.has_value() != pair.after.has_value();
-  return !(pair.before->record == pair.after->record);
+// The bytes outside the records, where both sides tell them: a block of
+// their own after the levels' blocks, or one line.
+bool addOutside(std::string& out, const DiffSide& before, const DiffSide& after, bool stat) {
+  if (!outsideDiffers(before, after)) return false;
+  if (stat) {
+    const std::int64_t bytes = before.outside->differingBytes(*after.outside);
+    out += std::string(OUTSIDE_HEADING) + ": " + std::to_string(bytes) + (bytes == 1 ? " differs\n" : " differ\n");
+    return true;
+  }
+  out += "--- " + before.outsideSource + "\t" + OUTSIDE_HEADING + "\n";
+  out += "+++ " + after.outsideSource + "\t" + OUTSIDE_HEADING + "\n";
+  out += outsideHunks(&*before.outside, &*after.outside);
+  return true;
 }
 
 // Writes the pair's block or line when its levels differ; whether they do.
@@ -82,21 +86,44 @@ bool writePair(const LevelPair& pair, const DiffSide& before, const DiffSide& af
 
 }  // namespace
 
+LevelPair pairOf(const DiffSide& before, int beforeLevel, const DiffSide& after, int afterLevel) {
+  return {beforeLevel, afterLevel, before.find(beforeLevel), after.find(afterLevel)};
+}
+
+bool differ(const LevelPair& pair) {
+  if (!pair.before || !pair.after) return pair.before.has_value() != pair.after.has_value();
+  return !(pair.before->record == pair.after->record);
+}
+
+std::vector<LevelPair> differingPairs(const DiffSide& before, const DiffSide& after) {
+  std::vector<LevelPair> pairs;
+  for (int level = LOWEST_LEVEL; level <= HIGHEST_LEVEL; ++level) {
+    if (!compared(level, before, after)) continue;
+    LevelPair pair = pairOf(before, level, after, level);
+    if (differ(pair)) pairs.push_back(std::move(pair));
+  }
+  return pairs;
+}
+
+bool outsideDiffers(const DiffSide& before, const DiffSide& after) {
+  return before.outside && after.outside && !(*before.outside == *after.outside);
+}
+
 bool diffLevels(const DiffSide& before, const DiffSide& after, bool stat) {
   std::string out;
   bool any = false;
   for (int level = LOWEST_LEVEL; level <= HIGHEST_LEVEL; ++level) {
     if (!compared(level, before, after)) continue;
-    any = writePair({level, level, before.find(level), after.find(level)}, before, after, stat, out) || any;
+    any = writePair(pairOf(before, level, after, level), before, after, stat, out) || any;
   }
+  if (addOutside(out, before, after, stat)) any = true;
   writeStandardOutput(out);
   return any;
 }
 
 bool diffTwoLevels(const DiffSide& before, int beforeLevel, const DiffSide& after, int afterLevel, bool stat) {
   std::string out;
-  const bool any = writePair({beforeLevel, afterLevel, before.find(beforeLevel), after.find(afterLevel)}, before, after,
-                             stat, out);
+  const bool any = writePair(pairOf(before, beforeLevel, after, afterLevel), before, after, stat, out);
   writeStandardOutput(out);
   return any;
 }

@@ -48,21 +48,21 @@ bool mayFollow(const std::string& path, const struct stat& link) {
 // The file a name stands for: a symbolic link's target, link by link, where
 // the rule above lets it be followed; a dangling link stands for the file it
 // names, which is then made.
-std::string replacedPath(const std::string& out) {
+std::string replacedPath(const std::string& out, const std::string& command) {
   std::string path = out;
   for (int links = 0;; ++links) {
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    if (links == MOST_LINKS) throw Failure("render: " + out + ": cannot follow: " + systemText(ELOOP));
+    if (links == MOST_LINKS) throw Failure(command + ": " + out + ": cannot follow: " + systemText(ELOOP));
     if (!mayFollow(path, link)) {
-      throw Failure("render: " + out +
+      throw Failure(command + ": " + out +
                     ": is a symbolic link of another user in a sticky folder anyone may write; not followed");
     }
     std::vector<char> target(PATH_MAX);
     const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
     const int error = length < 0 ? errno : ENAMETOOLONG;
     if (length < 0 || static_cast<std::size_t>(length) == target.size()) {
-      throw Failure("render: " + out + ": cannot follow: " + systemText(error));
+      throw Failure(command + ": " + out + ": cannot follow: " + systemText(error));
     }
     const std::string named(target.data(), static_cast<std::size_t>(length));
     path = named.starts_with('/') ? named : folderOf(path) + "/" + named;
@@ -118,12 +118,12 @@ class TemporaryRemovedOnSignal {
 
 }  // namespace
 
-void replacePicture(const std::string& out, const PictureWriter& write) {
-  const std::string path = replacedPath(out);
+void replacePicture(const std::string& out, const PictureWriter& write, const std::string& command) {
+  const std::string path = replacedPath(out, command);
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
-    throw Failure("render: " + out + ": is " + fileKind(existing.st_mode) + ", not a regular file");
+    throw Failure(command + ": " + out + ": is " + fileKind(existing.st_mode) + ", not a regular file");
   }
 
   std::string name = temporaryTemplate(path);
@@ -137,7 +137,7 @@ void replacePicture(const std::string& out, const PictureWriter& write) {
   const int made = errno;
   if (descriptor >= 0) temporaryPicture.store(buffer.data());
   if (const int sig = held.release()) removeTemporaryAndEnd(sig);
-  if (descriptor < 0) throw Failure("render: " + out + ": cannot create: " + systemText(made));
+  if (descriptor < 0) throw Failure(command + ": " + out + ": cannot create: " + systemText(made));
   name = buffer.data();
 
   std::string complaint;
@@ -164,15 +164,15 @@ void replacePicture(const std::string& out, const PictureWriter& write) {
   if (!complaint.empty()) ::unlink(name.c_str());
   if (const int sig = heldToTheEnd.release()) removeTemporaryAndEnd(sig);
   if (noMemory) throw std::bad_alloc();
-  if (!complaint.empty()) throw Failure("render: " + out + ": cannot write the picture: " + complaint);
+  if (!complaint.empty()) throw Failure(command + ": " + out + ": cannot write the picture: " + complaint);
 }
 
-void writePictureToStandardOutput(const PictureWriter& write) {
+void writePictureToStandardOutput(const PictureWriter& write, const std::string& command) {
   if (::isatty(STDOUT_FILENO) == 1) {
-    throw Failure("render: standard output is a terminal; send the picture to a file or a pipe");
+    throw Failure(command + ": standard output is a terminal; send the picture to a file or a pipe");
   }
   const std::string complaint = write(STDOUT_FILENO);
-  if (!complaint.empty()) throw Failure("render: standard output: cannot write the picture: " + complaint);
+  if (!complaint.empty()) throw Failure(command + ": standard output: cannot write the picture: " + complaint);
 }
 
 }  // namespace levels_tool

@@ -1,6 +1,6 @@
 #pragma once
-// Where render's picture goes: a file, replaced only by a whole picture, or
-// standard output.
+// Where a picture goes (render's, diff's): a file, replaced only by a whole
+// picture, or standard output. Failures are told of `command`.
 #include <functional>
 #include <string>
 
@@ -18,9 +18,9 @@ using PictureWriter = std::function<std::string(int descriptor)>;
 // link in a sticky folder anyone may write. Anything but a regular file is
 // refused. The picture takes the read and write bits of the one it replaces,
 // or rw-rw-rw-, less the umask.
-void replacePicture(const std::string& out, const PictureWriter& write);
+void replacePicture(const std::string& out, const PictureWriter& write, const std::string& command = "render");
 
 // Standard output, unless it is a terminal.
-void writePictureToStandardOutput(const PictureWriter& write);
+void writePictureToStandardOutput(const PictureWriter& write, const std::string& command = "render");
 
 }  // namespace levels_tool

@@ -3,6 +3,7 @@
 // each shade the sheet has at the fewest bits a pixel that hold them (1, 2
 // or 4), encoded row by row so that no whole picture is held in memory.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -19,5 +20,9 @@ using TilesDrawn = std::function<void(std::size_t tiles)>;
 // when the whole picture was written.
 std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options,
                           const TilesDrawn& drawn = {});
+// The same for any picture in shades; `rows`, where given, is told of each
+// pixel row before it goes out.
+using RowsWritten = std::function<void(std::int64_t y)>;
+std::string writePicturePng(int descriptor, const ShadedPicture& picture, const RowsWritten& rows = {});
 
 }  // namespace levels_tool

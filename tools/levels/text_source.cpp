@@ -85,15 +85,18 @@ void readTextOfLevels(const std::string& command, const TextFile& file, std::opt
     if (reader.form() == Form::Level) {
       if (!level) level = levelOfFileName(file.path);
       if (!level) {
-        take({{}, {{1, 1, std::string(NO_LEVEL_TEXT)}}});
+        take({{}, {{1, 1, std::string(NO_LEVEL_TEXT)}}, {}});
         return false;
       }
       source.checkLength(LEVEL_TEXT_LIMIT);
       for (DocumentBlock& block : found.blocks) block.level = *level;
     }
-    if (!found.blocks.empty() || !found.faults.empty()) take(found);
+    if (!found.blocks.empty() || !found.faults.empty() || !found.bytes.runs.empty() || !found.bytes.faults.empty()) {
+      take(found);
+    }
     found.blocks.clear();
     found.faults.clear();
+    found.bytes = {};
     return true;
   };
   std::string part;

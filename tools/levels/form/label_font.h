@@ -1,7 +1,8 @@
 #pragma once
 // The small bitmap font of the sheets' labels: 5 by 7 pixels a glyph, 6
-// apart, for the digits, '-', the flag's "&h" and hexadecimal digits, and
-// the capitals of ABSENT and PARTIAL. Built in, so that a picture needs no
+// apart, for the digits, '-', the flag's "&h" and hexadecimal digits, the
+// capitals of ABSENT and PARTIAL and of a change's legend (BEFORE, AFTER,
+// SET, CLEARED), and '#', a full swatch. Built in, so that a picture needs no
 // font on the machine and looks the same everywhere.
 #include <array>
 #include <cstdint>

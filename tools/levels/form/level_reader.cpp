@@ -247,6 +247,14 @@ void TextReader::read(std::string_view bytes) {
 void TextReader::line(const TextLine& each) {
   endLine_ = each.number + 1;
   endColumn_ = 1;
+  if (isByteLine(each.content)) {
+    ByteLineReading found = readByteLine(each);
+    if (found.fault) {
+      bytes_.faults.push_back(std::move(*found.fault));
+    } else {
+      bytes_.runs.push_back(std::move(found.run));
+    }
+  }
   if (form_ == Form::Undecided && !isComment(each) && !each.content.empty()) {
     form_ = isLevelLine(each) ? Form::Document : Form::Level;
     (form_ == Form::Document ? level_ : document_).reset();
@@ -271,7 +279,11 @@ void TextReader::finish() {
 
 DocumentReading& TextReader::reading() {
   if (form_ == Form::Undecided) return none_;
-  return (form_ == Form::Document ? document_ : level_)->reading();
+  DocumentReading& found = (form_ == Form::Document ? document_ : level_)->reading();
+  for (ByteRun& run : bytes_.runs) found.bytes.runs.push_back(std::move(run));
+  for (TextFault& fault : bytes_.faults) found.bytes.faults.push_back(std::move(fault));
+  bytes_ = {};
+  return found;
 }
 
 LevelReading readLevelText(std::string_view text) {

@@ -15,6 +15,7 @@
 
 #include "levels/record/record_layout.h"
 #include "tools/levels/form/level_text.h"
+#include "tools/levels/form/outside_bytes.h"
 #include "tools/levels/form/text_lines.h"
 
 namespace levels_tool {
@@ -25,9 +26,17 @@ struct DocumentBlock {
   LevelRecord record;
 };
 
+// The byte lines of a text (textconv's bytes outside the records): comments
+// to the blocks, so their faults are not the blocks'.
+struct ByteLines {
+  std::vector<ByteRun> runs;
+  std::vector<TextFault> faults;
+};
+
 struct DocumentReading {
   std::vector<DocumentBlock> blocks;  // the blocks read without a fault
   std::vector<TextFault> faults;      // the first fault of each refused block, in order
+  ByteLines bytes;
 };
 
 // The rules of the blocks, fed one line after another.
@@ -98,6 +107,7 @@ class TextReader {
   std::unique_ptr<LevelReader> document_;
   std::unique_ptr<LevelReader> level_;
   DocumentReading none_;
+  ByteLines bytes_;  // until the form is known
 };
 
 // A whole text of one level.

@@ -26,9 +26,9 @@ struct TileGeometry {
 TileGeometry tileGeometry(std::size_t levels, const SheetOptions& options, std::size_t labelCharacters) {
   TileGeometry tile;
   tile.frame = options.border ? options.scale : 0;
-  tile.labelUnit = std::max(1, options.scale / 4);
+  tile.labelUnit = labelUnit(options.scale);
   const bool labelled = options.labels && levels > 1;
-  if (labelled) tile.labelBand = (LABEL_GLYPH_HEIGHT + 2 * LABEL_PADDING) * tile.labelUnit;
+  if (labelled) tile.labelBand = labelBandHeight(options.scale);
   const int line = options.grid ? 1 : 0;
   tile.width = std::int64_t{RECORD_COLUMNS} * options.scale + line + 2 * tile.frame;
   tile.height = std::int64_t{RECORD_ROWS} * options.scale + line + 2 * tile.frame;
@@ -59,9 +59,10 @@ std::string tileLabel(const FileLevel& tile) {
   return label;
 }
 
-LevelSheet::LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& options)
-    : tiles_(tiles), options_(options) {
-  std::size_t widest = 0;
+LevelSheet::LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& options,
+                       std::span<const MarkedCells> marks)
+    : tiles_(tiles), marks_(marks), options_(options) {
+  std::size_t widest = options.labelRoom;
   if (options.labels && tiles.size() > 1) {
     labels_.reserve(tiles.size());
     for (const FileLevel& each : tiles) {
@@ -88,10 +89,16 @@ std::vector<Shade> LevelSheet::shades() const {
   const bool hatched = std::any_of(tiles_.begin(), tiles_.end(),
                                    [](const FileLevel& tile) { return tile.state() != RecordState::Present; });
   if (hatched) shades.push_back(Shade::Hatch);
+  for (const Shade mark : {Shade::MarkSet, Shade::MarkCleared}) {
+    if (std::any_of(marks_.begin(), marks_.end(), [mark](const MarkedCells& cells) { return cells.shade == mark; })) {
+      shades.push_back(mark);
+    }
+  }
   return shades;
 }
 
-void LevelSheet::tileRow(const FileLevel& tile, std::int64_t y, std::span<Shade> out) const {
+void LevelSheet::tileRow(std::size_t slot, std::int64_t y, std::span<Shade> out) const {
+  const FileLevel& tile = tiles_[slot];
   if (y < frame_ || y >= tileHeight_ - frame_) {
     std::fill(out.begin(), out.end(), Shade::Frame);
     return;
@@ -106,11 +113,17 @@ void LevelSheet::tileRow(const FileLevel& tile, std::int64_t y, std::span<Shade>
     return;
   }
   const auto cellY = static_cast<int>(py / scale);
+  const MarkedCells* marked = slot < marks_.size() ? &marks_[slot] : nullptr;
   for (int cellX = 0; cellX < RECORD_COLUMNS; ++cellX) {
     const std::size_t left = static_cast<std::size_t>(cellX) * static_cast<std::size_t>(scale);
     const auto cell = inside.subspan(left, static_cast<std::size_t>(scale));
     if (tile.holdsCell(cellX, cellY)) {
-      std::fill(cell.begin(), cell.end(), tile.record.cell(cellX, cellY) ? Shade::Set : Shade::Empty);
+      Shade shade = tile.record.cell(cellX, cellY) ? Shade::Set : Shade::Empty;
+      const int n = cellNumber(cellX, cellY);
+      if (shade == Shade::Set && marked != nullptr && (marked->bitmap[bitmapByteOf(n)] & bitmapBitOf(n)) != 0) {
+        shade = marked->shade;
+      }
+      std::fill(cell.begin(), cell.end(), shade);
     } else {
       for (std::size_t i = 0; i < cell.size(); ++i) {
         const std::int64_t px = static_cast<std::int64_t>(left + i);
@@ -124,19 +137,24 @@ void LevelSheet::tileRow(const FileLevel& tile, std::int64_t y, std::span<Shade>
   }
 }
 
-void LevelSheet::labelRow(const std::string& label, std::int64_t y, std::span<Shade> out) const {
+int labelUnit(int scale) { return std::max(1, scale / 4); }
+
+int labelBandHeight(int scale) { return (LABEL_GLYPH_HEIGHT + 2 * LABEL_PADDING) * labelUnit(scale); }
+
+void labelBandRow(std::string_view text, std::int64_t y, int unit, std::span<Shade> out, Shade swatch) {
   std::fill(out.begin(), out.end(), Shade::Gap);
-  const auto fontY = static_cast<int>(y / labelUnit_) - LABEL_PADDING;
+  const auto fontY = static_cast<int>(y / unit) - LABEL_PADDING;
   if (fontY < 0 || fontY >= LABEL_GLYPH_HEIGHT) return;
-  for (std::size_t i = 0; i < label.size(); ++i) {
-    const LabelGlyph* glyph = labelGlyph(label[i]);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const LabelGlyph* glyph = labelGlyph(text[i]);
     if (glyph == nullptr) continue;
+    const Shade ink = text[i] == '#' ? swatch : Shade::Label;
     for (int column = 0; column < LABEL_GLYPH_WIDTH; ++column) {
       if (((*glyph)[static_cast<std::size_t>(fontY)] >> (LABEL_GLYPH_WIDTH - 1 - column) & 1) == 0) continue;
       const auto fontX = static_cast<std::size_t>(LABEL_PADDING + static_cast<int>(i) * LABEL_ADVANCE + column);
-      const std::size_t left = fontX * static_cast<std::size_t>(labelUnit_);
-      const std::size_t right = std::min(out.size(), left + static_cast<std::size_t>(labelUnit_));
-      if (left < right) std::fill(out.begin() + static_cast<std::ptrdiff_t>(left), out.begin() + static_cast<std::ptrdiff_t>(right), Shade::Label);
+      const std::size_t left = fontX * static_cast<std::size_t>(unit);
+      const std::size_t right = std::min(out.size(), left + static_cast<std::size_t>(unit));
+      if (left < right) std::fill(out.begin() + static_cast<std::ptrdiff_t>(left), out.begin() + static_cast<std::ptrdiff_t>(right), ink);
     }
   }
 }
@@ -161,9 +179,9 @@ void LevelSheet::row(std::int64_t y, std::span<Shade> out) const {
     const auto left = static_cast<std::size_t>(column * pitchX);
     // Beside a tile that its label makes wider lies the gap.
     if (inTileY < tileHeight_) {
-      tileRow(tiles_[slot], inTileY, out.subspan(left, static_cast<std::size_t>(tileWidth_)));
+      tileRow(slot, inTileY, out.subspan(left, static_cast<std::size_t>(tileWidth_)));
     } else {
-      labelRow(labels_[slot], inTileY - tileHeight_, out.subspan(left, static_cast<std::size_t>(slotWidth_)));
+      labelBandRow(labels_[slot], inTileY - tileHeight_, labelUnit_, out.subspan(left, static_cast<std::size_t>(slotWidth_)));
     }
   }
 }

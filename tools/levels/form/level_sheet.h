@@ -10,9 +10,11 @@
 // level, its flag where it is not 0, and ABSENT or PARTIAL, in white on dark
 // grey. A border is a one-cell light grey frame around each tile; a grid
 // draws one-pixel dark grey lines between the cells, one more pixel each way.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "levels/record/record_layout.h"
@@ -38,6 +40,9 @@ struct SheetOptions {
   bool labels = true;  // on sheets of two or more levels
   bool border = false;
   bool grid = false;
+  // A label band holds at least this many characters: the columns widen
+  // for them at the smallest scales as for the widest label.
+  std::size_t labelRoom = 0;
 };
 
 struct SheetSize {
@@ -55,7 +60,9 @@ struct SheetSize {
 // height never depends on the labels.
 SheetSize sheetSize(std::size_t levels, const SheetOptions& options, std::size_t labelCharacters = 0);
 
-enum class Shade : std::uint8_t { Empty = 0, Set = 1, Gap = 2, Frame = 3, Label = 4, Hatch = 5 };
+// MarkSet and MarkCleared: cells a change set or cleared, as a picture of
+// the change marks them.
+enum class Shade : std::uint8_t { Empty = 0, Set = 1, Gap = 2, Frame = 3, Label = 4, Hatch = 5, MarkSet = 6, MarkCleared = 7 };
 
 struct Rgb {
   std::uint8_t red, green, blue;
@@ -63,35 +70,61 @@ struct Rgb {
 };
 
 // By Shade: black as the editor's background, the editor's green (console
-// colour 2), dark grey (8), light grey (7), white (15), red (4).
-inline constexpr Rgb SHADE_COLOURS[] = {{0, 0, 0},       {0, 170, 0},     {85, 85, 85},
-                                        {170, 170, 170}, {255, 255, 255}, {170, 0, 0}};
+// colour 2), dark grey (8), light grey (7), white (15), red (4), yellow
+// (14), light magenta (13).
+inline constexpr Rgb SHADE_COLOURS[] = {{0, 0, 0},     {0, 170, 0},     {85, 85, 85},   {170, 170, 170},
+                                        {255, 255, 255}, {170, 0, 0}, {255, 255, 85}, {255, 85, 255}};
 
 // The label of a tile: "12", "12 &h3", "40 ABSENT", "41 &h3 PARTIAL".
 std::string tileLabel(const FileLevel& tile);
 
-// The pixels of a sheet, row by row.
-class LevelSheet {
- public:
-  LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& options);
+// Label bands: a font pixel is `labelUnit` pixels, the larger of 1 and a
+// quarter of the scale; a band is the font's height and a font pixel each
+// way.
+int labelUnit(int scale);
+int labelBandHeight(int scale);
+// Row y of a label band, `unit` pixels a font pixel: the text in Label on
+// Gap from a font pixel in, each '#' a swatch in the shade `swatch`.
+void labelBandRow(std::string_view text, std::int64_t y, int unit, std::span<Shade> out, Shade swatch = Shade::Label);
 
-  SheetSize size() const { return size_; }
-  // The shades the sheet can show, in the order of their values: empty and
-  // set cells always, the gap between tiles or cells, the frame, the label
-  // and the hatch where the sheet has them.
-  std::vector<Shade> shades() const;
-  // Pixel row y, one shade per pixel; row holds the sheet's width.
-  void row(std::int64_t y, std::span<Shade> out) const;
+// A picture as shades, row by row, as the PNG writer takes it.
+class ShadedPicture {
+ public:
+  virtual ~ShadedPicture() = default;
+  virtual SheetSize size() const = 0;
+  // The shades it can show, in the order of their values.
+  virtual std::vector<Shade> shades() const = 0;
+  // Pixel row y, one shade per pixel; row holds the picture's width.
+  virtual void row(std::int64_t y, std::span<Shade> out) const = 0;
+};
+
+// The set cells of a tile drawn in a shade of their own instead of Set.
+struct MarkedCells {
+  std::array<std::uint8_t, BITMAP_BYTES> bitmap{};  // as a record's
+  Shade shade = Shade::Set;
+};
+
+// The pixels of a sheet, row by row.
+class LevelSheet : public ShadedPicture {
+ public:
+  // `marks`, where given, one for each tile.
+  LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& options, std::span<const MarkedCells> marks = {});
+
+  SheetSize size() const override { return size_; }
+  // Empty and set cells always, the gap between tiles or cells, the frame,
+  // the label, the hatch and the marks where the sheet has them.
+  std::vector<Shade> shades() const override;
+  void row(std::int64_t y, std::span<Shade> out) const override;
   // The tiles whose every row, label band and all, lies above pixel row y.
   std::size_t tilesAbove(std::int64_t y) const;
 
  private:
   // Row y of a tile, or of its label band, into the tile's or the label's
   // width of the sheet's row.
-  void tileRow(const FileLevel& tile, std::int64_t y, std::span<Shade> out) const;
-  void labelRow(const std::string& label, std::int64_t y, std::span<Shade> out) const;
+  void tileRow(std::size_t slot, std::int64_t y, std::span<Shade> out) const;
 
   std::span<const FileLevel> tiles_;
+  std::span<const MarkedCells> marks_;
   SheetOptions options_;
   std::vector<std::string> labels_;
   SheetSize size_;

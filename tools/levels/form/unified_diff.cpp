@@ -1,7 +1,6 @@
 #include "tools/levels/form/unified_diff.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace levels_tool {
 
@@ -9,22 +8,31 @@ namespace {
 
 constexpr std::size_t CONTEXT = 3;
 
-// Each line with its line feed.
-std::vector<std::string_view> linesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-    lines.push_back(text.substr(0, length));
-    text.remove_prefix(length);
+// One place of the two texts: a line of each, or of one of them.
+struct Place {
+  const std::string_view* before = nullptr;
+  const std::string_view* after = nullptr;
+  bool changed() const { return before == nullptr || after == nullptr || *before != *after; }
+};
+
+std::vector<Place> placesOf(std::span<const KeyedLine> before, std::span<const KeyedLine> after) {
+  std::vector<Place> places;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < before.size() || j < after.size()) {
+    const bool takeBefore = j == after.size() || (i < before.size() && before[i].key <= after[j].key);
+    const bool takeAfter = i == before.size() || (j < after.size() && after[j].key <= before[i].key);
+    places.push_back({takeBefore ? &before[i].text : nullptr, takeAfter ? &after[j].text : nullptr});
+    i += takeBefore ? 1 : 0;
+    j += takeAfter ? 1 : 0;
   }
-  return lines;
+  return places;
 }
 
 // "3" for one line, "3,5" otherwise; no lines name the line before them.
-std::string range(std::size_t from, std::size_t count) {
-  if (count == 1) return std::to_string(from + 1);
-  return std::to_string(count == 0 ? from : from + 1) + "," + std::to_string(count);
+std::string range(std::size_t linesBefore, std::size_t count) {
+  if (count == 1) return std::to_string(linesBefore + 1);
+  return std::to_string(count == 0 ? linesBefore : linesBefore + 1) + "," + std::to_string(count);
 }
 
 void addLine(std::string& out, char mark, std::string_view line) {
@@ -35,16 +43,36 @@ void addLine(std::string& out, char mark, std::string_view line) {
 
 }  // namespace
 
+std::vector<KeyedLine> keyedLines(std::string_view text, std::int64_t first) {
+  std::vector<KeyedLine> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+    lines.push_back({first++, text.substr(0, length)});
+    text.remove_prefix(length);
+  }
+  return lines;
+}
+
 std::string unifiedHunks(std::string_view before, std::string_view after) {
-  const std::vector<std::string_view> old = linesOf(before);
-  const std::vector<std::string_view> now = linesOf(after);
-  const std::size_t places = std::max(old.size(), now.size());
-  const auto changed = [&](std::size_t i) { return i >= old.size() || i >= now.size() || old[i] != now[i]; };
+  return keyedHunks(keyedLines(before), keyedLines(after));
+}
+
+std::string keyedHunks(std::span<const KeyedLine> before, std::span<const KeyedLine> after, const HunkPlace& place) {
+  const std::vector<Place> places = placesOf(before, after);
+  // The lines of each text before each place.
+  std::vector<std::size_t> beforeAt(places.size() + 1, place.beforeLines);
+  std::vector<std::size_t> afterAt(places.size() + 1, place.afterLines);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    beforeAt[i + 1] = beforeAt[i] + (places[i].before != nullptr ? 1 : 0);
+    afterAt[i + 1] = afterAt[i] + (places[i].after != nullptr ? 1 : 0);
+  }
+  const std::string heading = place.heading.empty() ? "" : " " + place.heading;
 
   std::string out;
   std::size_t i = 0;
-  while (i < places) {
-    if (!changed(i)) {
+  while (i < places.size()) {
+    if (!places[i].changed()) {
       ++i;
       continue;
     }
@@ -52,22 +80,25 @@ std::string unifiedHunks(std::string_view before, std::string_view after) {
     // last change with at most two contexts of same lines before it.
     const std::size_t first = i >= CONTEXT ? i - CONTEXT : 0;
     std::size_t lastChange = i;
-    for (std::size_t j = i + 1; j < places && j <= lastChange + 2 * CONTEXT + 1; ++j) {
-      if (changed(j)) lastChange = j;
+    for (std::size_t j = i + 1; j < places.size() && j <= lastChange + 2 * CONTEXT + 1; ++j) {
+      if (places[j].changed()) lastChange = j;
     }
-    const std::size_t end = std::min(places, lastChange + 1 + CONTEXT);
-    const std::size_t oldCount = std::min(end, old.size()) - std::min(first, old.size());
-    const std::size_t nowCount = std::min(end, now.size()) - std::min(first, now.size());
-    out += "@@ -" + range(first, oldCount) + " +" + range(first, nowCount) + " @@\n";
+    const std::size_t end = std::min(places.size(), lastChange + 1 + CONTEXT);
+    out += "@@ -" + range(beforeAt[first], beforeAt[end] - beforeAt[first]) + " +" +
+           range(afterAt[first], afterAt[end] - afterAt[first]) + " @@" + heading + "\n";
     for (std::size_t at = first; at < end;) {
-      if (!changed(at)) {
-        addLine(out, ' ', old[at++]);
+      if (!places[at].changed()) {
+        addLine(out, ' ', *places[at++].before);
         continue;
       }
       std::size_t run = at;
-      while (run < end && changed(run)) ++run;
-      for (std::size_t k = at; k < run && k < old.size(); ++k) addLine(out, '-', old[k]);
-      for (std::size_t k = at; k < run && k < now.size(); ++k) addLine(out, '+', now[k]);
+      while (run < end && places[run].changed()) ++run;
+      for (std::size_t k = at; k < run; ++k) {
+        if (places[k].before != nullptr) addLine(out, '-', *places[k].before);
+      }
+      for (std::size_t k = at; k < run; ++k) {
+        if (places[k].after != nullptr) addLine(out, '+', *places[k].after);
+      }
       at = run;
     }
     i = end;
