@@ -143,12 +143,13 @@ struct Measured {
 };
 
 Measured measuredRun(const std::string& program, const std::vector<std::string>& args, const std::string& out,
-                     int expected = 0) {
+                     int expected = 0, const std::string& preload = "") {
   Measured measured;
   for (int run = 0; run < 3; ++run) {
     const auto started = Clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
+      if (!preload.empty()) ::setenv("LD_PRELOAD", preload.c_str(), 1);
       const int output = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (output < 0 || ::dup2(output, STDOUT_FILENO) < 0) _exit(126);
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -195,8 +196,24 @@ long long fileBytes(const std::string& name) {
 // The Python that Debian's python3-pil belongs to, when Pillow is there.
 bool pillowThere() { return std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0; }
 
+// Whether a figure is over its budget: "<= 32", "< 1000 ms", "0 ms" (none
+// at all), "<= 3.0x"; the units are the figure's own. A figure not measured
+// ("-") or without a budget is over none.
+bool overBudget(const std::string& value, const std::string& budget) {
+  const bool strict = budget.rfind("< ", 0) == 0;
+  const std::size_t number = budget.find_first_of("0123456789");
+  if (number == std::string::npos) return false;
+  char* end = nullptr;
+  const double measured = std::strtod(value.c_str(), &end);
+  if (end == value.c_str()) return false;
+  const double limit = std::strtod(budget.c_str() + number, nullptr);
+  return strict ? measured >= limit : measured > limit;
+}
+
+// A figure beside its budget, marked when over it.
 void row(const char* figure, const std::string& value, const char* budget) {
-  std::printf("| %-44s | %12s | %-10s |\n", figure, value.c_str(), budget);
+  std::printf("| %-44s | %12s | %-12s | %-11s |\n", figure, value.c_str(), budget,
+              overBudget(value, budget) ? "over budget" : "");
 }
 
 struct Memory {
@@ -310,8 +327,9 @@ int main(int argc, char** argv) {
     std::snprintf(buffer, sizeof buffer, "%.2f ms", std::chrono::duration<double, std::milli>(d).count());
     return std::string(buffer);
   };
-  std::printf("| %-44s | %12s | %-10s |\n", "figure", "measured", "budget");
-  std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(14, '-').c_str(), std::string(12, '-').c_str());
+  std::printf("| %-44s | %12s | %-12s | %-11s |\n", "figure", "measured", "budget", "status");
+  std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(14, '-').c_str(),
+              std::string(14, '-').c_str(), std::string(13, '-').c_str());
   row("bytes of the questions to the terminal", std::to_string(questionBytes), "");
   row("bytes sent for the first full frame", std::to_string(firstBytes), "<= 1280");
   row("the same without background-colour erase", std::to_string(noBceBytes), "");
@@ -359,6 +377,12 @@ int main(int argc, char** argv) {
     row("a plain program writing the same bytes", ms(plainImport.best), "");
     row("time: import / plain program", timesAsLong(imported.best, plainImport.best), "<= 3.0x");
     row("time: import --check / plain program", timesAsLong(checked.best, plainImport.best), "");
+    // The same import without its journal and syncs (a preloaded library
+    // drops them), side by side on the same file system.
+    const Measured unjournalled = measuredRun(levels, {"--file", full, "import", "-q", document}, "/dev/null", 0,
+                                              besideThis(argv[0], "without-journal.so"));
+    row("the same import without journal and syncs", ms(unjournalled.best), "");
+    row("time: import / without journal and syncs", timesAsLong(imported.best, unjournalled.best), "<= 1.5x");
 
     // diff of two full files, and of the document against the file: the
     // memory they take does not grow with them.

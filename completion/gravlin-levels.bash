@@ -4,7 +4,7 @@
 
 _gravlin_levels() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="list export import copy move swap insert delete clear show render diff textconv help"
+  local commands="list export import copy move swap insert delete clear recover show render diff textconv help"
   local file=gravlin.bin command="" option="" i word
 
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -62,7 +62,7 @@ _gravlin_levels() {
     copy) options+=" --allow-absent --quiet --from" ;;
     move | swap) options+=" --allow-absent --quiet" ;;
     import) options+=" --check --quiet" ;;
-    insert | delete | clear) options+=" --quiet" ;;
+    insert | delete | clear | recover) options+=" --quiet" ;;
     diff) options+=" --stat --png --scale" ;;
     show) options+=" --color= --allow-absent --ruler" ;;
     render) options+=" --output --scale --columns --pages --grid --border --no-labels --allow-absent --quiet" ;;

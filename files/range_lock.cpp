@@ -22,15 +22,20 @@ short lockType(LockKind kind) { return kind == LockKind::Write ? F_WRLCK : F_RDL
 
 }  // namespace
 
-int lockRangeIfFree(int descriptor, off_t offset, off_t length, LockKind kind) {
+int lockRangeKept(int descriptor, off_t offset, off_t length, LockKind kind, bool wait) {
   // A length of 0 would lock to the end of the file and beyond.
   if (length <= 0) return 0;
   for (;;) {
-    const int error = setLock(descriptor, F_OFD_SETLK, lockType(kind), offset, length);
-    if (error == 0 || error == ENOLCK || error == EOPNOTSUPP) return 0;
+    const int error = setLock(descriptor, wait ? F_OFD_SETLKW : F_OFD_SETLK, lockType(kind), offset, length);
+    if (error == EOPNOTSUPP) return ENOLCK;
     if (error == EACCES) return EAGAIN;
     if (error != EINTR) return error;
   }
+}
+
+int lockRangeIfFree(int descriptor, off_t offset, off_t length, LockKind kind) {
+  const int error = lockRangeKept(descriptor, offset, length, kind, false);
+  return error == ENOLCK ? 0 : error;
 }
 
 int lockRange(int descriptor, off_t offset, off_t length, LockKind kind, Interrupted interrupted) {

@@ -22,4 +22,9 @@ int lockRange(int descriptor, off_t offset, off_t length, LockKind kind, Interru
 int lockRangeIfFree(int descriptor, off_t offset, off_t length, LockKind kind);
 void unlockRange(int descriptor, off_t offset, off_t length);
 
+// A lock that must be real, as one that tells whether another program
+// still runs: as lockRange (`wait`) or lockRangeIfFree, but ENOLCK where
+// the file system keeps no locks.
+int lockRangeKept(int descriptor, off_t offset, off_t length, LockKind kind, bool wait);
+
 }  // namespace files

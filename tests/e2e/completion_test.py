@@ -45,10 +45,10 @@ class BashCompletion(unittest.TestCase):
     def test_commands_options_values_and_levels(self):
         cases = [
             ("gravlin-levels ", ["clear", "copy", "delete", "diff", "export", "help", "import", "insert", "list",
-                                 "move", "render", "show", "swap", "textconv"]),
+                                 "move", "recover", "render", "show", "swap", "textconv"]),
             ("gravlin-levels l", ["list"]),
             ("gravlin-levels --", ["--file", "--help", "--version"]),
-            ("gravlin-levels help re", ["render"]),
+            ("gravlin-levels help re", ["recover", "render"]),
             ("gravlin-levels show --c", ["--color="]),
             ("gravlin-levels show --color=a", ["always", "auto"]),
             ("gravlin-levels list --format=", ["json", "table", "tsv"]),

@@ -194,6 +194,15 @@ class DiskFaults(unittest.TestCase):
                     self.assertEqual(done.returncode, 1)
                     self.assertEqual(done.stderr, failure(9, error, state))
                     self.assertEqual(self.data_bytes(), after)
+        # A record wholly past the end, cut short: the file comes back byte
+        # for byte, and the message says so.
+        for fault, error in (("short", "No space left on device"), ("eio", "Input/output error")):
+            with self.subTest(command="copy past the end", fault=fault):
+                self.write_data()
+                done = self.tool(["copy", "1", "6000"], "", fail_write=fault, at=1)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr, failure(6000, error, "the record is unchanged"))
+                self.assertEqual(self.data_bytes(), DATA)
 
     def test_an_editor_save_that_fails_halfway_ends_in_the_error_stop_with_the_words_before_it_written(self):
         for word in (1, 20, 45):

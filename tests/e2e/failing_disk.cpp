@@ -13,7 +13,8 @@
 //     writes only the first half of its bytes and the pwrite that goes on
 //     with the rest fails with ENOSPC, as when the disk fills up halfway (a
 //     pwrite of one byte fails with ENOSPC at once).
-// Every other call goes through.
+// The writes of a change's journal are not counted, and go through. Every
+// other call goes through.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +23,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "journal_write.h"
 
 namespace {
 
@@ -62,6 +65,7 @@ extern "C" ssize_t pwrite(int descriptor, const void* bytes, size_t length, off_
   static const int failAt = number("GRAVLIN_FAIL_WRITE_AT");
   static const bool eio = named("GRAVLIN_FAIL_WRITE", "eio");
   static const bool cutShort = named("GRAVLIN_FAIL_WRITE", "short");
+  if (writesJournal(descriptor)) return real(descriptor, bytes, length, offset);
   ++writesSeen;
   if (failNext) {
     failNext = false;

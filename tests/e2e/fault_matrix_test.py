@@ -11,6 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from level_records import sample  # noqa: E402
+from memory_limits import run_marked  # noqa: E402
 from tmux_pane import AS_NOBODY, HELP, PRESS, REPORT, Pane, is_root  # noqa: E402
 
 PROGRAM = None
@@ -151,40 +152,43 @@ class FaultMatrix(unittest.TestCase):
                 self.assertEqual(os.path.getsize(self.path()), 0, "nothing written")
 
     def test_too_little_memory_at_start_ends_in_the_error_stop(self):
-        # Every limit on the address space at which the program loads at all,
-        # up to where it runs: a normal run or the error stop's report, never
-        # an abort or a crash. Where exactly each allocation fails depends on
-        # the build, so the limits are found, not fixed.
+        # Every limit on the address space at which the editor's own code
+        # starts, up to where it runs: a normal run or the error stop's
+        # report, never an abort or a crash. Where exactly each allocation
+        # fails depends on the build, so the limits are found, not fixed. A
+        # run that ends inside the dynamic loader is none of the editor's.
         with open(self.path("keys"), "wb") as f:
             f.write(b"\x1b")
 
         def run(limit):
             with open(self.path("keys"), "rb") as keys:
-                return subprocess.run(["prlimit", f"--as={limit}", PROGRAM], cwd=self.folder, stdin=keys,
-                                      capture_output=True, start_new_session=True, timeout=10)
+                return run_marked(limit, [PROGRAM], cwd=self.folder, stdin=keys, start_new_session=True, timeout=10)
 
-        low, high = 1 << 20, 1 << 28  # the loader fails at low and succeeds at high
-        self.assertNotEqual(run(high).returncode, 127)
+        low, high = 1 << 20, 1 << 28  # the editor starts at high and not at low
+        self.assertTrue(run(high)[1], "the editor never started")
         while high - low > 4096:
             middle = (low + high) // 2
-            if run(middle).returncode == 127:  # the shared libraries do not fit
-                low = middle
-            else:
+            if run(middle)[1]:
                 high = middle
+            else:
+                low = middle
         report = b"\nMemoria esaurita" + REPORT.encode()
         seen = set()
         limit, normal_runs = high, 0
         while normal_runs < 8:
             self.assertLess(limit, high + (8 << 20), "never ran normally")
-            done = run(limit)
+            done, started = run(limit)
             with self.subTest(limit=limit):
+                if not started:
+                    self.skipTest(f"under {limit} bytes the dynamic loader ended the run with status "
+                                  f"{done.returncode} before the editor's code started")
                 self.assertIn(done.returncode, (0, 1), done.stderr)
                 if done.returncode == 1:
                     self.assertTrue(done.stdout.startswith(report), done.stdout)
                     self.assertEqual(len(done.stdout), len(report) + 10, done.stdout)
                     self.assertEqual(done.stderr, b"")
-            seen.add(done.returncode)
-            normal_runs = normal_runs + 1 if done.returncode == 0 else 0
+                seen.add(done.returncode)
+            normal_runs = normal_runs + 1 if started and done.returncode == 0 else 0
             limit += 16 << 10
         self.assertEqual(seen, {0, 1}, "both the error stop and a normal run were reached")
 

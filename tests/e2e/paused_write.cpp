@@ -1,7 +1,8 @@
 // Preloaded into a program under test: its Nth pwrite (GRAVLIN_PAUSE_AT)
 // first tells the test through the FIFO GRAVLIN_PAUSE_DIR/paused and then
 // waits for a byte on GRAVLIN_PAUSE_DIR/go, so that the test can act while
-// the program is halfway through a record.
+// the program is halfway through a record. The writes of a change's
+// journal are not counted: only those of the data file.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+
+#include "journal_write.h"
 
 namespace {
 
@@ -43,6 +46,6 @@ extern "C" ssize_t pwrite(int descriptor, const void* bytes, size_t length, off_
     const char* at = std::getenv("GRAVLIN_PAUSE_AT");
     return at != nullptr ? std::atoi(at) : 0;
   }();
-  if (++writesSeen == pauseAt) pauseHere();
+  if (!writesJournal(descriptor) && ++writesSeen == pauseAt) pauseHere();
   return real(descriptor, bytes, length, offset);
 }

@@ -119,8 +119,8 @@ TEST(AllocationReplacements, EveryFormFailsOnCueAndOtherwiseHandsAlignedMemory) 
   struct alignas(64) Wide {
     char bytes[64];
   };
-  const std::size_t big = 64;
-  const std::align_val_t wide{big};
+  constexpr std::size_t big = 64;
+  constexpr std::align_val_t wide{big};
   struct Form {
     const char* name;
     std::size_t alignment;
@@ -150,10 +150,10 @@ TEST(AllocationReplacements, EveryFormFailsOnCueAndOtherwiseHandsAlignedMemory) 
        [](void* p) { delete[] static_cast<Wide*>(p); }},
       {"operator new, nothrow", 1, [] { return ::operator new(5, std::nothrow); },
        [](void* p) { ::operator delete(p, std::nothrow); }},
-      {"operator new, aligned, nothrow", big, [wide] { return ::operator new(5, wide, std::nothrow); },
-       [wide](void* p) { ::operator delete(p, wide, std::nothrow); }},
-      {"operator new[], aligned", big, throwing([wide] { return ::operator new[](5, wide); }),
-       [wide](void* p) { ::operator delete[](p, 5, wide); }},
+      {"operator new, aligned, nothrow", big, [] { return ::operator new(5, wide, std::nothrow); },
+       [](void* p) { ::operator delete(p, wide, std::nothrow); }},
+      {"operator new[], aligned", big, throwing([] { return ::operator new[](5, wide); }),
+       [](void* p) { ::operator delete[](p, 5, wide); }},
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(form.name);

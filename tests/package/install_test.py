@@ -1,5 +1,7 @@
 """`make install` copies the programs, their manual pages and the shell
-completions under PREFIX, and `make uninstall` removes exactly those files.
+completions under PREFIX, and `make uninstall` removes exactly those files
+and the folders the install made, when left empty. zsh finds the completion
+where it is installed, under /usr/local as under /usr.
 Run as root, on a clone that another user owns and has built, the install
 goes through sudo as `sudo make install` would: it leaves no file of root's
 in the build folder, and that user's next `make` still works.
@@ -20,13 +22,23 @@ INSTALLED = sorted([
     "share/bash-completion/completions/gravlin-levels",
     "share/man/man1/gravlin-editor.1",
     "share/man/man1/gravlin-levels.1",
-    "share/zsh/vendor-completions/_gravlin-levels",
+    "share/zsh/site-functions/_gravlin-levels",
 ])
+# What zsh prints of the completion of gravlin-levels when its own search
+# path (zsh -f has no other) is looked up under ROOT first: the name of the
+# completion function and the file it is loaded from.
+ZSH_FINDS = ('fpath=(${fpath/#/$ROOT} $fpath); autoload -Uz compinit && compinit -u -D; '
+             'print -r -- $_comps[gravlin-levels] $functions_source[_gravlin-levels]')
 
 
 def files_under(folder):
     return sorted(os.path.relpath(os.path.join(top, name), folder)
                   for top, _, names in os.walk(folder) for name in names)
+
+
+def folders_under(folder):
+    return sorted(os.path.relpath(os.path.join(top, name), folder)
+                  for top, names, _ in os.walk(folder) for name in names)
 
 
 class Install(unittest.TestCase):
@@ -78,6 +90,8 @@ class Install(unittest.TestCase):
                               capture_output=True, text=True, timeout=600)
 
     def test_install_copies_and_uninstall_removes_what_it_copied(self):
+        # A folder there before the install stays, empty as it was.
+        os.makedirs(os.path.join(self.prefix, "share", "man"))
         done = self.make("install", f"PREFIX={self.prefix}")
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertEqual(files_under(self.prefix), INSTALLED)
@@ -97,9 +111,26 @@ class Install(unittest.TestCase):
         done = self.make("uninstall")
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertEqual(files_under(self.prefix), [])
+        self.assertEqual(folders_under(self.prefix), ["share", "share/man"])
         done = self.make("uninstall")
         self.assertEqual(done.returncode, 2)
         self.assertIn("nothing was installed from build", done.stderr)
+
+    def test_zsh_finds_the_completion_under_usr_local_and_under_usr(self):
+        # The package's prefix and the default one, each installed under a
+        # folder of its own (DESTDIR), which zsh then searches first.
+        for prefix, folder in (("/usr/local", "site-functions"), ("/usr", "vendor-completions")):
+            with self.subTest(prefix=prefix):
+                root = tempfile.mkdtemp(prefix="root-", dir=self.folder)
+                done = self.make("install", f"PREFIX={prefix}", f"DESTDIR={root}")
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                installed = os.path.join(root + prefix, "share", "zsh", folder, "_gravlin-levels")
+                found = subprocess.run(["zsh", "-f", "-c", ZSH_FINDS], env=dict(os.environ, ROOT=root),
+                                       capture_output=True, text=True, timeout=60)
+                self.assertEqual(found.stdout, f"_gravlin-levels {installed}\n", files_under(root))
+                done = self.make("uninstall", f"DESTDIR={root}")
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                self.assertEqual(os.listdir(root), [], "every folder the install made is gone")
 
 
 if __name__ == "__main__":

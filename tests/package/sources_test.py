@@ -70,21 +70,23 @@ class PackageSources(unittest.TestCase):
         self.assertEqual(packed, sorted(tracked.decode().split("\0")[:-1]))
 
     def test_make_deb_adds_to_the_callers_build_options(self):
-        last_commit = subprocess.run(["git", "-C", ROOT, "log", "-1", "--format=%ct"], capture_output=True,
-                                     text=True, check=True).stdout.strip()
+        # nocheck comes with its build profile; the build time is the
+        # changelog's, as dpkg-buildpackage takes it, never one of make's.
         cases = [
-            ("", "nocheck parallel=5"),
-            ("noopt", "noopt nocheck parallel=5"),
-            ("nocheck parallel=3 terse", "nocheck parallel=3 terse"),
+            ("", "", "nocheck parallel=5", "nocheck"),
+            ("noopt", "noudeb", "noopt nocheck parallel=5", "noudeb nocheck"),
+            ("nocheck parallel=3 terse", "nocheck", "nocheck parallel=3 terse", "nocheck"),
         ]
-        for given, passed in cases:
-            with self.subTest(given):
-                env = dict(os.environ, DEB_BUILD_OPTIONS=given)
+        for options, profiles, passed, passed_profiles in cases:
+            with self.subTest(options=options, profiles=profiles):
+                env = dict(os.environ, DEB_BUILD_OPTIONS=options, DEB_BUILD_PROFILES=profiles)
                 env.pop("MAKEFLAGS", None)
+                env.pop("SOURCE_DATE_EPOCH", None)
                 plan = subprocess.run(["make", "--no-print-directory", "-n", "-C", ROOT, "deb", "JOBS=5"], env=env,
                                       capture_output=True, text=True, check=True).stdout
                 self.assertIn(f'DEB_BUILD_OPTIONS="{passed}" ', plan)
-                self.assertIn(f"SOURCE_DATE_EPOCH={last_commit} ", plan, "file dates from the last commit")
+                self.assertIn(f'DEB_BUILD_PROFILES="{passed_profiles}" ', plan)
+                self.assertNotIn("SOURCE_DATE_EPOCH", plan)
 
 
 if __name__ == "__main__":

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "tools/levels/command_operands.h"
+#include "tools/levels/form/control_escapes.h"
 #include "tools/levels/form/level_sheet.h"
 #include "tools/levels/form/levels_named.h"
 #include "tools/levels/form/write_summary.h"
 #include "tools/levels/level_commands.h"
+#include "tools/levels/journal_file.h"
 #include "tools/levels/level_import.h"
 #include "tools/levels/reorder_commands.h"
 #include "tools/levels/standard_output.h"
@@ -174,6 +176,13 @@ void runClear(const CommandLine& line) {
   expectOperands(line, 1, line.operands.size(), "no level given");
   const ChangeCounts counts = clearLevels(line.file, levelsOperands(line, 1).levels());
   tellWritten(line, "cleared " + levelCount(counts.levels) + " in " + line.file, counts);
+}
+
+void runRecover(const CommandLine& line) {
+  expectOperands(line, 0, 0, "");
+  if (!settleJournal(line.file) && !line.has(QUIET)) {
+    writeStandardError(escapeControls("gravlin-levels: " + line.file + ": nothing to put back") + "\n");
+  }
 }
 
 void runShow(const CommandLine& line) {

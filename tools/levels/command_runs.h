@@ -10,6 +10,7 @@ void runExport(const CommandLine& line);
 void runImport(const CommandLine& line);
 void runCopy(const CommandLine& line);
 void runClear(const CommandLine& line);
+void runRecover(const CommandLine& line);
 void runShow(const CommandLine& line);
 void runRender(const CommandLine& line);
 

@@ -196,6 +196,18 @@ constexpr Command COMMANDS[] = {
      "is created.\n"
      "\n"
      "  -q, --quiet             no summary line on standard error\n"},
+    {"recover", runRecover, {QUIET},
+     "  recover                 a change of several levels that a kill cut short put back\n",
+     "Usage: gravlin-levels [--file PATH] recover [--quiet]\n"
+     "\n"
+     "Puts back a change of several levels that a kill or a power cut left\n"
+     "half done, from its journal PATH-journal beside the data file, and removes\n"
+     "the journal; every command that writes the file does the same first, and\n"
+     "the commands that only read refuse such a file. A line on standard error\n"
+     "tells what was put back, also with -q; without a journal, one says there\n"
+     "is nothing to put back.\n"
+     "\n"
+     "  -q, --quiet             no line when there is nothing to put back\n"},
     {"show", runShow, {COLOUR, ALLOW_ABSENT, RULER},
      "  show LEVEL              the level for people, in colour on a terminal\n",
      "Usage: gravlin-levels [--file PATH] show LEVEL [--color[=WHEN]] [--allow-absent]\n"

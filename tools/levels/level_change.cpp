@@ -14,6 +14,7 @@
 #include "files/positioned_io.h"
 #include "files/range_lock.h"
 #include "files/room.h"
+#include "tools/levels/change_put_back.h"
 #include "tools/levels/ending_signals.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/levels_failure.h"
@@ -24,10 +25,6 @@ namespace {
 
 constexpr LevelFile::Held HELD = LevelFile::Held::ByChange;
 constexpr auto RECORD_LENGTH = static_cast<off_t>(RECORD_BYTES);
-// Past the old end the file is looked at this much at a time: putting back
-// needs no memory that grows with the file, which the writes may have made
-// megabytes longer.
-constexpr std::size_t LOOK_PAST_PIECE = 64 * 1024;
 // A span goes out in pieces of at most this many records; the ending
 // signals are looked at between two.
 constexpr int PIECE_RECORDS = 4096;
@@ -49,7 +46,8 @@ WriteOrder orderForMove(long distance) {
   return {distance > 0, static_cast<int>(records)};
 }
 
-LevelChange::LevelChange(LevelFile& file, std::span<const int> levels) : file_(file) {
+LevelChange::LevelChange(LevelFile& file, std::span<const int> levels)
+    : file_(file), journal_(file.path(), file.mode() & 0666) {
   std::vector<int> sorted(levels.begin(), levels.end());
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
@@ -117,7 +115,7 @@ FileLevel LevelChange::before(int level) const {
           recordBytesInFile(level, oldSize_)};
 }
 
-ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes, Growth growth) {
+ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes, Growth growth, std::vector<int>& levels) {
   // The lowest and highest level written in each run.
   std::vector<std::pair<int, int>> bounds(runs_.size(), {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
   std::vector<bool> written(static_cast<std::size_t>(HIGHEST_LEVEL - LOWEST_LEVEL + 1));
@@ -153,6 +151,9 @@ ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes, Growth growth)
   counts.newSize = oldSize_;
   counts.created = file_.created();
   for (Run& run : runs_) {
+    for (int level = run.first; level <= run.last; ++level) {
+      if (written[static_cast<std::size_t>(level - LOWEST_LEVEL)]) levels.push_back(level);
+    }
     if (growth == Growth::Never && run.to > oldSize_) {
       // What lies past the old end are zeros, as the file reads there.
       run.to = std::max(run.from, oldSize_);
@@ -192,12 +193,28 @@ bool LevelChange::makeRoom(const Run& run) {
                 " (the record is unchanged)");
 }
 
-void LevelChange::writeSpans(EndingSignalsHeld& held, WriteOrder order, std::vector<bool>& touched) {
+ChangeJournal LevelChange::journalOf(const std::vector<int>& written) const {
+  const JournalIdentity identity{static_cast<std::uint64_t>(file_.device()), static_cast<std::uint64_t>(file_.inode()),
+                                 oldSize_, file_.created()};
+  ChangeJournal journal(identity, written.size());
+  for (int level : written) {
+    const Run& run = runOf(level);
+    const auto old = static_cast<std::size_t>(offsetOf(level) - offsetOf(run.first));
+    const auto now = static_cast<std::size_t>(offsetOf(level) - run.from);
+    // Past the old end, and past a span that ends at it, as zeros.
+    const std::span<const std::uint8_t> before(run.old.data() + std::min(old, run.old.size()),
+                                               std::min(RECORD_BYTES, run.old.size() - std::min(old, run.old.size())));
+    const std::span<const std::uint8_t> after(run.bytes.data() + std::min(now, run.bytes.size()),
+                                              std::min(RECORD_BYTES, run.bytes.size() - std::min(now, run.bytes.size())));
+    journal.add(level, before, after);
+  }
+  return journal;
+}
+
+void LevelChange::writeSpans(EndingSignalsHeld& held, WriteOrder order) {
   for (std::size_t each = 0; each < runs_.size(); ++each) {
-    const std::size_t index = order.downward ? runs_.size() - 1 - each : each;
-    const Run& run = runs_[index];
+    const Run& run = runs_[order.downward ? runs_.size() - 1 - each : each];
     if (run.bytes.empty()) continue;
-    touched[index] = true;
     const bool reserved = makeRoom(run);
     // Pieces of whole records and the bytes after them, up to the span's
     // end: from its first record up, or from its last down.
@@ -227,114 +244,51 @@ void LevelChange::writeSpans(EndingSignalsHeld& held, WriteOrder order, std::vec
 }
 
 ChangeCounts LevelChange::write(std::span<const LevelWrite> writes, WriteOrder order, Growth growth) {
-  const ChangeCounts counts = lay(writes, growth);
+  std::vector<int> written;
+  const ChangeCounts counts = lay(writes, growth, written);
+  ChangeJournal journal = journalOf(written);
   // Held over all the writes, not only over each: a signal between two
   // records would otherwise end the program with only some of them written.
   EndingSignalsHeld held;
-  std::vector<bool> touched(runs_.size());
+  // From now on the journal stays, whole or not, until the change ends.
+  RemovedOnSignal::name(nullptr);
+  journal_.write(journal);
   try {
-    writeSpans(held, order, touched);
+    writeSpans(held, order);
+    file_.sync();
+    journal_.remove();
     kept_ = true;
   } catch (const Failure& failure) {
     try {
-      putBack(touched);
+      putBack(journal);
     } catch (const Failure& undo) {
-      throw Failure(std::string(failure.what()) + "; putting the file back failed too: " + undo.what());
+      throw Failure(std::string(failure.what()) + "; putting the file back failed too: " + undo.what() + "; " +
+                    journal_.path() + " keeps what puts it back");
     }
     if (counts.levels == 1) throw;  // the one record is as it was
     throw Failure(std::string(failure.what()) + "; every level is put back as it was");
   } catch (const EndedBySignal&) {
     // Every piece up to the signal is written whole; all of them go back.
-    putBack(touched);
+    putBack(journal);
     throw;
   } catch (const std::bad_alloc&) {
     // In the room the shortage gave back.
-    putBack(touched);
+    putBack(journal);
     throw;
   }
   return counts;
 }
 
-void LevelChange::putBack(const std::vector<bool>& touched) {
-  // The old length first, which frees what the writes added; then the
-  // bytes the runs had in the file. They need no room the file does not
-  // have, so a full disk cannot stop them. A signal that comes meanwhile
-  // waits: the file is put back first.
-  const EndingSignalsHeld held;
-  cutBack(touched);
-  for (std::size_t i = 0; i < runs_.size(); ++i) {
-    if (!touched[i]) continue;
-    const Run& run = runs_[i];
-    const auto skip = static_cast<std::size_t>(run.from - offsetOf(run.first));
-    if (run.bytes.empty() || skip >= run.old.size()) continue;
-    const std::size_t length = std::min(run.bytes.size(), run.old.size() - skip);
-    const files::Transfer done = files::writeAt(file_.descriptor(), run.old.data() + skip, length, run.from);
-    if (done.error != 0) {
-      const int level = levelAt(run.from + static_cast<off_t>(done.done), run.first, run.last);
-      throw Failure(file_.path() + ": cannot write level " + std::to_string(level) + ": " + systemText(done.error));
-    }
-  }
-}
-
-void LevelChange::cutToOldSize() {
-  if (const int error = files::cutTo(file_.descriptor(), oldSize_); error != 0) {
-    throw Failure(file_.path() + ": cannot cut back to " + std::to_string(oldSize_) + " bytes: " + systemText(error));
-  }
-}
-
-bool LevelChange::onlyWrittenPastOldEnd(const std::vector<bool>& touched, off_t fileEnd) const {
-  // On the stack: after a shortage, the room kept for the way out is small.
-  std::array<std::uint8_t, LOOK_PAST_PIECE> piece;
-  for (off_t from = oldSize_; from < fileEnd; from += static_cast<off_t>(piece.size())) {
-    const auto wanted = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(piece.size()), fileEnd - from));
-    const files::Transfer read = files::readAt(file_.descriptor(), piece.data(), wanted, from);
-    if (read.error != 0) throw Failure(file_.path() + ": cannot read: " + systemText(read.error));
-    const auto length = static_cast<off_t>(read.done);
-    for (std::size_t i = 0; i < runs_.size(); ++i) {
-      const Run& run = runs_[i];
-      if (!touched[i] || run.bytes.empty()) continue;
-      const off_t first = std::clamp<off_t>(run.from - from, 0, length);
-      const off_t last = std::clamp<off_t>(run.to - from, 0, length);
-      std::fill(piece.begin() + first, piece.begin() + last, 0);
-    }
-    // Anything else there is another program's.
-    if (!std::all_of(piece.begin(), piece.begin() + length, [](std::uint8_t byte) { return byte == 0; })) return false;
-    if (read.done < wanted) break;  // the file ends sooner
-  }
-  return true;
-}
-
-void LevelChange::cutBack(const std::vector<bool>& touched) {
-  const int descriptor = file_.descriptor();
-  struct stat now {};
-  if (::fstat(descriptor, &now) != 0) throw Failure(file_.path() + ": cannot read: " + systemText(errno));
-  const off_t end = oldSize_;
+void LevelChange::putBack(const ChangeJournal& journal) {
   // Past the old end, held against the others for the rest of the change,
-  // but only if nobody is writing there now: a wait here while holding
-  // these records could wait for ever.
-  const off_t beyond = std::numeric_limits<off_t>::max() - end;
-  const bool held = files::lockRangeIfFree(descriptor, end, beyond, files::LockKind::Write) == 0;
-  if (held) held_.emplace_back(end, beyond);
-  if (held && onlyWrittenPastOldEnd(touched, now.st_size)) {
-    cutToOldSize();
-    return;
-  }
-  // Past the file's present end they read as zeros already; zeros from a
-  // piece on the stack, as above.
-  static constexpr std::array<std::uint8_t, LOOK_PAST_PIECE> ZEROS{};
-  for (std::size_t i = 0; i < runs_.size(); ++i) {
-    const Run& run = runs_[i];
-    const off_t spanEnd = std::min<off_t>(run.to, now.st_size);
-    if (!touched[i] || run.bytes.empty()) continue;
-    for (off_t offset = std::max(run.from, end); offset < spanEnd; offset += static_cast<off_t>(ZEROS.size())) {
-      const auto length = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(ZEROS.size()), spanEnd - offset));
-      const files::Transfer cleared = files::writeAt(descriptor, ZEROS.data(), length, offset);
-      if (cleared.error != 0) {
-        throw Failure(file_.path() + ": cannot write level " + std::to_string(levelAt(offset, run.first, run.last)) +
-                      ": " + systemText(cleared.error));
-      }
-    }
-  }
+  // but only if nobody is writing there now.
+  const int descriptor = file_.descriptor();
+  const off_t beyond = std::numeric_limits<off_t>::max() - oldSize_;
+  const bool held = files::lockRangeIfFree(descriptor, oldSize_, beyond, files::LockKind::Write) == 0;
+  if (held) held_.emplace_back(oldSize_, beyond);
+  putBackChange(descriptor, file_.path(), journal, held);
+  file_.sync();
+  journal_.remove();
 }
 
 ChangeCounts writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {

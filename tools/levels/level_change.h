@@ -1,13 +1,19 @@
 #pragma once
-// Records of a data file changed as one: all of them, or, when a write
-// fails or an ending signal arrives, none. A change locks every record it
-// may write before the first write (a run of neighbouring levels under one
-// lock), so that a wait for another program's lock still gives way to a
-// signal while nothing is written; it keeps the file's length and the bytes
-// of each run as they were, and on the way out puts back each run written
-// so far and cuts a file that grew back to its length, unless another
-// program wrote past that length meanwhile. A file created for a change
-// that is not kept is removed.
+// Records of a data file changed as one: all of them, or none, also when a
+// write fails, an ending signal arrives or the program is killed. Each step
+// is done before the next begins. The change takes the file's rollback
+// journal (journal_file.h) and then locks every record it may write (a run
+// of neighbouring levels under one lock), so that a wait for another
+// program's lock still gives way to a signal while nothing is written; it
+// reads the file's length and the bytes of each run. To write, it first
+// writes the journal, which holds the records' old and new bytes, and has
+// it on disk with its folder entry; then it makes room, writes the records
+// and has the data file on disk (and its folder entry, where it created the
+// file); then it removes the journal and has that on disk, and only then is
+// it done. A failure or a signal puts the records back from the journal
+// before the journal goes; a kill leaves the journal for the next writing
+// command to put back. A file created for a change that is not kept is
+// removed.
 //
 // A run is written as one span: its records and the few bytes between
 // them, which are written back as they were read under the run's lock.
@@ -22,8 +28,11 @@
 #include <vector>
 
 #include "levels/record/record_layout.h"
+#include "tools/levels/change_journal.h"
 #include "tools/levels/form/record_state.h"
+#include "tools/levels/journal_file.h"
 #include "tools/levels/level_file.h"
+#include "tools/levels/removed_on_signal.h"
 
 namespace levels_tool {
 
@@ -78,8 +87,9 @@ class LevelChange {
 
   // Writes the records, a level given twice ending as its last, and keeps
   // the change. Throws the failed write's Failure, or EndedBySignal, once
-  // every record written is put back, and std::out_of_range, before any
-  // write, for a level not of the change.
+  // every record written is put back; Failure, with nothing written, when
+  // the journal cannot be written; and std::out_of_range, before any write,
+  // for a level not of the change.
   ChangeCounts write(std::span<const LevelWrite> writes, WriteOrder order = {}, Growth growth = Growth::Allowed);
 
  private:
@@ -96,30 +106,27 @@ class LevelChange {
 
   const Run& runOf(int level) const;
   std::vector<Run>::iterator runOf(int level);
-  // Lays the writes into each run's span; what it would change.
-  ChangeCounts lay(std::span<const LevelWrite> writes, Growth growth);
+  // Lays the writes into each run's span, the levels written into
+  // `levels` from the lowest up; what it would change.
+  ChangeCounts lay(std::span<const LevelWrite> writes, Growth growth, std::vector<int>& levels);
   // Room for the run's span: true when it is made, false where the file
   // system cannot make room; on a shortage a Failure that names the first
   // level it leaves no room for.
   bool makeRoom(const Run& run);
-  // Makes room for each span and writes it in pieces, in `order`; the
-  // runs touched so far (room made, written whole or in part) are marked
-  // in `touched`.
-  void writeSpans(class EndingSignalsHeld& held, WriteOrder order, std::vector<bool>& touched);
-  // The file as it was before the touched runs: its old length first, then
-  // the bytes that lay in it.
-  void putBack(const std::vector<bool>& touched);
-  // Where nothing but the touched spans and zeros lies past the old end,
-  // the file is cut back to it and nobody writes past it until the change
-  // ends; otherwise the touched spans' bytes past it are zeros again.
-  void cutBack(const std::vector<bool>& touched);
-  // Whether from the old end to `fileEnd` nothing lies but the bytes of
-  // the touched spans and zeros.
-  bool onlyWrittenPastOldEnd(const std::vector<bool>& touched, off_t fileEnd) const;
-  void cutToOldSize();
+  // The journal of the laid writes: each level written, its bytes before
+  // and after.
+  ChangeJournal journalOf(const std::vector<int>& written) const;
+  // Makes room for each span and writes it in pieces, in `order`.
+  void writeSpans(class EndingSignalsHeld& held, WriteOrder order);
+  // The records back from the journal, on disk, and the journal gone.
+  void putBack(const ChangeJournal& journal);
   void holdRun(off_t offset, off_t length, int level);
 
   LevelFile& file_;
+  // An ending signal while the change waits for locks removes its empty
+  // journal before it ends the program.
+  RemovedOnSignal removedOnSignal_;
+  JournalSlot journal_;
   off_t oldSize_ = 0;
   // In level order, apart by at least one level.
   std::vector<Run> runs_;

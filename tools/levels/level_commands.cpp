@@ -149,23 +149,31 @@ void exportSplit(const std::string& file, const std::vector<int>& levels, const 
   // a signal never leaves a temporary file or a file cut short.
   EndingSignalsHeld held;
   ProgressReport progress("exporting levels", found.size(), options.quiet);
+  // Each file placed so far is on disk, the folder's entries too, however
+  // the export ends.
+  const auto endBy = [&into](int sig) {
+    into.finish();
+    throw EndedBySignal{sig};
+  };
   for (std::size_t i = 0; i < found.size(); ++i) {
     const std::string name = levelFileName(found[i].level);
     const std::string text = levelText(found[i].record);
     if (!into.holds(name, text)) into.replace(name, text);
-    if (const int sig = held.pending()) throw EndedBySignal{sig};
+    if (const int sig = held.pending()) endBy(sig);
     progress.advance(i + 1);
   }
   progress.finish();
-  if (!options.prune) return;
-  std::vector<bool> exported(static_cast<std::size_t>(HIGHEST_LEVEL - LOWEST_LEVEL + 1));
-  for (int level : levels) exported[static_cast<std::size_t>(level - LOWEST_LEVEL)] = true;
-  for (const std::string& name : into.fileNames()) {
-    const std::optional<int> level = levelOfWrittenName(name);
-    if (!level || exported[static_cast<std::size_t>(*level - LOWEST_LEVEL)]) continue;
-    into.remove(name);
-    if (const int sig = held.pending()) throw EndedBySignal{sig};
+  if (options.prune) {
+    std::vector<bool> exported(static_cast<std::size_t>(HIGHEST_LEVEL - LOWEST_LEVEL + 1));
+    for (int level : levels) exported[static_cast<std::size_t>(level - LOWEST_LEVEL)] = true;
+    for (const std::string& name : into.fileNames()) {
+      const std::optional<int> level = levelOfWrittenName(name);
+      if (!level || exported[static_cast<std::size_t>(*level - LOWEST_LEVEL)]) continue;
+      into.remove(name);
+      if (const int sig = held.pending()) endBy(sig);
+    }
   }
+  into.finish();
 }
 
 ChangeCounts copyLevel(const std::string& file, int from, int to, bool allowAbsent) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -10,12 +11,15 @@
 #include <span>
 #include <utility>
 
+#include "files/durable.h"
 #include "files/file_open.h"
+#include "files/link_target.h"
 #include "files/positioned_io.h"
 #include "files/range_lock.h"
 #include "files/room.h"
 #include "tools/levels/ending_signals.h"
 #include "tools/levels/form/level_number.h"
+#include "tools/levels/journal_file.h"
 #include "tools/levels/levels_failure.h"
 
 namespace levels_tool {
@@ -61,7 +65,7 @@ std::string fileKind(mode_t mode) {
   return "a special file";
 }
 
-LevelFile::LevelFile(std::string path, Use use) : path_(std::move(path)) {
+LevelFile::LevelFile(std::string path, Use use) : path_(std::move(path)), use_(use) {
   // A look at the name first, so that a device or FIFO is never opened:
   // opening one can block or act on the device.
   struct stat named {};
@@ -71,6 +75,11 @@ LevelFile::LevelFile(std::string path, Use use) : path_(std::move(path)) {
     throw Failure(path_ + ": no such file");
   } else if (errno != ENOENT) {
     throw Failure(path_ + ": cannot open: " + systemText(errno));
+  }
+  if (use == Use::Write) {
+    settleJournal(path_);
+  } else {
+    refuseUnsettledJournal(path_);
   }
 
   if (use == Use::Write) {
@@ -102,6 +111,7 @@ void LevelFile::openForWriting() {
     if (descriptor_ >= 0 || errno != ENOENT) return;
     descriptor_ = files::createFile(path_.c_str(), O_RDWR | OPEN_FLAGS, 0666);
     if (descriptor_ >= 0) {
+      madeHere_ = true;
       // By its resolved name: behind a symbolic link, the target is what
       // was created.
       if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
@@ -208,19 +218,49 @@ void LevelFile::write(int level, const LevelRecord& record, Held heldBy) {
   const files::Transfer written = files::writeAt(descriptor_, bytes.data(), bytes.size(), offset);
   if (written.error != 0) {
     // Without the old bytes only the length goes back, and a record written
-    // in part stays so.
+    // in part stays so where its written bytes lie before the old end.
     const bool restore = oldKept ? written.done > 0 : old.size >= 0;
     const bool putBack = restore && files::putBackOldBytes(descriptor_, old, bytes.size()) == 0;
-    failWrite(level, written.error, written.done > 0 && !(oldKept && putBack), heldBy);
+    auto left = static_cast<off_t>(written.done);
+    if (putBack) left = oldKept ? 0 : std::clamp<off_t>(old.size - offset, 0, left);
+    failWrite(level, written.error, left > 0, heldBy);
   }
-  if (heldBy == Held::ByTransfer) keepIfCreated();  // a whole record: the file stays
+  if (heldBy == Held::ByTransfer) {
+    keepIfCreated();  // a whole record: the file stays
+    if (const int error = syncError(); error != 0) {
+      throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
+                    " (the record is written, but may not be on the disk)");
+    }
+  }
   if (const int sig = signalsHeld.release()) throw EndedBySignal{sig};
+}
+
+int LevelFile::syncError() const {
+  if (const int error = files::syncFile(descriptor_); error != 0) return error;
+  std::string target;
+  if (madeHere_ && files::followLinks(path_, files::LinkRule::Any, target) == 0) {
+    return files::syncFolder(files::folderOf(target));
+  }
+  return 0;
+}
+
+void LevelFile::sync() {
+  if (const int error = syncError(); error != 0) throw Failure(path_ + ": cannot sync: " + systemText(error));
 }
 
 void LevelFile::close() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
   if (descriptor < 0) return;
+  // A change cut short while this one read: what it read may be half of it.
+  if (use_ == Use::Read) {
+    try {
+      refuseUnsettledJournal(path_);
+    } catch (...) {
+      files::closeFile(descriptor);
+      throw;
+    }
+  }
   if (const int error = files::closeFile(descriptor); error != 0) {
     throw Failure(path_ + ": cannot close: " + systemText(error));
   }

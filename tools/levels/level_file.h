@@ -7,7 +7,10 @@
 // when it fails, none of them (a file it created for it is removed again).
 // Each record read or written is locked for that time against the other
 // programs that lock (the editor too), and no ending signal cuts a write
-// short: one that arrives during it ends the program right after it.
+// short: one that arrives during it ends the program right after it. A
+// write is on disk before it is done. Before anything else, opening for
+// writing puts back a change that a kill cut short (journal_file.h), and
+// opening for reading refuses to read such a file.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -50,9 +53,16 @@ class LevelFile {
   void write(int level, const LevelRecord& record, Held held = Held::ByTransfer);
   // A file this one created is kept from now on, or removed now.
   void keepIfCreated() { created_.clear(); }
-  // Whether this one created the file and its first write is yet to take.
-  bool created() const { return !created_.empty(); }
   void removeIfCreated();
+  // Whether this one created the file.
+  bool created() const { return madeHere_; }
+  // What was written on disk, and where this one created the file, its
+  // folder entry. Throws Failure.
+  void sync();
+  // The file's mode, device and inode, as it was opened.
+  mode_t mode() const { return status_.st_mode; }
+  dev_t device() const { return status_.st_dev; }
+  ino_t inode() const { return status_.st_ino; }
 
   const std::string& path() const { return path_; }
   int descriptor() const { return descriptor_; }
@@ -67,12 +77,16 @@ class LevelFile {
 
  private:
   void openForWriting();
+  // sync()'s error number, 0 when it took.
+  int syncError() const;
   [[noreturn]] void failWrite(int level, int error, bool inPart, Held held);
 
   std::string path_;
   int descriptor_ = -1;
   // The file this one created, by its resolved name, until a write took.
   std::string created_;
+  bool madeHere_ = false;
+  Use use_;
   struct stat status_ {};
 };
 

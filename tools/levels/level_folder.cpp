@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/file_open.h"
+#include "files/link_target.h"
 #include "files/positioned_io.h"
 #include "files/replacement_mode.h"
 #include "tools/levels/level_file.h"
@@ -19,20 +19,41 @@
 
 namespace levels_tool {
 
+namespace {
+
+std::string followed(const std::string& command, const std::string& folder) {
+  std::string target;
+  if (const int error = files::followLinks(folder, files::LinkRule::NotAnotherUsersInASharedFolder, target)) {
+    if (error == EPERM) {
+      throw Failure(command + ": " + folder +
+                    ": is a symbolic link of another user in a sticky folder anyone may write; not followed");
+    }
+    throw Failure(command + ": " + folder + ": cannot follow: " + systemText(error));
+  }
+  return target;
+}
+
+std::string withSlash(std::string folder) { return folder.ends_with('/') ? folder : folder + '/'; }
+
+}  // namespace
+
 LevelFolder::LevelFolder(std::string command, std::string folder)
-    : command_(std::move(command)), folder_(std::move(folder)) {
-  if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST) {
-    throw Failure(command_ + ": " + folder_ + ": cannot make the folder: " + systemText(errno));
+    : command_(std::move(command)),
+      folder_(withSlash(folder)),
+      target_(followed(command_, folder)),
+      files_(target_) {
+  if (::mkdir(target_.c_str(), 0777) != 0 && errno != EEXIST) {
+    throw Failure(command_ + ": " + folder + ": cannot make the folder: " + systemText(errno));
   }
   struct stat named {};
-  if (::stat(folder_.c_str(), &named) != 0) throw Failure(command_ + ": " + folder_ + ": " + systemText(errno));
-  if (!S_ISDIR(named.st_mode)) throw Failure(command_ + ": " + folder_ + ": is " + fileKind(named.st_mode) + ", not a folder");
-  if (!folder_.ends_with('/')) folder_ += '/';
+  if (::stat(target_.c_str(), &named) != 0) throw Failure(command_ + ": " + folder + ": " + systemText(errno));
+  target_ = withSlash(target_);
+  if (!S_ISDIR(named.st_mode)) throw Failure(command_ + ": " + folder + ": is " + fileKind(named.st_mode) + ", not a folder");
 }
 
 bool LevelFolder::holds(const std::string& name, std::string_view text) const {
   // Never through a link, and never waiting on a FIFO.
-  const int descriptor = ::open((folder_ + name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int descriptor = ::open((target_ + name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) return false;
   struct stat status {};
   bool same = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
@@ -48,7 +69,7 @@ bool LevelFolder::holds(const std::string& name, std::string_view text) const {
 }
 
 std::vector<std::string> LevelFolder::fileNames() const {
-  std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(folder_.c_str()), ::closedir);
+  std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(target_.c_str()), ::closedir);
   if (!folder) throw Failure(command_ + ": " + folder_ + ": cannot open: " + systemText(errno));
   std::vector<std::string> names;
   for (;;) {
@@ -57,35 +78,36 @@ std::vector<std::string> LevelFolder::fileNames() const {
     if (entry == nullptr) break;
     struct stat named {};
     const std::string name = entry->d_name;
-    if (::lstat((folder_ + name).c_str(), &named) == 0 && !S_ISDIR(named.st_mode)) names.push_back(name);
+    if (::lstat((target_ + name).c_str(), &named) == 0 && !S_ISDIR(named.st_mode)) names.push_back(name);
   }
   if (errno != 0) throw Failure(command_ + ": " + folder_ + ": cannot read: " + systemText(errno));
   return names;
 }
 
 void LevelFolder::remove(const std::string& name) {
-  if (::unlink((folder_ + name).c_str()) != 0 && errno != ENOENT) {
+  if (::unlink((target_ + name).c_str()) != 0 && errno != ENOENT) {
     throw Failure(command_ + ": " + folder_ + name + ": cannot remove: " + systemText(errno));
   }
 }
 
 void LevelFolder::replace(const std::string& name, std::string_view text) {
   const std::string path = folder_ + name;
-  std::string temporary = folder_ + "." + name + ".XXXXXX";
-  std::vector<char> buffer(temporary.begin(), temporary.end());
-  buffer.push_back('\0');
-  const int descriptor = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (descriptor < 0) throw Failure(command_ + ": " + path + ": cannot create: " + systemText(errno));
-  temporary = buffer.data();
   struct stat existing {};
-  const bool replaces = ::stat(path.c_str(), &existing) == 0;
-  int error = ::fchmod(descriptor, files::replacementMode(replaces ? &existing : nullptr)) == 0 ? 0 : errno;
-  if (error == 0) error = files::writeAt(descriptor, text.data(), text.size(), 0).error;
-  if (const int closed = files::closeFile(descriptor); error == 0) error = closed;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  const bool replaces = ::stat((target_ + name).c_str(), &existing) == 0;
+  const int descriptor = files_.begin(name, files::replacementMode(replaces ? &existing : nullptr));
+  if (descriptor < 0) throw Failure(command_ + ": " + path + ": cannot create: " + systemText(errno));
+  int error = files::writeAt(descriptor, text.data(), text.size(), 0).error;
   if (error != 0) {
-    ::unlink(temporary.c_str());
-    throw Failure(command_ + ": " + path + ": cannot write: " + systemText(error));
+    files_.discard();
+  } else {
+    error = files_.place();
+  }
+  if (error != 0) throw Failure(command_ + ": " + path + ": cannot write: " + systemText(error));
+}
+
+void LevelFolder::finish() {
+  if (const int error = files_.finish(); error != 0) {
+    throw Failure(command_ + ": " + folder_ + ": cannot sync the folder: " + systemText(error));
   }
 }
 

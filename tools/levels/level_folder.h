@@ -1,12 +1,16 @@
 #pragma once
 // A folder that texts of levels are written into, each file replaced as a
-// whole: written to a temporary file beside it, then renamed over it, so
-// that a reader, or an export that ends early, finds it either old or new.
-// The caller holds the ending signals, so that none comes between the
-// temporary file's making and its rename.
+// whole (files/whole_files.h): written to a temporary file beside it, on
+// disk, then renamed over it, so that a reader, an export that ends early or
+// a power cut finds it either old or new. The folder's name takes the rule
+// a picture's name takes: another user's symbolic link in a sticky folder
+// anyone may write is not followed. The caller holds the ending signals, so
+// that none comes between the temporary file's making and its rename.
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "files/whole_files.h"
 
 namespace levels_tool {
 
@@ -25,10 +29,14 @@ class LevelFolder {
   // The names of the folder's entries, but its folders.
   std::vector<std::string> fileNames() const;
   void remove(const std::string& name);
+  // The folder's entries on disk, once the files are replaced.
+  void finish();
 
  private:
   std::string command_;
-  std::string folder_;
+  std::string folder_;  // as given, ending in '/'
+  std::string target_;  // where its links lead, then ending in '/'
+  files::WholeFiles files_;
 };
 
 }  // namespace levels_tool
