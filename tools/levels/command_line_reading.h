@@ -35,6 +35,9 @@ enum OptionId : int {
   STAT,
   SPLIT,
   PNG,
+  FROM,
+  PRUNE,
+  PAGES,
 };
 
 // Every option, as getopt_long takes them, ended by a zero entry.
@@ -57,6 +60,9 @@ inline constexpr option OPTIONS[] = {
     {"split", required_argument, nullptr, SPLIT},
     {"quiet", no_argument, nullptr, QUIET},
     {"png", required_argument, nullptr, PNG},
+    {"from", required_argument, nullptr, FROM},
+    {"prune", no_argument, nullptr, PRUNE},
+    {"pages", required_argument, nullptr, PAGES},
     {nullptr, 0, nullptr, 0},
 };
 

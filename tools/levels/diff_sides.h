@@ -28,6 +28,7 @@ struct SideLevel {
   int level = 0;
   LevelRecord record;       // bytes past a data file's end read as 0
   std::string_view source;  // the file it came from
+  bool partial = false;     // a data file's end cuts its record short
 };
 
 // A data file's levels whose records lie at least in part in it, read a

@@ -1,5 +1,6 @@
 // The shell completions offer what the command table holds: every command,
-// and for each command exactly the options it takes.
+// and for each command exactly the options it takes; the README's first
+// lines and the package's description name every command.
 #include "tools/levels/command_table.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ using Words = std::set<std::string>;
 // any command's own.
 constexpr OptionId COMMON_OPTIONS[] = {FILE_OPTION, HELP, VERSION};
 
-std::string completion(const std::string& name) {
-  std::ifstream in(std::string(GRAVLIN_SOURCE_DIR) + "/completion/" + name);
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(std::string(GRAVLIN_SOURCE_DIR) + "/" + name);
   EXPECT_TRUE(in) << name;
   std::stringstream text;
   text << in.rdbuf();
@@ -76,7 +77,7 @@ std::map<std::string, std::string> caseBranches(const std::string& text, const s
 }
 
 TEST(CommandTable, BashCompletionOffersTheTablesCommandsAndOptions) {
-  const std::string bash = completion("gravlin-levels.bash");
+  const std::string bash = sourceFile("completion/gravlin-levels.bash");
   std::smatch listed;
   ASSERT_TRUE(std::regex_search(bash, listed, std::regex(R"re(local commands="([^"]*)")re")));
   std::istringstream names(listed[1].str());
@@ -107,7 +108,7 @@ TEST(CommandTable, BashCompletionOffersTheTablesCommandsAndOptions) {
 }
 
 TEST(CommandTable, ZshCompletionOffersTheTablesCommandsAndOptions) {
-  const std::string zsh = completion("_gravlin-levels");
+  const std::string zsh = sourceFile("completion/_gravlin-levels");
   const std::size_t start = zsh.find("commands=(");
   ASSERT_NE(start, std::string::npos);
   const std::string listed = zsh.substr(start, zsh.find("\n  )", start) - start);
@@ -132,6 +133,24 @@ TEST(CommandTable, ZshCompletionOffersTheTablesCommandsAndOptions) {
     EXPECT_EQ(longOptionsIn(branch->second), longNames(command.options)) << name;
   }
   for (const auto& [name, branch] : branches) EXPECT_NE(findCommand(name), nullptr) << name;
+}
+
+// The text from `from` up to the first empty line after it.
+std::string paragraph(const std::string& text, const std::string& from) {
+  const std::size_t start = text.find(from);
+  EXPECT_NE(start, std::string::npos) << from;
+  if (start == std::string::npos) return {};
+  return text.substr(start, text.find("\n\n", start) - start);
+}
+
+TEST(CommandTable, TheReadmeAndThePackageNameEveryCommand) {
+  const std::string readme = paragraph(sourceFile("README.md"), "- **`gravlin-levels`**");
+  const std::string control = paragraph(sourceFile("debian/control"), " gravlin-levels reaches");
+  for (const Command& command : commands()) {
+    const std::string name(command.name);
+    EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name;
+    EXPECT_TRUE(std::regex_search(control, std::regex("\\b" + name + "\\b"))) << name;
+  }
 }
 
 }  // namespace

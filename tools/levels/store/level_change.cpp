@@ -149,6 +149,7 @@ ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes, Growth growth,
   }
   counts.oldSize = oldSize_;
   counts.newSize = oldSize_;
+  counts.created = file_.created();
   for (Run& run : runs_) {
     for (int level = run.first; level <= run.last; ++level) {
       if (written[static_cast<std::size_t>(level - LOWEST_LEVEL)]) levels.push_back(level);
@@ -301,7 +302,8 @@ ChangeCounts writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
 ChangeCounts writeLevel(LevelFile& file, const LevelWrite& write) {
   file.measure();
   const FileLevel old{write.level, file.read(write.level), recordBytesInFile(write.level, file.size())};
-  ChangeCounts counts{1, 0, 0, file.size(), std::max(file.size(), recordOffset(write.level) + RECORD_LENGTH)};
+  ChangeCounts counts{1, 0, 0, file.size(), std::max(file.size(), recordOffset(write.level) + RECORD_LENGTH),
+                      file.created()};
   if (old.state() != RecordState::Present) {
     counts.added = 1;
   } else if (old.record.bytes() != write.record.bytes()) {

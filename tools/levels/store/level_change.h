@@ -64,6 +64,7 @@ struct ChangeCounts {
   std::size_t added = 0;    // not in the file before (absent or partial)
   std::int64_t oldSize = 0;
   std::int64_t newSize = 0;
+  bool created = false;  // the file was made for the change
 };
 
 class LevelChange {

@@ -1,9 +1,15 @@
 #include "tools/levels/store/level_folder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "files/link_target.h"
 #include "files/positioned_io.h"
@@ -43,6 +49,45 @@ LevelFolder::LevelFolder(std::string command, std::string folder)
   if (::stat(target_.c_str(), &named) != 0) throw Failure(command_ + ": " + folder + ": " + systemText(errno));
   target_ = withSlash(target_);
   if (!S_ISDIR(named.st_mode)) throw Failure(command_ + ": " + folder + ": is " + fileKind(named.st_mode) + ", not a folder");
+}
+
+bool LevelFolder::holds(const std::string& name, std::string_view text) const {
+  // Never through a link, and never waiting on a FIFO.
+  const int descriptor = ::open((target_ + name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  bool same = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+              static_cast<std::size_t>(status.st_size) == text.size();
+  if (same) {
+    // One byte more than the text, to see a file that grew meanwhile.
+    std::vector<char> bytes(text.size() + 1);
+    const files::Transfer read = files::readAt(descriptor, bytes.data(), bytes.size(), 0);
+    same = read.error == 0 && read.done == text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
+  }
+  ::close(descriptor);
+  return same;
+}
+
+std::vector<std::string> LevelFolder::fileNames() const {
+  std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(target_.c_str()), ::closedir);
+  if (!folder) throw Failure(command_ + ": " + folder_ + ": cannot open: " + systemText(errno));
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;  // readdir tells its end from a failure by it alone
+    const dirent* entry = ::readdir(folder.get());
+    if (entry == nullptr) break;
+    struct stat named {};
+    const std::string name = entry->d_name;
+    if (::lstat((target_ + name).c_str(), &named) == 0 && !S_ISDIR(named.st_mode)) names.push_back(name);
+  }
+  if (errno != 0) throw Failure(command_ + ": " + folder_ + ": cannot read: " + systemText(errno));
+  return names;
+}
+
+void LevelFolder::remove(const std::string& name) {
+  if (::unlink((target_ + name).c_str()) != 0 && errno != ENOENT) {
+    throw Failure(command_ + ": " + folder_ + name + ": cannot remove: " + systemText(errno));
+  }
 }
 
 void LevelFolder::replace(const std::string& name, std::string_view text) {

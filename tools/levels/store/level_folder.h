@@ -8,6 +8,7 @@
 // that none comes between the temporary file's making and its rename.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/whole_files.h"
 
@@ -22,6 +23,12 @@ class LevelFolder {
   // The file `name` in the folder holds `text` from now on, with the
   // permissions files::replacementMode gives it.
   void replace(const std::string& name, std::string_view text);
+  // Whether `name` is a regular file of the folder (not a link) that holds
+  // exactly `text`: one that need not be replaced.
+  bool holds(const std::string& name, std::string_view text) const;
+  // The names of the folder's entries, but its folders.
+  std::vector<std::string> fileNames() const;
+  void remove(const std::string& name);
   // The folder's entries on disk, once the files are replaced.
   void finish();
 

@@ -83,7 +83,7 @@ constexpr std::size_t IDAT_BYTES = 64 * 1024;
 // The sink and the row buffers belong to the caller's frame, so all stay
 // well defined across the longjmp.
 void encode(Sink& sink, const ShadedPicture& sheet, std::span<const Shade> shades, std::vector<Shade>& row,
-            std::vector<Shade>& above, std::vector<png_byte>& packed) {
+            std::vector<Shade>& above, std::vector<png_byte>& packed, const RowsWritten& rows) {
   png_structp png =
       png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning, &sink, allocate, release);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
@@ -121,6 +121,7 @@ void encode(Sink& sink, const ShadedPicture& sheet, std::span<const Shade> shade
   // Most rows repeat the one above (a cell is `scale` rows high), and so
   // does their packed form.
   for (std::int64_t y = 0; y < size.height; ++y) {
+    if (rows) rows(y);
     sheet.row(y, row);
     if (y == 0 || row != above) {
       packRow(row, index, depth, packed);
@@ -134,17 +135,23 @@ void encode(Sink& sink, const ShadedPicture& sheet, std::span<const Shade> shade
 
 }  // namespace
 
-std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options) {
-  return writePicturePng(descriptor, LevelSheet(tiles, options));
+std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, const SheetOptions& options,
+                          const TilesDrawn& drawn) {
+  const LevelSheet sheet(tiles, options);
+  if (!drawn) return writePicturePng(descriptor, sheet);
+  std::size_t told = 0;
+  return writePicturePng(descriptor, sheet, [&](std::int64_t y) {
+    if (const std::size_t above = sheet.tilesAbove(y); above != told) drawn(told = above);
+  });
 }
 
-std::string writePicturePng(int descriptor, const ShadedPicture& sheet) {
+std::string writePicturePng(int descriptor, const ShadedPicture& sheet, const RowsWritten& rows) {
   std::vector<Shade> row(static_cast<std::size_t>(sheet.size().width));
   std::vector<Shade> above(row.size());
   const std::vector<Shade> shades = sheet.shades();
   std::vector<png_byte> packed((row.size() * static_cast<std::size_t>(bitDepth(shades.size())) + 7) / 8);
   Sink sink{descriptor, {}};
-  encode(sink, sheet, shades, row, above, packed);
+  encode(sink, sheet, shades, row, above, packed, rows);
   if (sink.noMemory) throw std::bad_alloc();
   return sink.complaint;
 }

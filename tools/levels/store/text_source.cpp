@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "files/file_open.h"
+#include "tools/levels/form/data_or_text.h"
 #include "tools/levels/form/level_file_name.h"
 #include "tools/levels/store/level_file.h"
 #include "tools/levels/store/levels_failure.h"
@@ -99,9 +100,14 @@ void readTextOfLevels(const std::string& command, const TextFile& file, std::opt
     return true;
   };
   std::string part;
+  std::size_t sniffed = 0;
   for (bool more = true; more;) {
     part.clear();
     more = source.readMore(part, PART, reader.form() == Form::Level ? LEVEL_TEXT_LIMIT : DOCUMENT_LIMIT);
+    if (sniffed < SNIFFED_BYTES && startsAsDataFile(std::string_view(part).substr(0, SNIFFED_BYTES - sniffed))) {
+      throw Failure(command + ": " + sourceName(file.path) + ": a data file, not a text");
+    }
+    sniffed += part.size();
     reader.read(part);
     if (!handOn()) return;
   }

@@ -53,8 +53,8 @@ class TextSource {
 // file is a document or the text of the one level its name gives (at most
 // LEVEL_TEXT_LIMIT bytes too), as its first line that is neither a comment
 // nor empty tells; a text that is neither is one fault at its start.
-// Throws Failure, told of the command, when it cannot be read or is longer
-// than its kind may be.
+// Throws Failure, told of the command, when it cannot be read, is longer
+// than its kind may be, or starts as a data file does (form/data_or_text.h).
 void readTextOfLevels(const std::string& command, const TextFile& file, std::optional<int> level,
                       const std::function<void(const DocumentReading&)>& take);
 

@@ -14,12 +14,14 @@ namespace {
 
 using levels_tool::levelFileName;
 using levels_tool::levelOfFileName;
+using levels_tool::levelOfWrittenName;
 
 TEST(LevelFileName, EveryLevelsNameReadsBackAndTheNamesSortInLevelOrder) {
   std::vector<std::string> fromZero, belowZero;
   for (int level = levels_tool::LOWEST_LEVEL; level <= levels_tool::HIGHEST_LEVEL; ++level) {
     const std::string name = levelFileName(level);
     ASSERT_EQ(levelOfFileName("some/folder/" + name), level) << name;
+    ASSERT_EQ(levelOfWrittenName(name), level) << name;
     (level < 0 ? belowZero : fromZero).push_back(name);
   }
   EXPECT_EQ(levelFileName(1), "level-00001.txt");
@@ -47,6 +49,15 @@ TEST(LevelFileName, TakesTheFormsPeopleWriteAndNothingElse) {
       {"7.txt/", std::nullopt}, {"level-7.txt.bak", std::nullopt}, {".txt", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(levelOfFileName(c.name), c.level) << c.name;
+}
+
+// What --prune may remove: only the names a split export writes.
+TEST(LevelFileName, OnlyTheWrittenFormIsAWrittenName) {
+  for (const char* other : {"7.txt", "level-7.txt", "level-0007.txt", "level-+0007.txt", "level--3.txt", "level-000007.txt",
+                            "levels/level-00007.txt", ".level-00007.txt.Ab12Cd", "level-00007.txt~", "notes.txt"}) {
+    EXPECT_EQ(levelOfWrittenName(other), std::nullopt) << other;
+  }
+  EXPECT_EQ(levelOfWrittenName("level--03.txt"), -3);
 }
 
 }  // namespace

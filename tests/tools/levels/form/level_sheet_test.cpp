@@ -128,4 +128,16 @@ TEST(LevelSheet, AtTheSmallestScalesEveryLabelIsWholeAndClearOfTheNextTile) {
   }
 }
 
+// What render's progress counts: a row of tiles once its label band is out.
+TEST(LevelSheet, TilesAboveARowAreThoseOfTheRowsOfTilesDrawnWhole) {
+  const std::vector<FileLevel> tiles(5, FileLevel{1, {}, 89});
+  const levels_tool::LevelSheet sheet(tiles, SheetOptions{8, 3, true, false, false});
+  ASSERT_EQ(sheet.size().height, 2 * 202 - 8);  // 176 rows, an 18-row band, 8 of gap
+  const struct {
+    std::int64_t y;
+    std::size_t tiles;
+  } cases[] = {{0, 0}, {193, 0}, {194, 3}, {201, 3}, {395, 3}, {396, 5}};
+  for (const auto& c : cases) EXPECT_EQ(sheet.tilesAbove(c.y), c.tiles) << c.y;
+}
+
 }  // namespace

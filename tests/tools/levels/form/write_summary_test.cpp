@@ -43,8 +43,11 @@ TEST(WriteSummary, CountsWhatChangedAndHowTheFileGrew) {
        "cleared 1 level in gravlin.bin (1 new; the file grew from 7.8 KiB to 7.9 KiB)"},
       {{"cleared 1 level in gravlin.bin", 0, 1, 8150, 8190},
        "cleared 1 level in gravlin.bin (1 new; the file grew from 8150 bytes to 8190 bytes)"},
-      {{"imported level 1 into new.bin", 0, 1, 0, 7264},
-       "imported level 1 into new.bin (1 new; the file grew from 0 bytes to 7.1 KiB)"},
+      // An empty file that was there grew; one the write made was created.
+      {{"imported level 1 into empty.bin", 0, 1, 0, 7264},
+       "imported level 1 into empty.bin (1 new; the file grew from 0 bytes to 7.1 KiB)"},
+      {{"imported 9 levels into new.bin", 0, 9, 0, 8000, true},
+       "imported 9 levels into new.bin (9 new; the file was created, 7.8 KiB)"},
   };
   for (const auto& c : cases) EXPECT_EQ(summaryLine(c.summary), c.line);
 }

@@ -231,6 +231,18 @@ TEST(SheetPng, TheFewestBitsAPixelTheSheetsShadesNeed) {
   }
 }
 
+// What render's progress line counts.
+TEST(SheetPng, TellsTheTilesDrawnAsTheirRowsGoOut) {
+  const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+  ASSERT_TRUE(file);
+  std::vector<std::size_t> told;
+  ASSERT_EQ(writeSheetPng(fileno(file.get()), levelsWithPatterns(7), SheetOptions{},
+                          [&told](std::size_t tiles) { told.push_back(tiles); }),
+            "");
+  // Rows of three; the last row is whole only once the picture is.
+  EXPECT_EQ(told, (std::vector<std::size_t>{3, 6}));
+}
+
 TEST(SheetPng, AFailedWriteComesBackAsTheSystemsReason) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
