@@ -10,7 +10,7 @@ _gravlin_levels() {
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
     case $word in
-      -f | --file | -o | --output | -s | --scale | --columns | --split)
+      -f | --file | -o | --output | -s | --scale | --columns | --split | --from | --pages)
         [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
         [[ $word == -f || $word == --file ]] && ((i + 1 < COMP_CWORD)) && file=${COMP_WORDS[i + 1]}
         ((i++)) ;;
@@ -32,9 +32,10 @@ _gravlin_levels() {
     option=$prev
   fi
   case $option in
-    -f | --file) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    -f | --file | --from) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     -o | --output | --png) COMPREPLY=($(compgen -f -X '!*.[pP][nN][gG]' -- "$cur") $(compgen -d -S / -- "$cur")); return ;;
-    -s | --scale | --columns) return ;;
+    -s | --scale | --pages) return ;;
+    --columns) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
     --split) COMPREPLY=($(compgen -d -S / -- "$cur")); compopt -o nospace 2>/dev/null; return ;;
   esac
   if [[ -n $valued ]]; then
@@ -57,14 +58,15 @@ _gravlin_levels() {
   local options="--file --help"
   case $command in
     list) options+=" --format=" ;;
-    export) options+=" --allow-absent --split" ;;
-    copy | move | swap) options+=" --allow-absent --quiet" ;;
+    export) options+=" --allow-absent --split --prune --quiet" ;;
+    copy) options+=" --allow-absent --quiet --from" ;;
+    move | swap) options+=" --allow-absent --quiet" ;;
     import) options+=" --check --quiet" ;;
     insert | delete | clear | recover) options+=" --quiet" ;;
     diff) options+=" --stat --png --scale" ;;
     merge) options+=" --cells --quiet" ;;
     show) options+=" --color= --allow-absent --ruler" ;;
-    render) options+=" --output --scale --columns --grid --border --no-labels" ;;
+    render) options+=" --output --scale --columns --pages --grid --border --no-labels --allow-absent --quiet" ;;
     help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
   esac
   if [[ $cur == -* && $cur != -[0-9]* ]]; then

@@ -113,7 +113,7 @@ class Diff(unittest.TestCase):
                                  ["--- old.bin\tlevel 3", "+++ new.bin\tlevel 3"],
                                  ["--- old.bin\tlevel 5", "+++ new.bin\tlevel 5"],
                                  ["--- old.bin\tlevel 11 (absent)", "+++ new.bin\tlevel 11"],
-                                 ["--- old.bin\tlevel 12 (absent)", "+++ new.bin\tlevel 12"]])
+                                 ["--- old.bin\tlevel 12 (absent)", "+++ new.bin\tlevel 12 (partial)"]])
         # Level 3's first and last rows: two hunks, far apart.
         self.assertEqual(blocks[1].count("\n@@ "), 2)
         for block, level in zip(blocks, (-20, 3, 5, 11, 12)):

@@ -51,9 +51,11 @@ def readme_examples():
 
 # "imported 9 levels into gravlin.bin (1 changed, 8 new; the file grew from
 # 7.1 KiB to 7.8 KiB)", "copied level 1 to level 9 in gravlin.bin (1 new)",
-# "moved level 1 to level 4 in gravlin.bin (2 changed)".
+# "moved level 1 to level 4 in gravlin.bin (2 changed)", "imported 9 levels
+# into rebuilt.bin (9 new; the file was created, 7.8 KiB)".
 WRITE_SUMMARY = r"^(imported|copied|cleared|moved|swapped|inserted|deleted) .* (in|into) \S+ \((nothing changed|\d+ changed|\d+ new|\d+ changed, \d+ new)" \
-                r"(; the file grew from [\d.]+ (bytes|KiB|MiB) to [\d.]+ (bytes|KiB|MiB))?\)$"
+                r"(; the file grew from [\d.]+ (bytes|KiB|MiB) to [\d.]+ (bytes|KiB|MiB)" \
+                r"|; the file was created, [\d.]+ (bytes|KiB|MiB))?\)$"
 
 
 def commands_of(lines):

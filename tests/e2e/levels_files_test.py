@@ -108,6 +108,50 @@ class LevelFiles(unittest.TestCase):
                      "gravlin-levels: export: level 30 is not in the file (it starts past its end)\n")
         self.assertFalse(os.path.exists(self.path("far")))
 
+    def test_split_export_leaves_unchanged_files_alone_and_prunes_its_own_names_only(self):
+        data = bytearray(self.full_file(9, seed=13))
+        self.run_ok("export", "1..9", "--split", "levels")
+        old = 946684800  # 2000-01-01
+        for level in range(1, 10):
+            os.utime(self.path("levels", name_of(level)), (old, old))
+        before = {level: os.stat(self.path("levels", name_of(level))) for level in range(1, 10)}
+        data[start(3) + 5] ^= 0x10
+        self.write("gravlin.bin", bytes(data))
+        others = ["7.txt", "level-7.txt", "notes.txt", "level-0008.txt", ".level-00008.txt.Ab12Cd"]
+        for name in others:
+            self.write(os.path.join("levels", name), "kept\n")
+        os.mkdir(self.path("levels", name_of(10)))
+
+        self.run_ok("export", "2..5", "--split", "levels", "--prune")
+        names = set(os.listdir(self.path("levels")))
+        self.assertEqual(names, {name_of(n) for n in range(2, 6)} | set(others) | {name_of(10)})
+        for level in range(2, 6):
+            now = os.stat(self.path("levels", name_of(level)))
+            self.assertEqual(self.read(os.path.join("levels", name_of(level))), self.run_ok("export", str(level)))
+            # Only level 3's text changed: the others are the same files, untouched.
+            untouched = (now.st_ino, now.st_mtime) == (before[level].st_ino, before[level].st_mtime)
+            self.assertEqual(untouched, level != 3, level)
+        self.refused(["export", "1", "--prune"], "gravlin-levels: export: --prune needs --split DIR, the folder it "
+                                                 "prunes; try 'gravlin-levels export --help'\n", status=2)
+
+    def test_a_folder_import_names_the_levels_no_file_holds(self):
+        self.full_file(12, seed=14)
+        self.run_ok("export", "2..4", "6..9", "--split", "levels")
+        note = "levels 1, 5 and 10..12 of gravlin.bin are in no file of levels (left as they are)\n"
+        self.run_ok("import", "levels", stderr=note + "imported 7 levels into gravlin.bin (nothing changed)\n")
+        done = self.levels("import", "--check", "levels")
+        self.assertEqual((done.returncode, done.stderr.decode()), (0, note))
+        self.assertEqual(len(done.stdout.splitlines()), 7)
+        self.run_ok("import", "-q", "levels")
+        # With other texts beside the folder; levels below 1 count where a text holds one.
+        self.write("low.txt", self.run_ok("export", "--", "-76..-1"))
+        self.write("1.txt", self.run_ok("export", "1"))
+        self.run_ok("import", "low.txt", "levels", "1.txt",
+                    stderr="levels 0, 5 and 10..12 of gravlin.bin are in none of the texts (left as they are)\n"
+                           "imported 84 levels into gravlin.bin (nothing changed)\n")
+        # Texts without a folder say nothing of the rest.
+        self.run_ok("import", "1.txt", stderr="imported 1 level into gravlin.bin (nothing changed)\n")
+
     def test_a_replaced_level_file_takes_only_read_and_write_bits_less_the_umask(self):
         self.full_file(5, seed=4)
         os.makedirs(self.path("levels"))
@@ -205,6 +249,39 @@ class LevelFiles(unittest.TestCase):
         done = self.levels("import", "doc.txt", "-", input=self.run_ok("export", "4"))
         self.assertEqual((done.returncode, done.stderr.decode()),
                          (1, "<stdin>:1:1: a block of the document starts with a line 'level N'\n"))
+        self.assertEqual(self.read(), before)
+
+    def test_import_reads_a_file_once_however_named_and_refuses_what_is_no_text(self):
+        data = self.full_file(9, seed=11)
+        self.run_ok("export", "1..3", "--split", "levels")
+        os.symlink(os.path.join("levels", name_of(2)), self.path("2.txt"))
+        self.write("gravlin.bin", self.scrambled(data, seed=12))
+        # The folder, a file in it by another path, and a link to another:
+        # three levels, no clash of a file with itself.
+        self.run_ok("import", "levels", "./levels/" + name_of(1), "2.txt", "levels/",
+                    stderr="levels 4..9 of gravlin.bin are in none of the texts (left as they are)\n"
+                           "imported 3 levels into gravlin.bin (3 changed)\n")
+        self.assertEqual(self.read()[start(1):start(4)], data[start(1):start(4)])
+        # A document on standard input named twice is read once.
+        document = self.run_ok("export", "4..5")
+        done = self.levels("import", "-q", "-", "-", input=document)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+
+        # Piped in without '-': told to add it, nothing read or written.
+        before = self.read()
+        done = self.levels("import", input=document)
+        self.assertEqual((done.returncode, done.stderr.decode()),
+                         (2, "gravlin-levels: import: no level or text given; to read standard input, give '-'; "
+                             "try 'gravlin-levels import --help'\n"))
+        # A data file where a text belongs, named, as a level's text or on
+        # standard input.
+        self.write("old.bin", data)
+        hint = ": a data file, not a text\n"
+        for args, name in ((["old.bin"], "old.bin"), (["levels", "old.bin"], "old.bin"), (["3", "old.bin"], "old.bin"),
+                           (["-"], "<stdin>"), (["3"], "<stdin>")):
+            with self.subTest(args=args):
+                done = self.levels("import", *args, input=data)
+                self.assertEqual((done.returncode, done.stderr.decode()), (1, "gravlin-levels: import: " + name + hint))
         self.assertEqual(self.read(), before)
 
     # -- import --check -----------------------------------------------------------------
@@ -320,6 +397,13 @@ class LevelFiles(unittest.TestCase):
         self.run_ok("-f", "small.bin", "clear", str(level + 1),
                     stderr=f"cleared 1 level in small.bin (1 new; the file grew from {start(level) + 89} bytes to "
                            f"{start(level + 1) + 89} bytes)\n")
+        # A file the write makes is created; an empty one that was there grows.
+        self.run_ok("-f", "new.bin", "clear", "1", stderr=f"cleared 1 level in new.bin (1 new; the file was created, "
+                                                          f"{size_text(start(1) + 89)})\n")
+        self.write("empty.bin", b"")
+        self.run_ok("-f", "empty.bin", "copy", "--allow-absent", "1..2", "1",
+                    stderr=f"copied levels 1..2 to levels 1..2 in empty.bin (2 new; the file grew from 0 bytes to "
+                           f"{size_text(start(2) + 89)})\n")
         for quiet in ("-q", "--quiet"):
             before = self.read()
             self.run_ok("copy", quiet, "2", "5")
@@ -331,8 +415,9 @@ class LevelFiles(unittest.TestCase):
             with self.subTest(args=args):
                 done = self.levels(*args)
                 self.assertEqual((done.returncode, done.stderr), (0, b""), args)
-        self.refused(["list", "-q"], "gravlin-levels: list: option '-q' belongs to clear, copy, delete, import, insert, "
-                                     "merge, move, recover and swap; try 'gravlin-levels list --help'\n", status=2)
+        self.refused(["list", "-q"], "gravlin-levels: list: option '-q' belongs to clear, copy, delete, export, import, "
+                                     "insert, merge, move, recover, render and swap; try 'gravlin-levels list --help'\n",
+                     status=2)
 
 
 if __name__ == "__main__":

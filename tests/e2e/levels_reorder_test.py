@@ -150,6 +150,68 @@ class Reorder(unittest.TestCase):
                 change()
                 self.assertEqual(self.read(), bytes(model.data))
 
+    def test_copy_from_another_file_takes_its_levels_all_or_none(self):
+        model = self.random_file(11, offset(30) + RECORD)
+        other = FileModel(random.Random(12).randbytes(offset(20) + 40))  # 20 in part, 21 on absent
+        with open(os.path.join(self.folder, "other.bin"), "wb") as f:
+            f.write(bytes(other.data))
+        # A range, a single level, and one past the file's end: only the
+        # records change, and the summary names the source.
+        cases = [
+            (["copy", "--from", "other.bin", "3..5", "10"], 3, 5, 10,
+             "copied levels 3..5 of other.bin to levels 10..12 in gravlin.bin (3 changed)"),
+            (["copy", "7", "1", "--from", "other.bin"], 7, 7, 1,
+             "copied level 7 of other.bin to level 1 in gravlin.bin (1 changed)"),
+            (["copy", "--from=other.bin", "--", "-76..-75", "31"], -76, -75, 31,
+             "copied levels -76..-75 of other.bin to levels 31..32 in gravlin.bin (2 new; the file grew from "
+             "9.7 KiB to 9.9 KiB)"),
+        ]
+        for args, first, last, to, summary in cases:
+            with self.subTest(args=args):
+                done = self.levels(*args)
+                self.assertEqual((done.returncode, done.stderr.decode()), (0, summary + "\n"))
+                for i, level in enumerate(range(first, last + 1)):
+                    model.write(to + i, other.read(level))
+                self.assertEqual(self.read(), bytes(model.data))
+
+        # Sources the other file does not hold whole are named, and nothing
+        # is written; allowed, they read as empty.
+        before = self.read()
+        done = self.levels("copy", "--from", "other.bin", "19..22", "1")
+        self.assertEqual((done.returncode, done.stderr.decode()),
+                         (1, "gravlin-levels: copy: other.bin: level 20 is only in part in the file (the file ends "
+                             "inside its record); levels 21..22 are not in the file (they start past its end)\n"))
+        done = self.levels("copy", "--from", "none.bin", "1", "2")
+        self.assertEqual((done.returncode, done.stderr.decode()), (1, "gravlin-levels: none.bin: no such file\n"))
+        self.assertEqual(self.read(), before)
+        self.ok("copy", "--from", "other.bin", "19..22", "1", "--allow-absent")
+        for i, level in enumerate(range(19, 23)):
+            model.write(1 + i, other.read(level))
+        self.assertEqual(self.read(), bytes(model.data))
+
+        # A write that fails puts back every level written before it.
+        before = self.read()
+        done = self.levels("copy", "--from", "other.bin", "1..9", "28", preexec_fn=limit_file_size(len(before)))
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertTrue(done.stderr.endswith(b"; every level is put back as it was\n"), done.stderr)
+        self.assertEqual(self.read(), before)
+
+        # The data file under other names copies as a plain copy, through a
+        # buffer where the ranges overlap, and never waits for itself.
+        os.symlink("gravlin.bin", os.path.join(self.folder, "link.bin"))
+        os.link(self.data, os.path.join(self.folder, "hard.bin"))
+        for name, first, last, to in (("link.bin", 2, 6, 4), ("./gravlin.bin", 10, 15, 8), ("hard.bin", 3, 3, 20)):
+            with self.subTest(source=name):
+                self.ok("copy", "--from", name, f"{first}..{last}", str(to))
+                model.copy(first, last, to)
+                self.assertEqual(self.read(), bytes(model.data))
+
+        # Into a data file not there yet.
+        done = self.levels("-f", "new.bin", "copy", "--from", "other.bin", "1..2", "1")
+        self.assertEqual((done.returncode, done.stderr.decode()),
+                         (0, "copied levels 1..2 of other.bin to levels 1..2 in new.bin (2 new; the file was "
+                             "created, 7.2 KiB)\n"))
+
     def test_shifts_change_only_the_records_within_their_levels_as_the_model_does(self):
         # Levels 1 to 9, then the game's own data: 1,600 bytes that are no
         # level's, though levels 10 to 26 lie over them. Without a range a

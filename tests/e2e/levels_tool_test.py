@@ -41,7 +41,10 @@ class LevelsTool(unittest.TestCase):
         self.data = os.path.join(self.folder, "gravlin.bin")
 
     def levels(self, *args, input=None):
-        return subprocess.run([LEVELS, *args], input=input, capture_output=True, cwd=self.folder, timeout=30)
+        # Never the terminal the tests may have been started from.
+        stdin = subprocess.DEVNULL if input is None else None
+        return subprocess.run([LEVELS, *args], input=input, stdin=stdin, capture_output=True, cwd=self.folder,
+                              timeout=30)
 
     def ok(self, *args, input=None):
         done = self.levels(*args, input=input)
@@ -344,11 +347,12 @@ class LevelsTool(unittest.TestCase):
                                        "A not above B); try 'gravlin-levels export --help'"),
             (["export", "1", "--check"], "export: option '--check' belongs to import; "
                                          "try 'gravlin-levels export --help'"),
-            (["list", "--allow-absent"], "list: option '--allow-absent' belongs to copy, export, move, show and swap; "
-                                         "try 'gravlin-levels list --help'"),
+            (["list", "--allow-absent"], "list: option '--allow-absent' belongs to copy, export, move, render, show "
+                                         "and swap; try 'gravlin-levels list --help'"),
             (["show", "1", "--color=sometimes"], "show: option '--color' takes auto, always or never, not "
                                                  "'sometimes'; try 'gravlin-levels show --help'"),
-            (["import"], "import: no level or text given; try 'gravlin-levels import --help'"),
+            (["import"], "import: no level or text given; to read standard input, give '-'; "
+                         "try 'gravlin-levels import --help'"),
             (["clear"], "clear: no level given; try 'gravlin-levels clear --help'"),
             (["export", "100000"], "export: '100000' is not a level (a whole number from -76 to 99999); "
                                    "try 'gravlin-levels export --help'"),

@@ -284,6 +284,9 @@ class LevelWork(unittest.TestCase):
         self.ok("-q", "import", "1", input=grid_text(0, random_cells(1)).encode())
         self.ok("-q", "import", "2", input=grid_text(0xA5, random_cells(2)).encode())
         self.ok("render", "1..3", "-o", "sheet.png")
+        # Taken, as the other commands take it: the same picture.
+        self.ok("render", "1..3", "--allow-absent", "-o", "allowed.png")
+        self.assertEqual(self.read("allowed.png"), self.read("sheet.png"))
         width, height, rows = decode_png(self.read("sheet.png"))
         self.assertEqual((width, height), (784, 176 + 18))
         band = [row[:256] for row in rows[176:194]]
@@ -309,6 +312,46 @@ class LevelWork(unittest.TestCase):
         self.ok("render", "1", "--border", "-o", "one.png")
         _, _, rows = decode_png(self.read("one.png"))
         self.assertEqual({rows[y][x] for y in range(8) for x in range(272)}, {LIGHT_GREY})
+
+    def test_render_lays_out_sheets_viewers_open_and_writes_pages_named_from_the_picture(self):
+        for level in (1, 5, 40):
+            self.ok("-q", "import", str(level), input=grid_text(level, random_cells(level)).encode())
+        # Six columns make 40 labelled tiles nearest square.
+        self.ok("render", "1..40", "--columns", "auto", "-o", "auto.png")
+        self.assertEqual(decode_png(self.read("auto.png"))[:2], (1576, 1406))
+        self.ok("render", "1..40", "--columns", "6", "-o", "six.png")
+        self.assertEqual(self.read("auto.png"), self.read("six.png"))
+
+        # Seven levels on three pages: 3, 2 and 2, each the sheet of its levels.
+        self.ok("render", "1..7", "-o", "sheet.png", "--pages", "3")
+        self.assertEqual(sorted(n for n in os.listdir(self.folder) if n.startswith("sheet")),
+                         ["sheet-1.png", "sheet-2.png", "sheet-3.png"])
+        for page, levels in ((1, ["1..3"]), (2, ["4", "5"]), (3, ["6..7"])):
+            with self.subTest(page=page):
+                self.ok("render", *levels, "-o", "alone.png")
+                self.assertEqual(self.read(f"sheet-{page}.png"), self.read("alone.png"))
+        self.ok("render", "1..12", "-o", "p.PNG", "--pages", "12", "--columns", "auto")
+        self.assertEqual(sorted(n for n in os.listdir(self.folder) if n.startswith("p-")),
+                         [f"p-{n:02d}.PNG" for n in range(1, 13)])
+
+        # Refused before any file is opened.
+        os.remove(self.data)
+        for args, message in (
+                (["1..6000", "--columns", "auto", "-o", "big.png"],
+                 "render: --columns auto finds no sheet of 6000 levels within 16384 pixels either way; --pages 2 "
+                 "makes sheets that fit"),
+                (["1..12000", "--columns", "auto", "--pages", "2", "-o", "big.png"],
+                 "render: --columns auto finds no sheet of 6000 levels within 16384 pixels either way; --pages 3 "
+                 "makes sheets that fit"),
+                (["1..3", "--pages", "5", "-o", "big.png"], "render: 3 levels make at most 3 pages, not 5"),
+                (["1..3", "--pages", "2", "-o", "-"], "render: --pages writes a file a page, named from -o OUT.png, "
+                                                      "not '-'"),
+                (["1..3", "--pages", "0", "-o", "big.png"],
+                 "render: the pages must be a whole number from 1 to 100076, not '0'")):
+            with self.subTest(args=args):
+                self.failed(["render", *args], "gravlin-levels: " + message + "; try 'gravlin-levels render --help'",
+                            status=2)
+        self.assertFalse(any(n.startswith("big") for n in os.listdir(self.folder)))
 
     def test_pictures_go_to_standard_output_and_a_failed_render_keeps_the_old_one(self):
         self.ok("-q", "import", "1", input=grid_text(0, random_cells(1)).encode())

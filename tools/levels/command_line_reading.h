@@ -36,6 +36,9 @@ enum OptionId : int {
   SPLIT,
   CELLS,
   PNG,
+  FROM,
+  PRUNE,
+  PAGES,
 };
 
 // Every option, as getopt_long takes them, ended by a zero entry.
@@ -59,6 +62,9 @@ inline constexpr option OPTIONS[] = {
     {"quiet", no_argument, nullptr, QUIET},
     {"cells", no_argument, nullptr, CELLS},
     {"png", required_argument, nullptr, PNG},
+    {"from", required_argument, nullptr, FROM},
+    {"prune", no_argument, nullptr, PRUNE},
+    {"pages", required_argument, nullptr, PAGES},
     {nullptr, 0, nullptr, 0},
 };
 

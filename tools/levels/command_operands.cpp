@@ -50,7 +50,7 @@ int numberOption(const CommandLine& line, OptionId id, int fallback, int lowest,
   // An optional '+', as a level may have.
   const std::string_view number = std::string_view(text).substr(text.starts_with('+') ? 1 : 0);
   int value = 0;
-  bool digits = !number.empty() && number.size() <= 3;
+  bool digits = !number.empty() && number.size() <= 6;  // no int overflows
   for (char c : number) {
     digits = digits && c >= '0' && c <= '9';
     value = value * 10 + (c - '0');

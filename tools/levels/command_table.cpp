@@ -12,7 +12,7 @@
 #include "tools/levels/form/nearest_word.h"
 #include "tools/levels/merge_command.h"
 #include "tools/levels/form/word_series.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/standard_output.h"
 
 namespace levels_tool {
 
@@ -63,10 +63,11 @@ constexpr Command COMMANDS[] = {
      "  --format=tsv            no header, tab-separated, the flag in decimal\n"
      "  --format=json           an array of objects with the keys level, offset,\n"
      "                          state, flag (decimal) and cells\n"},
-    {"export", runExport, {ALLOW_ABSENT, SPLIT},
+    {"export", runExport, {ALLOW_ABSENT, SPLIT, PRUNE, QUIET},
      "  export LEVELS...        the levels' text form on standard output, or with\n"
      "                          --split DIR a file a level in DIR\n",
-     "Usage: gravlin-levels [--file PATH] export LEVELS... [--allow-absent] [--split DIR]\n"
+     "Usage: gravlin-levels [--file PATH] export LEVELS... [--allow-absent]\n"
+     "                                           [--split DIR [--prune]] [--quiet]\n"
      "\n"
      "Writes one level's text form on standard output: a line 'flag &hXX', then\n"
      "22 lines of 32 characters, '.' for an empty cell and '#' for a set one.\n"
@@ -79,8 +80,12 @@ constexpr Command COMMANDS[] = {
      "                          a level is refused and nothing is written\n"
      "  --split DIR             each level's text form in a file of its own in\n"
      "                          DIR (made when missing): level-00001.txt and on,\n"
-     "                          level-00000.txt, level--01.txt for level -1; each\n"
-     "                          file replaced whole, through a temporary file\n"},
+     "                          level-00000.txt, level--01.txt for level -1; a\n"
+     "                          file that holds the text already left as it is,\n"
+     "                          any other replaced whole, through a temporary file\n"
+     "      --prune             with --split: removes DIR's files of those names\n"
+     "                          for levels not exported\n"
+     "  -q, --quiet             no progress line on a terminal\n"},
     {"import", runImport, {CHECK, QUIET},
      "  import LEVEL [FILE]     one level from its text form in FILE or standard input\n"
      "  import FILE...          documents, texts of single levels and folders of\n"
@@ -97,7 +102,8 @@ constexpr Command COMMANDS[] = {
      "read and checked before the first byte is written, and every level is\n"
      "written, or none when any text is refused, a level comes from two files,\n"
      "or a write fails. No other byte of the data file changes; a missing data\n"
-     "file is created.\n"
+     "file is created. A file named twice is read once; standard input only as\n"
+     "'-'; a data file (a zero byte in its first 64 KiB) is refused.\n"
      "\n"
      "Also taken: '\xE2\x96\x88' for a set cell, CRLF line ends, no line feed at the end, a\n"
      "byte order mark, blanks and tabs at the end of a line and after 'flag', a\n"
@@ -112,11 +118,14 @@ constexpr Command COMMANDS[] = {
      "                          flag &h0 -> &h3', 'level 4: unchanged', 'level 9:\n"
      "                          new (the file grows to 8 KiB)'\n"
      "  -q, --quiet             no summary line on standard error\n"},
-    {"copy", runCopy, {ALLOW_ABSENT, QUIET},
+    {"copy", runCopy, {ALLOW_ABSENT, QUIET, FROM},
      "  copy FROM TO            the record of level FROM copied to level TO\n"
-     "  copy A..B TO            levels A to B copied to the levels from TO on\n",
+     "  copy A..B TO            levels A to B copied to the levels from TO on\n"
+     "  copy --from OTHER A[..B] TO\n"
+     "                          levels of another data file copied in\n",
      "Usage: gravlin-levels [--file PATH] copy FROM TO [--allow-absent]\n"
      "       gravlin-levels [--file PATH] copy A..B TO [--allow-absent]\n"
+     "       gravlin-levels [--file PATH] copy --from OTHER A[..B] TO [--allow-absent]\n"
      "\n"
      "Copies the 89 bytes of level FROM's record to level TO; with a range, the\n"
      "records of levels A to B to the levels from TO on, every one read before\n"
@@ -124,6 +133,10 @@ constexpr Command COMMANDS[] = {
      "buffer. All of them are written, or none. No other byte of the data file\n"
      "changes; a missing data file is created.\n"
      "\n"
+     "  --from OTHER            the levels come from the data file OTHER, read\n"
+     "                          under its locks before the data file is locked;\n"
+     "                          OTHER naming the data file itself copies as\n"
+     "                          without it\n"
      "  --allow-absent          a FROM the file does not hold whole reads as\n"
      "                          empty; without it such a level is refused\n"
      "  -q, --quiet             no summary line on standard error\n"},
@@ -212,7 +225,7 @@ constexpr Command COMMANDS[] = {
      "                          in colour); without it such a level is refused\n"
      "  --ruler                 the editor's screen columns 1 to 32 above the\n"
      "                          rows and its rows 1 to 22 before them\n"},
-    {"render", runRender, {OUTPUT, SCALE, COLUMNS, GRID, BORDER, NO_LABELS},
+    {"render", runRender, {OUTPUT, SCALE, COLUMNS, GRID, BORDER, NO_LABELS, ALLOW_ABSENT, PAGES, QUIET},
      "  render LEVELS... -o OUT.png\n"
      "                          a PNG picture of the levels, a labelled sheet of several\n",
      "Usage: gravlin-levels [--file PATH] render LEVELS... -o OUT.png [OPTION...]\n"
@@ -228,9 +241,17 @@ constexpr Command COMMANDS[] = {
      "                          when that is not a terminal\n"
      "  -s, --scale N           pixels a cell, 1 to 64 (default 8)\n"
      "      --columns N         tiles a row, 1 to 100 (default 3)\n"
+     "      --columns auto      each sheet's tiles a row chosen to make it as near\n"
+     "                          square as it goes, no side over 16384 pixels\n"
+     "      --pages N           N sheets of about as many levels each, named from\n"
+     "                          OUT.png: -o levels.png --pages 3 writes levels-1.png,\n"
+     "                          levels-2.png and levels-3.png\n"
      "      --grid              thin lines between the cells (scale 4 or more)\n"
      "      --border            a one-cell light grey frame around each tile\n"
-     "      --no-labels         no label bands\n"},
+     "      --no-labels         no label bands\n"
+     "      --allow-absent      taken, as by the other commands; absent and\n"
+     "                          partial levels are drawn with or without it\n"
+     "  -q, --quiet             no progress line on a terminal\n"},
     {"diff", runDiff, {STAT, PNG, SCALE},
      "  diff A B                the levels that differ, as a unified diff of their texts\n",
      "Usage: gravlin-levels [--file PATH] diff A B [--stat] [--png OUT.png [--scale N]]\n"

@@ -15,7 +15,7 @@ struct Command {
   std::string_view name;
   void (*run)(const CommandLine& line);
   // Besides the options every command takes; the rest NO_OPTION.
-  std::array<OptionId, 8> options;
+  std::array<OptionId, 10> options;
   std::string_view summary;  // its lines under "Commands:" in the program's help
   std::string_view help;
 

@@ -6,23 +6,23 @@
 #include <cerrno>
 #include <numeric>
 
-#include "tools/levels/file_levels.h"
-#include "tools/levels/file_outside_bytes.h"
+#include "tools/levels/store/file_levels.h"
+#include "tools/levels/form/data_or_text.h"
+#include "tools/levels/store/file_outside_bytes.h"
 #include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/form/text_lines.h"
-#include "tools/levels/level_file.h"
-#include "tools/levels/levels_failure.h"
-#include "tools/levels/text_files.h"
-#include "tools/levels/text_source.h"
+#include "tools/levels/store/level_file.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/text_files.h"
+#include "tools/levels/store/text_source.h"
 
 namespace levels_tool {
 
 namespace {
 
-constexpr std::size_t SNIFFED_BYTES = 64 * 1024;
 // A data file's levels are read this many at a time.
 constexpr int LEVELS_AT_ONCE = 4096;
 
@@ -95,7 +95,8 @@ std::optional<SideLevel> DiffSide::find(int level) const {
       window_ = readLevels(*file_, levels);
       windowFirst_ = level;
     }
-    return SideLevel{level, window_[static_cast<std::size_t>(level - windowFirst_)].record, sources_.front()};
+    const FileLevel& read = window_[static_cast<std::size_t>(level - windowFirst_)];
+    return SideLevel{level, read.record, sources_.front(), read.state() == RecordState::Partial};
   }
   return SideLevel{level, records_[indexOf(level)], *sourceOf(level)};
 }

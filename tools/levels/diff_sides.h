@@ -20,7 +20,7 @@
 #include "levels/record/record_layout.h"
 #include "tools/levels/form/outside_bytes.h"
 #include "tools/levels/form/record_state.h"
-#include "tools/levels/level_file.h"
+#include "tools/levels/store/level_file.h"
 
 namespace levels_tool {
 
@@ -28,6 +28,7 @@ struct SideLevel {
   int level = 0;
   LevelRecord record;       // bytes past a data file's end read as 0
   std::string_view source;  // the file it came from
+  bool partial = false;     // a data file's end cuts its record short
 };
 
 // A data file's levels whose records lie at least in part in it, read a

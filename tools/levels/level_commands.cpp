@@ -3,22 +3,24 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
-#include "tools/levels/ending_signals.h"
-#include "tools/levels/file_levels.h"
+#include "tools/levels/store/ending_signals.h"
+#include "tools/levels/store/file_levels.h"
 #include "tools/levels/form/level_file_name.h"
-#include "tools/levels/level_folder.h"
+#include "tools/levels/store/level_folder.h"
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/levels_named.h"
-#include "tools/levels/level_change.h"
-#include "tools/levels/level_file.h"
-#include "tools/levels/levels_failure.h"
-#include "tools/levels/picture_output.h"
-#include "tools/levels/sheet_png.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/level_change.h"
+#include "tools/levels/store/level_file.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/picture_output.h"
+#include "tools/levels/store/progress_report.h"
+#include "tools/levels/store/sheet_png.h"
+#include "tools/levels/store/standard_output.h"
 
 namespace levels_tool {
 
@@ -136,20 +138,39 @@ void addDocument(std::span<const FileLevel> levels, std::string& out) {
   }
 }
 
-void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder, bool allowAbsent) {
+void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder,
+                 const SplitOptions& options) {
   LevelFile data(file, LevelFile::Use::Read);
   const std::vector<FileLevel> found = readLevels(data, levels);
   data.close();
-  refuseMissing("export", found, allowAbsent);
+  refuseMissing("export", found, options.allowAbsent);
   LevelFolder into("export", folder);
   // Held over the whole export and looked at between two files, so that
   // a signal never leaves a temporary file or a file cut short.
   EndingSignalsHeld held;
-  for (const FileLevel& each : found) {
-    into.replace(levelFileName(each.level), levelText(each.record));
-    if (const int sig = held.pending()) {
-      into.finish();
-      throw EndedBySignal{sig};
+  ProgressReport progress("exporting levels", found.size(), options.quiet);
+  // Each file placed so far is on disk, the folder's entries too, however
+  // the export ends.
+  const auto endBy = [&into](int sig) {
+    into.finish();
+    throw EndedBySignal{sig};
+  };
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::string name = levelFileName(found[i].level);
+    const std::string text = levelText(found[i].record);
+    if (!into.holds(name, text)) into.replace(name, text);
+    if (const int sig = held.pending()) endBy(sig);
+    progress.advance(i + 1);
+  }
+  progress.finish();
+  if (options.prune) {
+    std::vector<bool> exported(static_cast<std::size_t>(HIGHEST_LEVEL - LOWEST_LEVEL + 1));
+    for (int level : levels) exported[static_cast<std::size_t>(level - LOWEST_LEVEL)] = true;
+    for (const std::string& name : into.fileNames()) {
+      const std::optional<int> level = levelOfWrittenName(name);
+      if (!level || exported[static_cast<std::size_t>(*level - LOWEST_LEVEL)]) continue;
+      into.remove(name);
+      if (const int sig = held.pending()) endBy(sig);
     }
   }
   into.finish();
@@ -181,21 +202,31 @@ void showLevel(const std::string& file, int level, ColourWhen colour, bool allow
   writeStandardOutput(levelPicture(found, {colourWanted(colour), ruler}));
 }
 
-void renderLevels(const std::string& file, const std::vector<int>& levels, const std::string& out,
-                  const SheetOptions& options) {
+void renderLevels(const std::string& file, const std::vector<int>& levels, const std::vector<RenderedSheet>& sheets,
+                  bool quiet) {
   LevelFile data(file, LevelFile::Use::Read);
   const std::vector<FileLevel> tiles = readLevels(data, levels);
-  struct stat existing {};
-  if (out != "-" && ::stat(out.c_str(), &existing) == 0 && data.sameFileAs(existing)) {
-    throw Failure("render: " + out + ": is the data file; the picture would overwrite it");
+  for (const RenderedSheet& sheet : sheets) {
+    struct stat existing {};
+    if (sheet.out != "-" && ::stat(sheet.out.c_str(), &existing) == 0 && data.sameFileAs(existing)) {
+      throw Failure("render: " + sheet.out + ": is the data file; the picture would overwrite it");
+    }
   }
   data.close();
-  const PictureWriter write = [&tiles, &options](int descriptor) { return writeSheetPng(descriptor, tiles, options); };
-  if (out == "-") {
-    writePictureToStandardOutput(write);
-  } else {
-    replacePicture(out, write);
+  ProgressReport progress("rendering levels", tiles.size(), quiet);
+  for (const RenderedSheet& sheet : sheets) {
+    const std::span<const FileLevel> drawn = std::span(tiles).subspan(sheet.page.first, sheet.page.count);
+    const PictureWriter write = [&](int descriptor) {
+      return writeSheetPng(descriptor, drawn, sheet.options,
+                           [&](std::size_t done) { progress.advance(sheet.page.first + done); });
+    };
+    if (sheet.out == "-") {
+      writePictureToStandardOutput(write);
+    } else {
+      replacePicture(sheet.out, write);
+    }
   }
+  progress.finish();
 }
 
 }  // namespace levels_tool

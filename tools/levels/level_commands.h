@@ -12,7 +12,8 @@
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/form/level_set.h"
 #include "tools/levels/form/level_sheet.h"
-#include "tools/levels/level_change.h"
+#include "tools/levels/form/sheet_pages.h"
+#include "tools/levels/store/level_change.h"
 #include "tools/levels/show_picture.h"
 
 namespace levels_tool {
@@ -31,20 +32,37 @@ void exportLevels(const std::string& file, const std::vector<int>& levels, bool 
 // The levels as a document's blocks into `out`, which goes to standard
 // output whenever it is full; the rest stays in `out`.
 void addDocument(std::span<const FileLevel> levels, std::string& out);
+struct SplitOptions {
+  bool allowAbsent = false;
+  // The folder's files of the names levelFileName() writes for levels not
+  // exported are removed once every level's file is in place.
+  bool prune = false;
+  bool quiet = false;  // no progress line
+};
 // Each level's text form, exactly as a one-level export writes it, in a
 // file of its own in `folder` (made when missing), named by
-// levelFileName(). Each file is replaced through a temporary file renamed
-// over it, so that it is either old or new; an ending signal ends the
-// export between two files. Every level is checked before the first file
-// is written.
-void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder, bool allowAbsent);
+// levelFileName(). A file that holds that text already is left as it is
+// (its bytes and times); any other is replaced through a temporary file
+// renamed over it, so that it is either old or new; an ending signal ends
+// the export between two files. Every level is checked before the first
+// file is written.
+void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder,
+                 const SplitOptions& options);
 ChangeCounts copyLevel(const std::string& file, int from, int to, bool allowAbsent);
 // Empty records, flag 0, all of them or none.
 ChangeCounts clearLevels(const std::string& file, const std::vector<int>& levels);
 // The level for people; with `ruler` the editor's columns and rows around it.
 void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent, bool ruler);
-// `out` "-" is standard output.
-void renderLevels(const std::string& file, const std::vector<int>& levels, const std::string& out,
-                  const SheetOptions& options);
+// One picture of a render: its name ("-" for standard output), its levels
+// and its layout.
+struct RenderedSheet {
+  std::string out;
+  SheetPage page;
+  SheetOptions options;
+};
+// The levels read once, then each sheet written in turn; unless `quiet`, a
+// progress line over all of their levels shows on a terminal.
+void renderLevels(const std::string& file, const std::vector<int>& levels, const std::vector<RenderedSheet>& sheets,
+                  bool quiet);
 
 }  // namespace levels_tool

@@ -9,7 +9,7 @@
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/unified_diff.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/standard_output.h"
 
 namespace levels_tool {
 
@@ -27,7 +27,8 @@ bool compared(int level, const DiffSide& before, const DiffSide& after) {
 
 std::string header(char mark, const DiffSide& side, const std::optional<SideLevel>& held, int level) {
   const std::string name(held ? held->source : side.name);
-  return std::string(3, mark) + " " + name + "\tlevel " + std::to_string(level) + (held ? "" : " (absent)") + "\n";
+  const char* state = !held ? " (absent)" : held->partial ? " (partial)" : "";
+  return std::string(3, mark) + " " + name + "\tlevel " + std::to_string(level) + state + "\n";
 }
 
 std::string label(const LevelPair& pair) {

@@ -1,21 +1,26 @@
 #include "tools/levels/level_import.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
-#include "tools/levels/file_levels.h"
+#include "tools/levels/store/file_levels.h"
 #include "tools/levels/form/import_plan.h"
 #include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/level_number.h"
-#include "tools/levels/level_file.h"
-#include "tools/levels/levels_failure.h"
-#include "tools/levels/standard_output.h"
-#include "tools/levels/text_files.h"
-#include "tools/levels/text_source.h"
+#include "tools/levels/form/record_state.h"
+#include "tools/levels/store/level_file.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/progress_report.h"
+#include "tools/levels/store/standard_output.h"
+#include "tools/levels/store/text_files.h"
+#include "tools/levels/store/text_source.h"
 
 namespace levels_tool {
 
@@ -57,9 +62,30 @@ class ImportReading {
     origin_.assign(levelIndex(HIGHEST_LEVEL) + 1, Origin{});
   }
 
-  void readOperand(const std::string& operand) {
-    for (const TextFile& each : textFilesOf(std::string(COMMAND), operand)) read(each, std::nullopt);
+  // One file of the operands, unless it was read before: the same file
+  // named twice (by two paths, a link, a folder and a file in it) is one
+  // text. A file that cannot be looked at is read, to be told as it fails.
+  void readOnce(const TextFile& file) {
+    struct stat named {};
+    const int looked = file.path == "-" ? ::fstat(STDIN_FILENO, &named) : ::stat(file.path.c_str(), &named);
+    if (looked == 0 && !read_.emplace(named.st_dev, named.st_ino).second) return;
+    read(file, std::nullopt);
   }
+  // The levels of a data file of `size` bytes that no text held.
+  std::vector<int> notRead(std::int64_t size) const {
+    const auto held = [this](int level) { return origin_[levelIndex(level)].source >= 0; };
+    int first = 1;
+    for (int level = LOWEST_LEVEL; level < 1; ++level) {
+      if (held(level)) first = LOWEST_LEVEL;
+    }
+    std::vector<int> levels;
+    for (int level = first; level <= lastLevelInFile(size); ++level) {
+      if (!held(level)) levels.push_back(level);
+    }
+    return levels;
+  }
+  // The data file's length as the check found it.
+  std::int64_t lookedSize() const { return look_ ? look_->size() : 0; }
   // One text, its level given.
   void readLevelTextOf(const std::string& source, int level) { read({source, false}, level); }
 
@@ -137,6 +163,7 @@ class ImportReading {
   bool check_;
   std::optional<DataLook> look_;
   std::vector<std::string> names_;
+  std::set<std::pair<dev_t, ino_t>> read_;  // the files read, by identity
   std::vector<Origin> origin_;  // by level
   std::vector<std::string> faults_;
   std::vector<LevelWrite> writes_;
@@ -162,10 +189,24 @@ ChangeCounts importLevel(const std::string& file, int level, const std::string& 
   return finish(file, reading, check, true);
 }
 
-ChangeCounts importTexts(const std::string& file, std::span<const std::string> operands, bool check) {
+TextsImported importTexts(const std::string& file, std::span<const std::string> operands, bool check, bool quiet) {
   ImportReading reading(file, check);
-  for (const std::string& operand : operands) reading.readOperand(operand);
-  return finish(file, reading, check, false);
+  std::vector<TextFile> texts;
+  bool folder = false;
+  for (const std::string& operand : operands) {
+    std::vector<TextFile> named = textFilesOf(std::string(COMMAND), operand);
+    folder = folder || named.size() != 1 || named.front().path != operand;
+    texts.insert(texts.end(), named.begin(), named.end());
+  }
+  ProgressReport progress("reading texts", texts.size(), quiet);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    reading.readOnce(texts[i]);
+    progress.advance(i + 1);
+  }
+  progress.finish();
+  TextsImported done{finish(file, reading, check, false), {}};
+  if (folder) done.notInTexts = reading.notRead(check ? reading.lookedSize() : done.counts.oldSize);
+  return done;
 }
 
 }  // namespace levels_tool

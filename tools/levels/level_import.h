@@ -6,8 +6,9 @@
 // each level goes to standard output as it is found.
 #include <span>
 #include <string>
+#include <vector>
 
-#include "tools/levels/level_change.h"
+#include "tools/levels/store/level_change.h"
 
 namespace levels_tool {
 
@@ -15,11 +16,21 @@ namespace levels_tool {
 // `level`.
 ChangeCounts importLevel(const std::string& file, int level, const std::string& source, bool check);
 
+struct TextsImported {
+  ChangeCounts counts;  // planned, with `check`
+  // Where a folder was among the operands, the levels of the data file that
+  // no text held, which the import leaves as they are: from 1 to the file's
+  // last level, and from -76 on where a text held a level below 1.
+  std::vector<int> notInTexts;
+};
+
 // The texts the operands name: documents of levels, texts of single levels
 // (each its level from its name: level-00007.txt, 7.txt) and folders of
 // them (their *.txt files; names that start with '.' are left out), "-"
-// for a document on standard input. A level given by two of them is
-// refused, naming both.
-ChangeCounts importTexts(const std::string& file, std::span<const std::string> operands, bool check);
+// for a document on standard input. A file named twice (by two paths, a
+// link, or a folder and a file in it) is read once. A level given by two
+// of them is refused, naming both. Unless `quiet`, a progress line over the
+// files read shows on a terminal.
+TextsImported importTexts(const std::string& file, std::span<const std::string> operands, bool check, bool quiet);
 
 }  // namespace levels_tool

@@ -1,15 +1,18 @@
 #include "tools/levels/level_reorder.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <numeric>
 #include <vector>
 
 #include "tools/levels/form/levels_named.h"
 #include "tools/levels/form/record_state.h"
-#include "tools/levels/level_change.h"
+#include "tools/levels/store/file_levels.h"
+#include "tools/levels/store/level_change.h"
 #include "tools/levels/level_commands.h"
-#include "tools/levels/level_file.h"
-#include "tools/levels/levels_failure.h"
+#include "tools/levels/store/level_file.h"
+#include "tools/levels/store/levels_failure.h"
 
 namespace levels_tool {
 
@@ -75,6 +78,29 @@ ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bo
     for (int source : sources) writes.push_back({to + source - from.first, change.before(source).record});
     return writes;
   }, orderForMove(to - from.first));
+}
+
+ChangeCounts copyLevelsFrom(const std::string& file, const std::string& source, LevelRange from, int to,
+                            bool allowAbsent) {
+  std::vector<FileLevel> found;
+  {
+    LevelFile other(source, LevelFile::Use::Read);
+    struct stat target {};
+    if (::stat(file.c_str(), &target) == 0 && other.sameFileAs(target)) {
+      other.close();
+      return copyLevelRange(file, from, to, allowAbsent);
+    }
+    found = readLevels(other, levelsOf(from));
+    other.close();
+  }
+  refuseMissing("copy: " + source, found, allowAbsent);
+  std::vector<LevelWrite> writes;
+  writes.reserve(found.size());
+  for (const FileLevel& each : found) writes.push_back({to + each.level - from.first, each.record});
+  LevelFile data(file, LevelFile::Use::Write);
+  const ChangeCounts counts = writeLevels(data, writes);
+  data.close();
+  return counts;
 }
 
 ChangeCounts moveLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent) {

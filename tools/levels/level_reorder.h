@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tools/levels/form/level_number.h"
-#include "tools/levels/level_change.h"
+#include "tools/levels/store/level_change.h"
 
 namespace levels_tool {
 
@@ -15,6 +15,14 @@ namespace levels_tool {
 // first is written, so that overlapping ranges copy as if through a buffer.
 // A source the file does not hold whole is refused unless `allowAbsent`.
 ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent);
+// The records of `from` in the data file `source` to the levels from `to`
+// on in `file`, all or none. The source's records are read together under
+// their lock and let go before the file's are locked for writing, so that
+// copies between two files either way never wait for each other. Where
+// `source` names the data file itself (another path, a link), it is a
+// copyLevelRange, which never waits for a lock of its own.
+ChangeCounts copyLevelsFrom(const std::string& file, const std::string& source, LevelRange from, int to,
+                            bool allowAbsent);
 // The same, and the levels of `from` that are not written empty.
 ChangeCounts moveLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent);
 ChangeCounts swapLevels(const std::string& file, int a, int b, bool allowAbsent);

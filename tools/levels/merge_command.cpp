@@ -7,9 +7,9 @@
 #include "tools/levels/command_operands.h"
 #include "tools/levels/form/levels_named.h"
 #include "tools/levels/form/word_series.h"
-#include "tools/levels/levels_failure.h"
-#include "tools/levels/merge_files.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/merge_files.h"
+#include "tools/levels/store/standard_output.h"
 #include "tools/levels/written_report.h"
 
 namespace levels_tool {
@@ -54,6 +54,7 @@ void runMerge(const CommandLine& line) {
   request.name = line.operands.size() > 4 ? line.operands[4] : request.ours;
   request.document = request.name + ".conflict";
   request.cells = line.has(CELLS);
+  request.quiet = line.has(QUIET);
   MergeResult result;
   try {
     result = mergeDataFiles(request);

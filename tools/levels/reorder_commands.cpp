@@ -1,6 +1,7 @@
 #include "tools/levels/reorder_commands.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -103,26 +104,42 @@ std::string shiftPlace(const CommandLine& line, const Shift& shift) {
   return " within " + levelsNamed(shift.range) + " in " + line.file;
 }
 
-// "levels 2..6 to levels 4..8".
-std::string rangeMove(LevelRange from, int to) {
-  return levelsNamed(from) + " to " + levelsNamed(LevelRange{to, to + from.last - from.first});
+// "levels 2..6 to levels 4..8", "levels 2..6 of other.bin to levels 4..8"
+// for a source in another file.
+std::string rangeMove(LevelRange from, int to, const std::string& source) {
+  return levelsNamed(from) + (source.empty() ? "" : " of " + source) + " to " +
+         levelsNamed(LevelRange{to, to + from.last - from.first});
 }
 
-// Copy or move: the levels FROM (a level or a range) to the levels from TO
-// on, told as `done`.
-void runRangeChange(const CommandLine& line, const std::string& done,
-                    ChangeCounts (*change)(const std::string&, LevelRange, int, bool)) {
+using RangeChange = std::function<ChangeCounts(const std::string& file, LevelRange from, int to, bool allowAbsent)>;
+
+// Copy or move: the levels FROM (a level or a range; of `source` where it
+// is not empty) to the levels from TO on, told as `done`.
+void runRangeChange(const CommandLine& line, const std::string& done, const RangeChange& change,
+                    const std::string& source = "") {
   expectOperands(line, 2, 2, "two levels needed, FROM and TO");
   const LevelRange from = rangeOperand(line, 1);
   const int to = levelOperand(line.operands[0], line.operands[2]);
   refuseTargetPastEnd(line, from, to);
   const ChangeCounts counts = change(line.file, from, to, line.has(ALLOW_ABSENT));
-  tellWritten(line, done + " " + rangeMove(from, to) + " in " + line.file, counts);
+  tellWritten(line, done + " " + rangeMove(from, to, source) + " in " + line.file, counts);
 }
 
 }  // namespace
 
-void runCopyRange(const CommandLine& line) { runRangeChange(line, "copied", copyLevelRange); }
+void runCopyRange(const CommandLine& line) {
+  if (const GivenOption* given = line.last(FROM)) {
+    const std::string& source = *given->value;
+    runRangeChange(
+        line, "copied",
+        [&source](const std::string& file, LevelRange from, int to, bool allowAbsent) {
+          return copyLevelsFrom(file, source, from, to, allowAbsent);
+        },
+        source);
+    return;
+  }
+  runRangeChange(line, "copied", copyLevelRange);
+}
 
 void runMove(const CommandLine& line) { runRangeChange(line, "moved", moveLevelRange); }
 

@@ -5,7 +5,8 @@
 
 namespace levels_tool {
 
-// `copy A..B C`; `copy FROM TO` stays command_runs.h's.
+// `copy A..B C` and `copy --from OTHER A[..B] C`; `copy FROM TO` stays
+// command_runs.h's.
 void runCopyRange(const CommandLine& line);
 void runMove(const CommandLine& line);
 void runSwap(const CommandLine& line);

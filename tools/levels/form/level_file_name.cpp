@@ -30,4 +30,11 @@ std::optional<int> levelOfFileName(std::string_view path) {
   return parseLevelNumber(name);
 }
 
+std::optional<int> levelOfWrittenName(std::string_view name) {
+  if (name.find('/') != std::string_view::npos) return std::nullopt;
+  const std::optional<int> level = levelOfFileName(name);
+  if (!level || levelFileName(*level) != name) return std::nullopt;
+  return level;
+}
+
 }  // namespace levels_tool

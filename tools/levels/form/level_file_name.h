@@ -18,4 +18,9 @@ std::string levelFileName(int level);
 // The level a file's name gives (its folder left out), or nothing.
 std::optional<int> levelOfFileName(std::string_view path);
 
+// The level whose name levelFileName() writes is exactly `name` (no folder),
+// or nothing: "level-00007.txt" is level 7, "level-7.txt" and "7.txt" are
+// not written names.
+std::optional<int> levelOfWrittenName(std::string_view name);
+
 }  // namespace levels_tool

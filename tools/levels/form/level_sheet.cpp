@@ -159,6 +159,12 @@ void labelBandRow(std::string_view text, std::int64_t y, int unit, std::span<Sha
   }
 }
 
+std::size_t LevelSheet::tilesAbove(std::int64_t y) const {
+  const std::int64_t pitchY = tileHeight_ + labelBand_ + options_.scale;
+  const auto rows = static_cast<std::size_t>((y + options_.scale) / pitchY);
+  return std::min(tiles_.size(), rows * static_cast<std::size_t>(options_.columns));
+}
+
 void LevelSheet::row(std::int64_t y, std::span<Shade> out) const {
   std::fill(out.begin(), out.end(), Shade::Gap);
   const int scale = options_.scale;

@@ -115,6 +115,8 @@ class LevelSheet : public ShadedPicture {
   // the label, the hatch and the marks where the sheet has them.
   std::vector<Shade> shades() const override;
   void row(std::int64_t y, std::span<Shade> out) const override;
+  // The tiles whose every row, label band and all, lies above pixel row y.
+  std::size_t tilesAbove(std::int64_t y) const;
 
  private:
   // Row y of a tile, or of its label band, into the tile's or the label's

@@ -39,7 +39,9 @@ std::string summaryLine(const WriteSummary& summary) {
   if (summary.changed > 0) counts = std::to_string(summary.changed) + " changed";
   if (summary.added > 0) counts += (counts.empty() ? "" : ", ") + std::to_string(summary.added) + " new";
   if (counts.empty()) counts = "nothing changed";
-  if (summary.newSize > summary.oldSize) {
+  if (summary.created) {
+    counts += "; the file was created, " + byteSize(summary.newSize);
+  } else if (summary.newSize > summary.oldSize) {
     std::string from = byteSize(summary.oldSize);
     std::string to = byteSize(summary.newSize);
     // A growth too small to show in the unit is told in bytes.

@@ -16,10 +16,12 @@ struct WriteSummary {
   std::size_t added = 0;
   std::int64_t oldSize = 0;
   std::int64_t newSize = 0;
+  bool created = false;  // the write made the file
 };
 
 // "imported 20 levels into gravlin.bin (3 changed, 1 new; the file grew
-// from 7.2 KiB to 8.1 KiB)"; "(nothing changed)" when every level stays.
+// from 7.2 KiB to 8.1 KiB)"; "(nothing changed)" when every level stays;
+// "(9 new; the file was created, 8 KiB)" for a file the write made.
 std::string summaryLine(const WriteSummary& summary);
 
 // "1 level", "20 levels".
