@@ -19,6 +19,12 @@ class CatchesFaults(unittest.TestCase):
         self.assertEqual(out.returncode, 1, out.stdout)
         self.assertIn("console/text/up.h: includes grid/grid_twin.h, but console/text may not stand on grid", out.stdout)
         self.assertIn("base name grid_twin.h used by", out.stdout)
+        self.assertIn("tools/levels/form/stored.h: includes tools/levels/store/level_file.h, "
+                      "but tools/levels/form may not stand on tools/levels/store", out.stdout)
+        self.assertIn("tools/levels/store/commanded.h: includes tools/levels/command_runs.h, "
+                      "but tools/levels/store may not stand on tools/levels", out.stdout)
+        self.assertIn("tools/levels/tabled.cpp: includes tools/levels/command_table.h, "
+                      "which is kept for tools/levels/levels_command_line.cpp", out.stdout)
 
     def test_files_needing_each_other(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -4,6 +4,8 @@ libraries:
 
 - every #include "..." of a product file stays inside its own folder or runs
   down to a folder that allowed_includes.txt lets it stand on;
+- a header that the table keeps for some files (in a folder of two layers)
+  is included by those files alone, and by its own source;
 - no two product files share a base name (the error stop's call site hashes
   the base name);
 - with library paths after the source root: no object file needs, directly
@@ -23,16 +25,24 @@ NM_LINE = re.compile(r"^.*:([^:/]+\.o):\s*(.*)$")
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+KEPT_FOR = " only for:"
+
+
 def read_allowed(path):
-    allowed = {}
+    """Folder -> folders it may stand on; header -> the files it is kept for."""
+    allowed, kept = {}, {}
     with open(path, encoding="utf-8") as table:
         for line in table:
             line = line.split("#", 1)[0].strip()
             if not line:
                 continue
+            if KEPT_FOR in line:
+                header, _, users = line.partition(KEPT_FOR)
+                kept[header.strip()] = set(users.split())
+                continue
             folder, _, below = line.partition(":")
             allowed[folder.strip()] = set(below.split())
-    return allowed
+    return allowed, kept
 
 
 def product_files(root):
@@ -43,7 +53,7 @@ def product_files(root):
                     yield os.path.relpath(os.path.join(folder, name), root)
 
 
-def include_faults(root, files, allowed):
+def include_faults(root, files, allowed, kept):
     faults = []
     for path in files:
         folder = os.path.dirname(path)
@@ -52,7 +62,11 @@ def include_faults(root, files, allowed):
             continue
         with open(os.path.join(root, path), encoding="utf-8") as source:
             text = source.read()
+        own = os.path.splitext(path)[0]
         for included in INCLUDE.findall(text):
+            users = kept.get(included)
+            if users is not None and path not in users and os.path.splitext(included)[0] != own:
+                faults.append(f"{path}: includes {included}, which is kept for {', '.join(sorted(users))}")
             target = os.path.dirname(included)
             if target == folder or target in allowed[folder]:
                 continue
@@ -124,9 +138,9 @@ def circles(graph):
 
 def main(argv):
     root = os.path.abspath(argv[1])
-    allowed = read_allowed(os.path.join(HERE, "allowed_includes.txt"))
+    allowed, kept = read_allowed(os.path.join(HERE, "allowed_includes.txt"))
     files = sorted(product_files(root))
-    faults = include_faults(root, files, allowed) + name_faults(files)
+    faults = include_faults(root, files, allowed, kept) + name_faults(files)
     libraries = argv[2:]
     if libraries:
         faults += ["files needing each other's symbols: " + " <-> ".join(part)

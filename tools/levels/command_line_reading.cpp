@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/levels/form/nearest_word.h"
-#include "tools/levels/levels_failure.h"
+#include "tools/levels/store/levels_failure.h"
 
 namespace levels_tool {
 

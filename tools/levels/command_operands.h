@@ -11,7 +11,7 @@
 
 #include "tools/levels/command_line_reading.h"
 #include "tools/levels/form/level_set.h"
-#include "tools/levels/levels_failure.h"
+#include "tools/levels/store/levels_failure.h"
 
 namespace levels_tool {
 

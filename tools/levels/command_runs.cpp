@@ -12,10 +12,10 @@
 #include "tools/levels/form/levels_named.h"
 #include "tools/levels/form/write_summary.h"
 #include "tools/levels/level_commands.h"
-#include "tools/levels/journal_file.h"
+#include "tools/levels/store/journal_file.h"
 #include "tools/levels/level_import.h"
 #include "tools/levels/reorder_commands.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/standard_output.h"
 #include "tools/levels/written_report.h"
 
 namespace levels_tool {

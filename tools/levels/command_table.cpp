@@ -11,7 +11,7 @@
 #include "tools/levels/reorder_commands.h"
 #include "tools/levels/form/nearest_word.h"
 #include "tools/levels/form/word_series.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/standard_output.h"
 
 namespace levels_tool {
 

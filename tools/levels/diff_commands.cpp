@@ -9,8 +9,8 @@
 #include "tools/levels/command_operands.h"
 #include "tools/levels/diff_picture.h"
 #include "tools/levels/diff_sides.h"
-#include "tools/levels/file_levels.h"
-#include "tools/levels/file_outside_bytes.h"
+#include "tools/levels/store/file_levels.h"
+#include "tools/levels/store/file_outside_bytes.h"
 #include "tools/levels/git_external_diff.h"
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_number.h"
@@ -18,9 +18,9 @@
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/level_commands.h"
 #include "tools/levels/level_diff.h"
-#include "tools/levels/level_file.h"
-#include "tools/levels/levels_failure.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/level_file.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/standard_output.h"
 
 namespace levels_tool {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tools/levels/form/change_picture.h"
-#include "tools/levels/levels_failure.h"
-#include "tools/levels/picture_output.h"
-#include "tools/levels/sheet_png.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/picture_output.h"
+#include "tools/levels/store/sheet_png.h"
 
 namespace levels_tool {
 

@@ -6,18 +6,18 @@
 #include <cerrno>
 #include <numeric>
 
-#include "tools/levels/file_levels.h"
+#include "tools/levels/store/file_levels.h"
 #include "tools/levels/form/data_or_text.h"
-#include "tools/levels/file_outside_bytes.h"
+#include "tools/levels/store/file_outside_bytes.h"
 #include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/record_state.h"
 #include "tools/levels/form/text_lines.h"
-#include "tools/levels/level_file.h"
-#include "tools/levels/levels_failure.h"
-#include "tools/levels/text_files.h"
-#include "tools/levels/text_source.h"
+#include "tools/levels/store/level_file.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/text_files.h"
+#include "tools/levels/store/text_source.h"
 
 namespace levels_tool {
 

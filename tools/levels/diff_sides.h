@@ -20,7 +20,7 @@
 #include "levels/record/record_layout.h"
 #include "tools/levels/form/outside_bytes.h"
 #include "tools/levels/form/record_state.h"
-#include "tools/levels/level_file.h"
+#include "tools/levels/store/level_file.h"
 
 namespace levels_tool {
 

@@ -11,8 +11,8 @@
 #include "tools/levels/form/level_hunks.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/level_diff.h"
-#include "tools/levels/levels_failure.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/standard_output.h"
 
 namespace levels_tool {
 

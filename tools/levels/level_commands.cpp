@@ -6,21 +6,21 @@
 #include <optional>
 #include <string_view>
 
-#include "tools/levels/ending_signals.h"
-#include "tools/levels/file_levels.h"
+#include "tools/levels/store/ending_signals.h"
+#include "tools/levels/store/file_levels.h"
 #include "tools/levels/form/level_file_name.h"
-#include "tools/levels/level_folder.h"
+#include "tools/levels/store/level_folder.h"
 #include "tools/levels/form/level_document.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/levels_named.h"
-#include "tools/levels/level_change.h"
-#include "tools/levels/level_file.h"
-#include "tools/levels/levels_failure.h"
-#include "tools/levels/picture_output.h"
-#include "tools/levels/progress_report.h"
-#include "tools/levels/sheet_png.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/level_change.h"
+#include "tools/levels/store/level_file.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/picture_output.h"
+#include "tools/levels/store/progress_report.h"
+#include "tools/levels/store/sheet_png.h"
+#include "tools/levels/store/standard_output.h"
 
 namespace levels_tool {
 

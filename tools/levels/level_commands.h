@@ -13,7 +13,7 @@
 #include "tools/levels/form/level_set.h"
 #include "tools/levels/form/level_sheet.h"
 #include "tools/levels/form/sheet_pages.h"
-#include "tools/levels/level_change.h"
+#include "tools/levels/store/level_change.h"
 #include "tools/levels/show_picture.h"
 
 namespace levels_tool {

@@ -9,7 +9,7 @@
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_text.h"
 #include "tools/levels/form/unified_diff.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/standard_output.h"
 
 namespace levels_tool {
 

@@ -10,17 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "tools/levels/file_levels.h"
+#include "tools/levels/store/file_levels.h"
 #include "tools/levels/form/import_plan.h"
 #include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/record_state.h"
-#include "tools/levels/level_file.h"
-#include "tools/levels/levels_failure.h"
-#include "tools/levels/progress_report.h"
-#include "tools/levels/standard_output.h"
-#include "tools/levels/text_files.h"
-#include "tools/levels/text_source.h"
+#include "tools/levels/store/level_file.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/progress_report.h"
+#include "tools/levels/store/standard_output.h"
+#include "tools/levels/store/text_files.h"
+#include "tools/levels/store/text_source.h"
 
 namespace levels_tool {
 

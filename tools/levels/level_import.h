@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/level_change.h"
+#include "tools/levels/store/level_change.h"
 
 namespace levels_tool {
 

@@ -8,11 +8,11 @@
 
 #include "tools/levels/form/levels_named.h"
 #include "tools/levels/form/record_state.h"
-#include "tools/levels/file_levels.h"
-#include "tools/levels/level_change.h"
+#include "tools/levels/store/file_levels.h"
+#include "tools/levels/store/level_change.h"
 #include "tools/levels/level_commands.h"
-#include "tools/levels/level_file.h"
-#include "tools/levels/levels_failure.h"
+#include "tools/levels/store/level_file.h"
+#include "tools/levels/store/levels_failure.h"
 
 namespace levels_tool {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tools/levels/form/level_number.h"
-#include "tools/levels/level_change.h"
+#include "tools/levels/store/level_change.h"
 
 namespace levels_tool {
 

@@ -8,10 +8,10 @@
 #include "tools/levels/command_line_reading.h"
 #include "tools/levels/command_table.h"
 #include "tools/levels/diff_commands.h"
-#include "tools/levels/ending_signals.h"
+#include "tools/levels/store/ending_signals.h"
 #include "tools/levels/form/control_escapes.h"
-#include "tools/levels/levels_failure.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/standard_output.h"
 
 namespace levels_tool {
 

@@ -1,7 +1,7 @@
 #include "tools/levels/written_report.h"
 
 #include "tools/levels/form/write_summary.h"
-#include "tools/levels/standard_output.h"
+#include "tools/levels/store/standard_output.h"
 
 namespace levels_tool {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tools/levels/command_line_reading.h"
-#include "tools/levels/level_change.h"
+#include "tools/levels/store/level_change.h"
 
 namespace levels_tool {
 
