@@ -52,11 +52,10 @@ std::string unknownOption(const std::string& spelt) {
 
 }  // namespace
 
-std::string_view optionName(OptionId id) {
-  for (const option& each : OPTIONS) {
-    if (each.name != nullptr && each.val == id) return each.name;
-  }
-  return {};
+const OptionEntry& optionEntry(OptionId id) {
+  return *std::find_if(std::begin(OPTION_TABLE), std::end(OPTION_TABLE), [id](const OptionEntry& entry) {
+    return entry.id == id;
+  });
 }
 
 const GivenOption* CommandLine::last(OptionId id) const {
@@ -110,7 +109,7 @@ CommandLine readCommandLine(int argc, char** argv, bool (*isCommand)(std::string
       optind = at + 1;
       continue;
     }
-    const int option = getopt_long(argc, argv, SHORT_OPTIONS.data(), OPTIONS, nullptr);
+    const int option = getopt_long(argc, argv, SHORT_OPTIONS.data(), OPTIONS.data(), nullptr);
     switch (option) {
       case -1:  // an operand
         if (optind >= argc) return line;

@@ -4,6 +4,7 @@
 // command yet.
 #include <getopt.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,34 +41,106 @@ enum OptionId : int {
   PAGES,
 };
 
-// Every option, as getopt_long takes them, ended by a zero entry.
-inline constexpr option OPTIONS[] = {
-    {"file", required_argument, nullptr, FILE_OPTION},
-    {"help", no_argument, nullptr, HELP},
-    {"version", no_argument, nullptr, VERSION},
-    {"output", required_argument, nullptr, OUTPUT},
-    {"scale", required_argument, nullptr, SCALE},
-    {"columns", required_argument, nullptr, COLUMNS},
-    {"grid", no_argument, nullptr, GRID},
-    {"border", no_argument, nullptr, BORDER},
-    {"no-labels", no_argument, nullptr, NO_LABELS},
-    {"format", required_argument, nullptr, FORMAT},
-    {"check", no_argument, nullptr, CHECK},
-    {"allow-absent", no_argument, nullptr, ALLOW_ABSENT},
-    {"color", optional_argument, nullptr, COLOUR},
-    {"ruler", no_argument, nullptr, RULER},
-    {"stat", no_argument, nullptr, STAT},
-    {"split", required_argument, nullptr, SPLIT},
-    {"quiet", no_argument, nullptr, QUIET},
-    {"png", required_argument, nullptr, PNG},
-    {"from", required_argument, nullptr, FROM},
-    {"prune", no_argument, nullptr, PRUNE},
-    {"pages", required_argument, nullptr, PAGES},
-    {nullptr, 0, nullptr, 0},
+// Every option: its long name, whether it takes a value, and its lines in a
+// command's help as they stand there; a command whose option means a little
+// more gives its own lines (command_table.h).
+struct OptionEntry {
+  OptionId id;
+  std::string_view name;
+  int argument;  // no_argument, required_argument or optional_argument
+  std::string_view help;
 };
 
-// The option's long name, "scale" for SCALE.
-std::string_view optionName(OptionId id);
+inline constexpr OptionEntry OPTION_TABLE[] = {
+    {FILE_OPTION, "file", required_argument,
+     "  -f, --file PATH         the data file (default gravlin.bin)\n"},
+    {HELP, "help", no_argument,
+     "  -h, --help              this text; after a command, the command's\n"},
+    {VERSION, "version", no_argument,
+     "  -V, --version           the version\n"},
+    {OUTPUT, "output", required_argument,
+     "  -o, --output OUT.png    the picture to write; '-' for standard output\n"
+     "                          when that is not a terminal\n"},
+    {SCALE, "scale", required_argument,
+     "  -s, --scale N           pixels a cell, 1 to 64 (default 8)\n"},
+    {COLUMNS, "columns", required_argument,
+     "      --columns N         tiles a row, 1 to 100 (default 3)\n"
+     "      --columns auto      each sheet's tiles a row chosen to make it as near\n"
+     "                          square as it goes, no side over 16384 pixels\n"},
+    {GRID, "grid", no_argument,
+     "      --grid              thin lines between the cells (scale 4 or more)\n"},
+    {BORDER, "border", no_argument,
+     "      --border            a one-cell light grey frame around each tile\n"},
+    {NO_LABELS, "no-labels", no_argument,
+     "      --no-labels         no label bands\n"},
+    {FORMAT, "format", required_argument,
+     "  --format=table          a header line, then blank-separated columns as\n"
+     "                          wide as their widest value, the flag as the\n"
+     "                          editor shows it (&h3); the default\n"
+     "  --format=tsv            no header, tab-separated, the flag in decimal\n"
+     "  --format=json           an array of objects with the keys level, offset,\n"
+     "                          state, flag (decimal) and cells\n"},
+    {CHECK, "check", no_argument,
+     "  --check                 reads and checks the texts and writes nothing;\n"
+     "                          tells on standard output what the import would\n"
+     "                          do to each level: 'level 3: 12 cells change,\n"
+     "                          flag &h0 -> &h3', 'level 4: unchanged', 'level 9:\n"
+     "                          new (the file grows to 8 KiB)'\n"},
+    {ALLOW_ABSENT, "allow-absent", no_argument,
+     "  --allow-absent          a level the file does not hold whole reads as\n"
+     "                          empty; without it such a level is refused\n"},
+    {COLOUR, "color", optional_argument,
+     "  --color[=WHEN]          auto (the default): colour when standard output\n"
+     "                          is a terminal, TERM is not 'dumb' and NO_COLOR is\n"
+     "                          unset or empty; always (also --color alone); never\n"},
+    {RULER, "ruler", no_argument,
+     "  --ruler                 the editor's screen columns 1 to 32 above the\n"
+     "                          rows and its rows 1 to 22 before them\n"},
+    {STAT, "stat", no_argument,
+     "  --stat                  one line a level that differs: the cells that\n"
+     "                          differ and the flags\n"},
+    {SPLIT, "split", required_argument,
+     "  --split DIR             each level's text form in a file of its own in\n"
+     "                          DIR (made when missing): level-00001.txt and on,\n"
+     "                          level-00000.txt, level--01.txt for level -1; a\n"
+     "                          file that holds the text already left as it is,\n"
+     "                          any other replaced whole, through a temporary file\n"},
+    {QUIET, "quiet", no_argument,
+     "  -q, --quiet             no summary line on standard error\n"},
+    {PNG, "png", required_argument,
+     "  --png OUT.png           instead of the blocks, a picture: each level that\n"
+     "                          differs drawn before and after, side by side, the\n"
+     "                          cells cleared marked in the one and those set in\n"
+     "                          the other; '-' for standard output\n"},
+    {FROM, "from", required_argument,
+     "  --from OTHER            the levels come from the data file OTHER, read\n"
+     "                          under its locks before the data file is locked;\n"
+     "                          OTHER naming the data file itself copies as\n"
+     "                          without it\n"},
+    {PRUNE, "prune", no_argument,
+     "      --prune             with --split: removes DIR's files of those names\n"
+     "                          for levels not exported\n"},
+    {PAGES, "pages", required_argument,
+     "      --pages N           N sheets of about as many levels each, named from\n"
+     "                          OUT.png: -o levels.png --pages 3 writes levels-1.png,\n"
+     "                          levels-2.png and levels-3.png\n"},
+};
+
+// The options every command takes, which the command line reads itself.
+inline constexpr OptionId COMMON_OPTIONS[] = {FILE_OPTION, HELP, VERSION};
+
+// The option's entry; every OptionId but NO_OPTION has one.
+const OptionEntry& optionEntry(OptionId id);
+
+// Every option, as getopt_long takes them, ended by a zero entry.
+inline constexpr auto OPTIONS = [] {
+  std::array<option, std::size(OPTION_TABLE) + 1> options{};
+  for (std::size_t i = 0; i < std::size(OPTION_TABLE); ++i) {
+    const OptionEntry& entry = OPTION_TABLE[i];
+    options[i] = {entry.name.data(), entry.argument, nullptr, entry.id};
+  }
+  return options;
+}();
 
 struct GivenOption {
   OptionId id;

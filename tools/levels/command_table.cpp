@@ -27,12 +27,8 @@ constexpr std::string_view PROGRAM_HELP_HEAD =
     "\n"
     "Commands:\n";
 
+// After the options every command takes.
 constexpr std::string_view PROGRAM_HELP_TAIL =
-    "\n"
-    "Options:\n"
-    "  -f, --file PATH         the data file (default gravlin.bin)\n"
-    "  -h, --help              this text; after a command, the command's\n"
-    "  -V, --version           the version\n"
     "\n"
     "A command that writes the data file ends with one line on standard error:\n"
     "what it wrote, how many levels changed or are new, and how the file grew;\n"
@@ -45,7 +41,7 @@ constexpr std::string_view PROGRAM_HELP_TAIL =
 
 // In the order of the program's help.
 constexpr Command COMMANDS[] = {
-    {"list", runList, {FORMAT},
+    {"list", runList, {{FORMAT}},
      "  list [LEVELS...]        levels 1 to 9 and the rest of the file, or those\n"
      "                          given: offset, state, flag, set cells\n",
      "Usage: gravlin-levels [--file PATH] list [LEVELS...] [--format=FORMAT]\n"
@@ -54,15 +50,12 @@ constexpr Command COMMANDS[] = {
      "record lies at least in part in the file: the level, the offset of its\n"
      "record, its state (present: the whole record lies in the file; partial:\n"
      "the end of the file cuts it short; absent: it starts at or past the end),\n"
-     "its flag and its number of set cells. The file is read once.\n"
-     "\n"
-     "  --format=table          a header line, then blank-separated columns as\n"
-     "                          wide as their widest value, the flag as the\n"
-     "                          editor shows it (&h3); the default\n"
-     "  --format=tsv            no header, tab-separated, the flag in decimal\n"
-     "  --format=json           an array of objects with the keys level, offset,\n"
-     "                          state, flag (decimal) and cells\n"},
-    {"export", runExport, {ALLOW_ABSENT, SPLIT, PRUNE, QUIET},
+     "its flag and its number of set cells. The file is read once.\n"},
+    {"export", runExport, {{ALLOW_ABSENT,
+       "  --allow-absent          a level the file does not hold whole reads as\n"
+       "                          empty (bytes past the end as 0); without it such\n"
+       "                          a level is refused and nothing is written\n"}, {SPLIT}, {PRUNE}, {QUIET,
+       "  -q, --quiet             no progress line on a terminal\n"}},
      "  export LEVELS...        the levels' text form on standard output, or with\n"
      "                          --split DIR a file a level in DIR\n",
      "Usage: gravlin-levels [--file PATH] export LEVELS... [--allow-absent]\n"
@@ -72,20 +65,8 @@ constexpr Command COMMANDS[] = {
      "22 lines of 32 characters, '.' for an empty cell and '#' for a set one.\n"
      "Several levels, or a range, make one document: each level a block that\n"
      "starts with a line 'level N', blocks apart by one empty line. A level\n"
-     "given more than once is written once, where it is first given.\n"
-     "\n"
-     "  --allow-absent          a level the file does not hold whole reads as\n"
-     "                          empty (bytes past the end as 0); without it such\n"
-     "                          a level is refused and nothing is written\n"
-     "  --split DIR             each level's text form in a file of its own in\n"
-     "                          DIR (made when missing): level-00001.txt and on,\n"
-     "                          level-00000.txt, level--01.txt for level -1; a\n"
-     "                          file that holds the text already left as it is,\n"
-     "                          any other replaced whole, through a temporary file\n"
-     "      --prune             with --split: removes DIR's files of those names\n"
-     "                          for levels not exported\n"
-     "  -q, --quiet             no progress line on a terminal\n"},
-    {"import", runImport, {CHECK, QUIET},
+     "given more than once is written once, where it is first given.\n"},
+    {"import", runImport, {{CHECK}, {QUIET}},
      "  import LEVEL [FILE]     one level from its text form in FILE or standard input\n"
      "  import FILE...          documents, texts of single levels and folders of\n"
      "                          them, all or none\n",
@@ -109,15 +90,10 @@ constexpr Command COMMANDS[] = {
      "decimal flag ('flag 3'), no flag line (flag 0), comment lines ('#' and a\n"
      "blank), a comment after the flag or a level's number ('flag 3  # cross')\n"
      "and one empty line after a level. Anything else is refused at its place\n"
-     "as FILE:LINE:COLUMN: (columns count characters) and nothing is written.\n"
-     "\n"
-     "  --check                 reads and checks the texts and writes nothing;\n"
-     "                          tells on standard output what the import would\n"
-     "                          do to each level: 'level 3: 12 cells change,\n"
-     "                          flag &h0 -> &h3', 'level 4: unchanged', 'level 9:\n"
-     "                          new (the file grows to 8 KiB)'\n"
-     "  -q, --quiet             no summary line on standard error\n"},
-    {"copy", runCopy, {ALLOW_ABSENT, QUIET, FROM},
+     "as FILE:LINE:COLUMN: (columns count characters) and nothing is written.\n"},
+    {"copy", runCopy, {{FROM}, {ALLOW_ABSENT,
+       "  --allow-absent          a FROM the file does not hold whole reads as\n"
+       "                          empty; without it such a level is refused\n"}, {QUIET}},
      "  copy FROM TO            the record of level FROM copied to level TO\n"
      "  copy A..B TO            levels A to B copied to the levels from TO on\n"
      "  copy --from OTHER A[..B] TO\n"
@@ -130,37 +106,23 @@ constexpr Command COMMANDS[] = {
      "records of levels A to B to the levels from TO on, every one read before\n"
      "the first is written, so that ranges that overlap copy as if through a\n"
      "buffer. All of them are written, or none. No other byte of the data file\n"
-     "changes; a missing data file is created.\n"
-     "\n"
-     "  --from OTHER            the levels come from the data file OTHER, read\n"
-     "                          under its locks before the data file is locked;\n"
-     "                          OTHER naming the data file itself copies as\n"
-     "                          without it\n"
-     "  --allow-absent          a FROM the file does not hold whole reads as\n"
-     "                          empty; without it such a level is refused\n"
-     "  -q, --quiet             no summary line on standard error\n"},
-    {"move", runMove, {ALLOW_ABSENT, QUIET},
+     "changes; a missing data file is created.\n"},
+    {"move", runMove, {{ALLOW_ABSENT,
+       "  --allow-absent          a FROM the file does not hold whole reads as\n"
+       "                          empty; without it such a level is refused\n"}, {QUIET}},
      "  move FROM TO            level FROM (or range A..B) moved to TO, FROM emptied\n",
      "Usage: gravlin-levels [--file PATH] move FROM TO [--allow-absent]\n"
      "       gravlin-levels [--file PATH] move A..B TO [--allow-absent]\n"
      "\n"
      "Copies level FROM's record, or those of levels A to B, to the levels from\n"
      "TO on, as copy does, and writes empty records, flag 0, for the levels it\n"
-     "moved from that it did not write. All of it is written, or nothing.\n"
-     "\n"
-     "  --allow-absent          a FROM the file does not hold whole reads as\n"
-     "                          empty; without it such a level is refused\n"
-     "  -q, --quiet             no summary line on standard error\n"},
-    {"swap", runSwap, {ALLOW_ABSENT, QUIET},
+     "moved from that it did not write. All of it is written, or nothing.\n"},
+    {"swap", runSwap, {{ALLOW_ABSENT}, {QUIET}},
      "  swap A B                the records of levels A and B swapped\n",
      "Usage: gravlin-levels [--file PATH] swap A B [--allow-absent]\n"
      "\n"
-     "Swaps the records of levels A and B: both written, or neither.\n"
-     "\n"
-     "  --allow-absent          a level the file does not hold whole reads as\n"
-     "                          empty; without it such a level is refused\n"
-     "  -q, --quiet             no summary line on standard error\n"},
-    {"insert", runInsert, {QUIET},
+     "Swaps the records of levels A and B: both written, or neither.\n"},
+    {"insert", runInsert, {{QUIET}},
      "  insert N[..L] [COUNT]   levels N to L (or 9) shifted COUNT up, N left empty\n",
      "Usage: gravlin-levels [--file PATH] insert N [COUNT]\n"
      "       gravlin-levels [--file PATH] insert N..L [COUNT]\n"
@@ -171,10 +133,8 @@ constexpr Command COMMANDS[] = {
      "the game's levels, so N and N+COUNT-1 are 9 at most. Refused, with\n"
      "nothing written, where a level that would be pushed past L is not empty\n"
      "(empty: all 89 bytes 0). No byte outside the records of N to L changes;\n"
-     "N is 1 or more. All of it is written, or nothing.\n"
-     "\n"
-     "  -q, --quiet             no summary line on standard error\n"},
-    {"delete", runDelete, {QUIET},
+     "N is 1 or more. All of it is written, or nothing.\n"},
+    {"delete", runDelete, {{QUIET}},
      "  delete N[..L] [COUNT]   levels N on dropped, those above to L (or 9) moved down\n",
      "Usage: gravlin-levels [--file PATH] delete N [COUNT]\n"
      "       gravlin-levels [--file PATH] delete N..L [COUNT]\n"
@@ -184,19 +144,16 @@ constexpr Command COMMANDS[] = {
      "the range become empty records, flag 0. Without L the levels shift\n"
      "within N to 9, the game's levels, so N and N+COUNT-1 are 9 at most. No\n"
      "byte outside the records of N to L changes, and the file never grows;\n"
-     "N is 1 or more. All of it is written, or nothing.\n"
-     "\n"
-     "  -q, --quiet             no summary line on standard error\n"},
-    {"clear", runClear, {QUIET},
+     "N is 1 or more. All of it is written, or nothing.\n"},
+    {"clear", runClear, {{QUIET}},
      "  clear LEVELS...         empty records, flag 0\n",
      "Usage: gravlin-levels [--file PATH] clear LEVELS...\n"
      "\n"
      "Writes empty records, flag 0, for the levels: all of them, or none when a\n"
      "write fails. No other byte of the data file changes; a missing data file\n"
-     "is created.\n"
-     "\n"
-     "  -q, --quiet             no summary line on standard error\n"},
-    {"recover", runRecover, {QUIET},
+     "is created.\n"},
+    {"recover", runRecover, {{QUIET,
+       "  -q, --quiet             no line when there is nothing to put back\n"}},
      "  recover                 a change of several levels that a kill cut short put back\n",
      "Usage: gravlin-levels [--file PATH] recover [--quiet]\n"
      "\n"
@@ -205,26 +162,21 @@ constexpr Command COMMANDS[] = {
      "the journal; every command that writes the file does the same first, and\n"
      "the commands that only read refuse such a file. A line on standard error\n"
      "tells what was put back, also with -q; without a journal, one says there\n"
-     "is nothing to put back.\n"
-     "\n"
-     "  -q, --quiet             no line when there is nothing to put back\n"},
-    {"show", runShow, {COLOUR, ALLOW_ABSENT, RULER},
+     "is nothing to put back.\n"},
+    {"show", runShow, {{COLOUR}, {ALLOW_ABSENT,
+       "  --allow-absent          a level the file does not hold whole is shown,\n"
+       "                          the cells past the end of the file as '\xE2\x96\x91' (red\n"
+       "                          in colour); without it such a level is refused\n"}, {RULER}},
      "  show LEVEL              the level for people, in colour on a terminal\n",
      "Usage: gravlin-levels [--file PATH] show LEVEL [--color[=WHEN]] [--allow-absent]\n"
      "                                          [--ruler]\n"
      "\n"
      "Shows the level: in colour as the editor does, green '.' and '\xE2\x96\x88' on\n"
-     "black; without colour exactly what export writes.\n"
-     "\n"
-     "  --color[=WHEN]          auto (the default): colour when standard output\n"
-     "                          is a terminal, TERM is not 'dumb' and NO_COLOR is\n"
-     "                          unset or empty; always (also --color alone); never\n"
-     "  --allow-absent          a level the file does not hold whole is shown,\n"
-     "                          the cells past the end of the file as '\xE2\x96\x91' (red\n"
-     "                          in colour); without it such a level is refused\n"
-     "  --ruler                 the editor's screen columns 1 to 32 above the\n"
-     "                          rows and its rows 1 to 22 before them\n"},
-    {"render", runRender, {OUTPUT, SCALE, COLUMNS, GRID, BORDER, NO_LABELS, ALLOW_ABSENT, PAGES, QUIET},
+     "black; without colour exactly what export writes.\n"},
+    {"render", runRender, {{OUTPUT}, {SCALE}, {COLUMNS}, {PAGES}, {GRID}, {BORDER}, {NO_LABELS}, {ALLOW_ABSENT,
+       "      --allow-absent      taken, as by the other commands; absent and\n"
+       "                          partial levels are drawn with or without it\n"}, {QUIET,
+       "  -q, --quiet             no progress line on a terminal\n"}},
      "  render LEVELS... -o OUT.png\n"
      "                          a PNG picture of the levels, a labelled sheet of several\n",
      "Usage: gravlin-levels [--file PATH] render LEVELS... -o OUT.png [OPTION...]\n"
@@ -234,24 +186,9 @@ constexpr Command COMMANDS[] = {
      "order given, N dark grey pixels apart, each tile labelled under it with\n"
      "its level, its flag when not 0, and ABSENT or PARTIAL. Cells the file does\n"
      "not hold are hatched red. The picture replaces OUT.png only once it is\n"
-     "whole; a sheet larger than 1000000 pixels either way is refused.\n"
-     "\n"
-     "  -o, --output OUT.png    the picture to write; '-' for standard output\n"
-     "                          when that is not a terminal\n"
-     "  -s, --scale N           pixels a cell, 1 to 64 (default 8)\n"
-     "      --columns N         tiles a row, 1 to 100 (default 3)\n"
-     "      --columns auto      each sheet's tiles a row chosen to make it as near\n"
-     "                          square as it goes, no side over 16384 pixels\n"
-     "      --pages N           N sheets of about as many levels each, named from\n"
-     "                          OUT.png: -o levels.png --pages 3 writes levels-1.png,\n"
-     "                          levels-2.png and levels-3.png\n"
-     "      --grid              thin lines between the cells (scale 4 or more)\n"
-     "      --border            a one-cell light grey frame around each tile\n"
-     "      --no-labels         no label bands\n"
-     "      --allow-absent      taken, as by the other commands; absent and\n"
-     "                          partial levels are drawn with or without it\n"
-     "  -q, --quiet             no progress line on a terminal\n"},
-    {"diff", runDiff, {STAT, PNG, SCALE},
+     "whole; a sheet larger than 1000000 pixels either way is refused.\n"},
+    {"diff", runDiff, {{STAT}, {PNG}, {SCALE,
+       "  -s, --scale N           pixels a cell of the picture, 1 to 64 (default 8)\n"}},
      "  diff A B                the levels that differ, as a unified diff of their texts\n",
      "Usage: gravlin-levels [--file PATH] diff A B [--stat] [--png OUT.png [--scale N]]\n"
      "       gravlin-levels diff PATH OLD OLD-HEX OLD-MODE NEW NEW-HEX NEW-MODE\n"
@@ -273,15 +210,7 @@ constexpr Command COMMANDS[] = {
      "(diff.gravlin.command 'gravlin-levels diff'), writes git's header and\n"
      "the hunks of textconv's two documents, each hunk in one level's block and\n"
      "headed by it ('@@ -1926,5 +1926,5 @@ level 1'); exit status 0 whether or\n"
-     "not they differ, as git expects.\n"
-     "\n"
-     "  --stat                  one line a level that differs: the cells that\n"
-     "                          differ and the flags\n"
-     "  --png OUT.png           instead of the blocks, a picture: each level that\n"
-     "                          differs drawn before and after, side by side, the\n"
-     "                          cells cleared marked in the one and those set in\n"
-     "                          the other; '-' for standard output\n"
-     "  -s, --scale N           pixels a cell of the picture, 1 to 64 (default 8)\n"},
+     "not they differ, as git expects.\n"},
     {"textconv", runTextconv, {},
      "  textconv FILE           every level of a data file as one document, for git\n",
      "Usage: gravlin-levels textconv FILE\n"
@@ -322,13 +251,22 @@ void runHelp(const CommandLine& line) {
   }
   const Command* asked = findCommand(line.operands[1]);
   if (asked == nullptr) throw UsageError("help: " + unknownCommand(line.operands[1]), "");
-  writeStandardOutput(asked->help);
+  writeStandardOutput(asked->help());
 }
 
 }  // namespace
 
 bool Command::takes(OptionId id) const {
-  return std::find(options.begin(), options.end(), id) != options.end();
+  return std::any_of(std::begin(options), std::end(options), [id](const CommandOption& each) { return each.id == id; });
+}
+
+std::string Command::help() const {
+  std::string text(usage);
+  if (options[0].id != NO_OPTION) text += "\n";
+  for (const CommandOption& each : options) {
+    if (each.id != NO_OPTION) text += each.lines();
+  }
+  return text;
 }
 
 std::span<const Command> commands() { return COMMANDS; }
@@ -345,6 +283,8 @@ bool isCommand(std::string_view name) { return findCommand(name) != nullptr; }
 std::string programHelp() {
   std::string help(PROGRAM_HELP_HEAD);
   for (const Command& command : COMMANDS) help += command.summary;
+  help += "\nOptions:\n";
+  for (const OptionId common : COMMON_OPTIONS) help += optionEntry(common).help;
   help += PROGRAM_HELP_TAIL;
   return help;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of gravlin-levels, one entry each: its name, what runs it,
-// the options it takes, its lines in the program's help and its own help.
+// the options it takes, its lines in the program's help and its own help,
+// whose option lines come from the option table (command_line_reading.h).
 // Dispatch, option checks, help and "did you mean" all read this table.
 #include <array>
 #include <span>
@@ -11,15 +12,27 @@
 
 namespace levels_tool {
 
+// An option a command takes, with its lines in the command's help where
+// they say more than the option table's.
+struct CommandOption {
+  OptionId id = NO_OPTION;
+  std::string_view help = {};
+
+  std::string_view lines() const { return help.empty() ? optionEntry(id).help : help; }
+};
+
 struct Command {
   std::string_view name;
   void (*run)(const CommandLine& line);
-  // Besides the options every command takes; the rest NO_OPTION.
-  std::array<OptionId, 10> options;
+  // Besides the options every command takes, in the help's order; the rest
+  // NO_OPTION.
+  CommandOption options[12];
   std::string_view summary;  // its lines under "Commands:" in the program's help
-  std::string_view help;
+  std::string_view usage;    // its help up to the options' lines
 
   bool takes(OptionId id) const;
+  // Its usage, then the lines of the options it takes.
+  std::string help() const;
 };
 
 // Every command, in the help's order.

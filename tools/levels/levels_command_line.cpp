@@ -56,7 +56,7 @@ int run(const CommandLine& line, std::string_view version) {
     return EXIT_DONE;
   }
   if (line.ask == CommandLine::Ask::Help) {
-    writeStandardOutput(command->help);
+    writeStandardOutput(command->help());
     return EXIT_DONE;
   }
   refuseForeignOptions(*command, line);

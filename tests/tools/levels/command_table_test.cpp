@@ -1,5 +1,7 @@
-// The shell completions offer what the command table holds: every command,
-// and for each command exactly the options it takes; the README's first
+// Each command's help describes exactly the options the table gives it, as
+// the manual page's synopsis does; the shell completions offer what the
+// command table holds: every command, and for each command exactly the
+// options it takes; the README's first
 // lines and the package's description name every command.
 #include "tools/levels/command_table.h"
 
@@ -18,10 +20,6 @@ namespace {
 
 using Words = std::set<std::string>;
 
-// The options every command takes, which the command line reads before
-// any command's own.
-constexpr OptionId COMMON_OPTIONS[] = {FILE_OPTION, HELP, VERSION};
-
 std::string sourceFile(const std::string& name) {
   std::ifstream in(std::string(GRAVLIN_SOURCE_DIR) + "/" + name);
   EXPECT_TRUE(in) << name;
@@ -38,8 +36,14 @@ Words tableCommands() {
 
 Words longNames(std::span<const OptionId> ids) {
   Words names;
-  for (OptionId id : ids) {
-    if (id != NO_OPTION) names.insert("--" + std::string(optionName(id)));
+  for (OptionId id : ids) names.insert("--" + std::string(optionEntry(id).name));
+  return names;
+}
+
+Words longNames(std::span<const CommandOption> options) {
+  Words names;
+  for (const CommandOption& each : options) {
+    if (each.id != NO_OPTION) names.insert("--" + std::string(optionEntry(each.id).name));
   }
   return names;
 }
@@ -74,6 +78,81 @@ std::map<std::string, std::string> caseBranches(const std::string& text, const s
     }
   }
   return branches;
+}
+
+// The long names of the options a help text describes: each line that
+// starts an option's lines ("  -q, --quiet", "      --grid").
+Words describedOptions(const std::string& help) {
+  static const std::regex ROW(R"re(\n  (?:-[A-Za-z], |    )?(--[a-z][a-z-]*))re");
+  Words found;
+  for (auto match = std::sregex_iterator(help.begin(), help.end(), ROW); match != std::sregex_iterator(); ++match) {
+    found.insert((*match)[1]);
+  }
+  return found;
+}
+
+TEST(CommandTable, EachCommandsHelpDescribesExactlyTheOptionsItTakes) {
+  for (const Command& command : commands()) {
+    EXPECT_EQ(describedOptions(command.help()), longNames(command.options)) << command.name;
+    // A command's own lines for an option describe that option.
+    for (const CommandOption& each : command.options) {
+      if (each.id == NO_OPTION) continue;
+      EXPECT_EQ(describedOptions("\n" + std::string(each.lines())),
+                Words{"--" + std::string(optionEntry(each.id).name)})
+          << command.name;
+    }
+  }
+  EXPECT_EQ(describedOptions(programHelp()), longNames(COMMON_OPTIONS));
+}
+
+TEST(CommandTable, EveryOptionHasItsLinesAndEveryCommandItsHelp) {
+  for (const OptionEntry& entry : OPTION_TABLE) {
+    EXPECT_EQ(describedOptions("\n" + std::string(entry.help)), Words{"--" + std::string(entry.name)}) << entry.name;
+    EXPECT_TRUE(entry.help.ends_with("\n")) << entry.name;
+  }
+  for (const Command& command : commands()) {
+    EXPECT_TRUE(command.help().starts_with("Usage: gravlin-levels ")) << command.name;
+    EXPECT_EQ(command.help().find("\n\n\n"), std::string::npos) << command.name;
+  }
+}
+
+// The manual page's synopsis gives each command the options the table does
+// (short names read as their long ones), --file aside.
+TEST(CommandTable, ManualPageSynopsisGivesEachCommandItsOptions) {
+  const std::string page = sourceFile("man/gravlin-levels.1");
+  const std::size_t start = page.find(".Sh SYNOPSIS");
+  const std::size_t end = page.find(".Sh DESCRIPTION");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  std::map<std::string, Words> given;
+  std::string current;
+  std::istringstream lines(page.substr(start, end - start));
+  static const std::regex FLAG(R"re(\bFl (-?[A-Za-z][a-z-]*))re");
+  for (std::string line; std::getline(lines, line);) {
+    if (line == ".Nm") current.clear();
+    if (line.starts_with(".Cm ") && current.empty()) {
+      current = line.substr(4);
+      given[current];
+    }
+    if (current.empty()) continue;
+    for (auto match = std::sregex_iterator(line.begin(), line.end(), FLAG); match != std::sregex_iterator(); ++match) {
+      std::string flag = (*match)[1];
+      if (flag.starts_with("-")) {
+        given[current].insert("-" + flag);
+        continue;
+      }
+      for (const OptionEntry& entry : OPTION_TABLE) {
+        if (entry.id == flag[0]) given[current].insert("--" + std::string(entry.name));
+      }
+    }
+  }
+  for (const Command& command : commands()) {
+    const std::string name(command.name);
+    ASSERT_TRUE(given.contains(name)) << name;
+    Words synopsis = given[name];
+    synopsis.erase("--file");
+    EXPECT_EQ(synopsis, longNames(command.options)) << name;
+  }
 }
 
 TEST(CommandTable, BashCompletionOffersTheTablesCommandsAndOptions) {
