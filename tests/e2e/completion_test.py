@@ -212,28 +212,30 @@ class ZshCompletion(unittest.TestCase):
             ("gravlin-levels render 1 --columns ", ["> gravlin-levels render 1 --columns auto"]),
             ("gravlin-levels render 1 --no", ["> gravlin-levels render 1 --no-labels"]),
         ]
+
+        def tab(typed):
+            # A clean screen first, so that nothing offered before is read.
+            pane.keys("C-u", "C-l")
+            pane.wait_for(lambda: pane.text()[0].rstrip() == ">" and not any(pane.text()[1:]), "the prompt alone")
+            pane.type(typed)
+            pane.keys("Tab")
+
         for typed, shown in cases:
             with self.subTest(typed=typed):
-                # A clean screen first, so that nothing offered before is read.
-                pane.keys("C-u", "C-l")
-                pane.wait_for(lambda: pane.text()[0].rstrip() == ">" and not any(pane.text()[1:]), "the prompt alone")
-                pane.type(typed)
-                pane.keys("Tab")
+                tab(typed)
                 pane.wait_for(lambda: all(any(part in line for line in pane.text()) for part in shown),
                               f"zsh to offer {shown!r}")
         # Every command, and each command's options as its help gives them.
         commands = helped_commands()
         self.assertIn("list", commands)
-        typed_cases = [("gravlin-levels ", commands)]
-        typed_cases += [(f"gravlin-levels {command} --", helped_options(command)) for command in commands]
-        for typed, names in typed_cases:
+        offers = [("gravlin-levels ", commands)]
+        offers += [(f"gravlin-levels {command} --", helped_options(command)) for command in commands]
+        for typed, names in offers:
             with self.subTest(typed=typed):
-                pane.keys("C-u", "C-l")
-                pane.wait_for(lambda: pane.text()[0].rstrip() == ">" and not any(pane.text()[1:]), "the prompt alone")
-                pane.type(typed)
-                pane.keys("Tab")
+                tab(typed)
                 pane.wait_for(lambda: offered_words(pane.text(), typed) == set(names),
                               f"zsh to offer exactly {names!r}")
+
 
 def offered_words(screen, typed):
     """The commands or long options zsh lists under the typed line, or the
