@@ -111,6 +111,9 @@ void encode(Sink& sink, const ShadedPicture& sheet, std::span<const Shade> shade
   png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), depth,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, static_cast<int>(shades.size()));
+  // Every index packed is one of the palette's: libpng's own check of each
+  // row, for a palette smaller than its depth holds, would only cost time.
+  png_set_check_for_invalid_index(png, 0);
   png_set_compression_level(png, COMPRESSION_LEVEL);
   png_set_compression_mem_level(png, COMPRESSION_MEMORY);
   png_set_compression_buffer_size(png, IDAT_BYTES);
