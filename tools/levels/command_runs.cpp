@@ -158,20 +158,6 @@ void runImport(const CommandLine& line) {
   if (!check) tellWritten(line, "imported " + levelCount(done.counts.levels) + " into " + line.file, done.counts);
 }
 
-void runCopy(const CommandLine& line) {
-  expectOperands(line, 2, 2, "two levels needed, FROM and TO");
-  // From another file, a level is a range of one.
-  if (line.has(FROM) || line.operands[1].find("..") != std::string::npos) {
-    runCopyRange(line);
-    return;
-  }
-  const int from = levelOperand("copy", line.operands[1]);
-  const int to = levelOperand("copy", line.operands[2]);
-  const ChangeCounts counts = copyLevel(line.file, from, to, line.has(ALLOW_ABSENT));
-  tellWritten(line, "copied level " + std::to_string(from) + " to level " + std::to_string(to) + " in " + line.file,
-              counts);
-}
-
 void runClear(const CommandLine& line) {
   expectOperands(line, 1, line.operands.size(), "no level given");
   const ChangeCounts counts = clearLevels(line.file, levelsOperands(line, 1).levels());

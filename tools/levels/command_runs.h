@@ -8,7 +8,6 @@ namespace levels_tool {
 void runList(const CommandLine& line);
 void runExport(const CommandLine& line);
 void runImport(const CommandLine& line);
-void runCopy(const CommandLine& line);
 void runClear(const CommandLine& line);
 void runRecover(const CommandLine& line);
 void runShow(const CommandLine& line);

@@ -176,16 +176,6 @@ void exportSplit(const std::string& file, const std::vector<int>& levels, const 
   into.finish();
 }
 
-ChangeCounts copyLevel(const std::string& file, int from, int to, bool allowAbsent) {
-  LevelFile data(file, LevelFile::Use::Write);
-  const FileLevel source = readLevels(data, std::span(&from, 1)).front();
-  refuseMissing("copy", std::span(&source, 1), allowAbsent);
-  const LevelWrite write{to, source.record};
-  const ChangeCounts counts = writeLevel(data, write);
-  data.close();
-  return counts;
-}
-
 ChangeCounts clearLevels(const std::string& file, const std::vector<int>& levels) {
   std::vector<LevelWrite> writes;
   writes.reserve(levels.size());

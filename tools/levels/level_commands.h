@@ -48,7 +48,6 @@ struct SplitOptions {
 // file is written.
 void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder,
                  const SplitOptions& options);
-ChangeCounts copyLevel(const std::string& file, int from, int to, bool allowAbsent);
 // Empty records, flag 0, all of them or none.
 ChangeCounts clearLevels(const std::string& file, const std::vector<int>& levels);
 // The level for people; with `ruler` the editor's columns and rows around it.

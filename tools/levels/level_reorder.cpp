@@ -71,6 +71,17 @@ ChangeCounts changeLevels(const std::string& file, const std::vector<int>& level
 }  // namespace
 
 ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent) {
+  if (from.first == from.last) {
+    // One record: the source read under its own lock, and the target a
+    // change of one record, which needs no journal.
+    LevelFile data(file, LevelFile::Use::Write);
+    const FileLevel source = readLevels(data, std::span(&from.first, 1)).front();
+    refuseMissing("copy", std::span(&source, 1), allowAbsent);
+    const LevelWrite write{to, source.record};
+    const ChangeCounts counts = writeLevels(data, std::span(&write, 1));
+    data.close();
+    return counts;
+  }
   return changeLevels(file, sourcesAndTargets(from, to), [&](const LevelChange& change) {
     const std::vector<int> sources = levelsOf(from);
     refuseMissing("copy", change, sources, allowAbsent);

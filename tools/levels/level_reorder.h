@@ -14,6 +14,7 @@ namespace levels_tool {
 // The records of `from` to the levels from `to` on, all read before the
 // first is written, so that overlapping ranges copy as if through a buffer.
 // A source the file does not hold whole is refused unless `allowAbsent`.
+// A range of one level is a change of one record, which takes no journal.
 ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent);
 // The records of `from` in the data file `source` to the levels from `to`
 // on in `file`, all or none. The source's records are read together under

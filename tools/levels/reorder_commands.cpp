@@ -127,7 +127,7 @@ void runRangeChange(const CommandLine& line, const std::string& done, const Rang
 
 }  // namespace
 
-void runCopyRange(const CommandLine& line) {
+void runCopy(const CommandLine& line) {
   if (const GivenOption* given = line.last(FROM)) {
     const std::string& source = *given->value;
     runRangeChange(

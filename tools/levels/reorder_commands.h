@@ -5,9 +5,8 @@
 
 namespace levels_tool {
 
-// `copy A..B C` and `copy --from OTHER A[..B] C`; `copy FROM TO` stays
-// command_runs.h's.
-void runCopyRange(const CommandLine& line);
+// `copy A[..B] C` and `copy --from OTHER A[..B] C`.
+void runCopy(const CommandLine& line);
 void runMove(const CommandLine& line);
 void runSwap(const CommandLine& line);
 void runInsert(const CommandLine& line);
