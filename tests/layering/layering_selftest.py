@@ -21,7 +21,7 @@ class CatchesFaults(unittest.TestCase):
         self.assertIn("base name grid_twin.h used by", out.stdout)
         self.assertIn("tools/levels/form/stored.h: includes tools/levels/store/level_file.h, "
                       "but tools/levels/form may not stand on tools/levels/store", out.stdout)
-        self.assertIn("tools/levels/store/commanded.h: includes tools/levels/command_runs.h, "
+        self.assertIn("tools/levels/store/commanded.h: includes tools/levels/copy_command.h, "
                       "but tools/levels/store may not stand on tools/levels", out.stdout)
         self.assertIn("tools/levels/tabled.cpp: includes tools/levels/command_table.h, "
                       "which is kept for tools/levels/levels_command_line.cpp", out.stdout)

@@ -26,6 +26,19 @@ int levelOperand(const std::string& command, const std::string& text) {
   return *level;
 }
 
+LevelRange rangeOperand(const CommandLine& line, std::size_t at) {
+  const std::string& command = line.operands[0];
+  const std::string& text = line.operands[at];
+  const std::optional<LevelRange> range = parseLevelRange(text);
+  if (!range) {
+    if (text.find("..") == std::string::npos) levelOperand(command, text);
+    throw UsageError(command + ": '" + text + "' is not a range of levels (A..B, from " + std::to_string(LOWEST_LEVEL) +
+                         " to " + std::to_string(HIGHEST_LEVEL) + ", A not above B)",
+                     command);
+  }
+  return *range;
+}
+
 LevelSet levelsOperands(const CommandLine& line, std::size_t first) {
   const std::string& command = line.operands[0];
   LevelSet levels;

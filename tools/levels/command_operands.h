@@ -20,6 +20,9 @@ void expectOperands(const CommandLine& line, std::size_t least, std::size_t most
 
 int levelOperand(const std::string& command, const std::string& text);
 
+// The operand at `at` as a range of levels: A..B, or a level alone.
+LevelRange rangeOperand(const CommandLine& line, std::size_t at);
+
 // The levels of the operands from `first` on: each once, in the order first
 // given.
 LevelSet levelsOperands(const CommandLine& line, std::size_t first);

@@ -5,10 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "tools/levels/clear_command.h"
 #include "tools/levels/command_operands.h"
-#include "tools/levels/command_runs.h"
-#include "tools/levels/diff_commands.h"
+#include "tools/levels/copy_command.h"
+#include "tools/levels/diff_command.h"
+#include "tools/levels/export_command.h"
+#include "tools/levels/import_command.h"
+#include "tools/levels/list_command.h"
+#include "tools/levels/recover_command.h"
+#include "tools/levels/render_command.h"
 #include "tools/levels/reorder_commands.h"
+#include "tools/levels/show_command.h"
+#include "tools/levels/textconv_command.h"
 #include "tools/levels/form/nearest_word.h"
 #include "tools/levels/form/word_series.h"
 #include "tools/levels/store/standard_output.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "tools/levels/level_diff.h"
+#include "tools/levels/diff_levels.h"
 
 namespace levels_tool {
 

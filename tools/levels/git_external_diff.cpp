@@ -10,7 +10,7 @@
 #include "tools/levels/diff_sides.h"
 #include "tools/levels/form/level_hunks.h"
 #include "tools/levels/form/level_number.h"
-#include "tools/levels/level_diff.h"
+#include "tools/levels/diff_levels.h"
 #include "tools/levels/store/levels_failure.h"
 #include "tools/levels/store/standard_output.h"
 

@@ -7,7 +7,7 @@
 
 #include "tools/levels/command_line_reading.h"
 #include "tools/levels/command_table.h"
-#include "tools/levels/diff_commands.h"
+#include "tools/levels/diff_command.h"
 #include "tools/levels/store/ending_signals.h"
 #include "tools/levels/form/control_escapes.h"
 #include "tools/levels/store/levels_failure.h"

@@ -1,43 +1,99 @@
 #include "tools/levels/reorder_commands.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/levels/command_operands.h"
-#include "tools/levels/form/write_summary.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/levels_named.h"
-#include "tools/levels/level_reorder.h"
+#include "tools/levels/form/write_summary.h"
+#include "tools/levels/planned_change.h"
+#include "tools/levels/range_change_run.h"
+#include "tools/levels/store/level_change.h"
+#include "tools/levels/store/levels_failure.h"
 #include "tools/levels/written_report.h"
 
 namespace levels_tool {
 
 namespace {
 
-LevelRange rangeOperand(const CommandLine& line, std::size_t at) {
-  const std::string& command = line.operands[0];
-  const std::string& text = line.operands[at];
-  const std::optional<LevelRange> range = parseLevelRange(text);
-  if (!range) {
-    if (text.find("..") == std::string::npos) levelOperand(command, text);
-    throw UsageError(command + ": '" + text + "' is not a range of levels (A..B, from " + std::to_string(LOWEST_LEVEL) +
-                         " to " + std::to_string(HIGHEST_LEVEL) + ", A not above B)",
-                     command);
-  }
-  return *range;
+// The writes that change a record: those whose bytes differ from the
+// level's as it was (bytes past the end as 0).
+std::vector<LevelWrite> changing(const LevelChange& change, std::vector<LevelWrite> writes) {
+  std::erase_if(writes, [&](const LevelWrite& write) { return write.record == change.before(write.level).record; });
+  return writes;
 }
 
-// Where a range of that many levels starting at `to` still ends at a level.
-void refuseTargetPastEnd(const CommandLine& line, LevelRange from, int to) {
-  const long last = static_cast<long>(to) + from.last - from.first;
-  if (last <= HIGHEST_LEVEL) return;
-  const std::string& command = line.operands[0];
-  throw UsageError(command + ": levels " + std::to_string(from.first) + ".." + std::to_string(from.last) +
-                       " from level " + std::to_string(to) + " on would end at " + std::to_string(last) +
-                       ", past the highest level " + std::to_string(HIGHEST_LEVEL),
-                   command);
+// The records of `from` to the levels from `to` on, as copy writes them,
+// and the levels of `from` that are not written empty.
+ChangeCounts moveLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent) {
+  return changeLevels(file, sourcesAndTargets(from, to), [&](const LevelChange& change) {
+    const std::vector<int> sources = levelsOf(from);
+    refuseMissing("move", change, sources, allowAbsent);
+    std::vector<LevelWrite> writes;
+    if (to != from.first) {
+      const int lastTarget = to + from.last - from.first;
+      // In level order: the sources left behind empty, the targets filled.
+      for (int level : sources) {
+        if (level < to || level > lastTarget) writes.push_back({level, LevelRecord{}});
+      }
+      for (int source : sources) writes.push_back({to + source - from.first, change.before(source).record});
+      std::sort(writes.begin(), writes.end(), [](const LevelWrite& a, const LevelWrite& b) { return a.level < b.level; });
+    }
+    return writes;
+  }, orderForMove(to - from.first));
+}
+
+ChangeCounts swapLevels(const std::string& file, int a, int b, bool allowAbsent) {
+  const std::vector<int> levels{std::min(a, b), std::max(a, b)};
+  return changeLevels(file, levels, [&](const LevelChange& change) {
+    refuseMissing("swap", change, a == b ? std::vector<int>{a} : levels, allowAbsent);
+    std::vector<LevelWrite> writes;
+    if (a != b) {
+      writes.push_back({levels[0], change.before(levels[1]).record});
+      writes.push_back({levels[1], change.before(levels[0]).record});
+    }
+    return writes;
+  });
+}
+
+// Levels shifted within `within`, N..L: levels N to L - count move
+// `count` up and levels N to N + count - 1 become empty; refused, with
+// nothing written, where a level pushed past L is not empty. No byte
+// outside the records of N to L changes, and only the records that change
+// are written.
+ChangeCounts insertLevels(const std::string& file, LevelRange within, int count) {
+  return changeLevels(file, levelsOf(within), [&](const LevelChange& change) {
+    std::vector<int> pushedOut;
+    for (int level = within.last - count + 1; level <= within.last; ++level) {
+      if (change.before(level).record != LevelRecord{}) pushedOut.push_back(level);
+    }
+    if (!pushedOut.empty()) {
+      throw Failure("insert: " + levelsNamed(pushedOut) + (severalLevels(pushedOut) ? " are" : " is") +
+                    " not empty and would be pushed past level " + std::to_string(within.last) +
+                    "; nothing is changed");
+    }
+    std::vector<LevelWrite> writes;
+    for (int level = within.first; level <= within.last; ++level) {
+      writes.push_back({level, level < within.first + count ? LevelRecord{} : change.before(level - count).record});
+    }
+    return changing(change, std::move(writes));
+  }, orderForMove(count));
+}
+
+// Levels N + count to L move `count` down over N to N + count - 1, and the
+// levels freed at the end become empty; the file never grows.
+ChangeCounts deleteLevels(const std::string& file, LevelRange within, int count) {
+  return changeLevels(file, levelsOf(within), [&](const LevelChange& change) {
+    std::vector<LevelWrite> writes;
+    for (int level = within.first; level <= within.last; ++level) {
+      const bool moves = level <= within.last - count;
+      writes.push_back({level, moves ? change.before(level + count).record : LevelRecord{}});
+    }
+    return changing(change, std::move(writes));
+  }, orderForMove(-count), Growth::Never);
 }
 
 // The game's own levels: without a range a shift stays within levels N to
@@ -104,42 +160,7 @@ std::string shiftPlace(const CommandLine& line, const Shift& shift) {
   return " within " + levelsNamed(shift.range) + " in " + line.file;
 }
 
-// "levels 2..6 to levels 4..8", "levels 2..6 of other.bin to levels 4..8"
-// for a source in another file.
-std::string rangeMove(LevelRange from, int to, const std::string& source) {
-  return levelsNamed(from) + (source.empty() ? "" : " of " + source) + " to " +
-         levelsNamed(LevelRange{to, to + from.last - from.first});
-}
-
-using RangeChange = std::function<ChangeCounts(const std::string& file, LevelRange from, int to, bool allowAbsent)>;
-
-// Copy or move: the levels FROM (a level or a range; of `source` where it
-// is not empty) to the levels from TO on, told as `done`.
-void runRangeChange(const CommandLine& line, const std::string& done, const RangeChange& change,
-                    const std::string& source = "") {
-  expectOperands(line, 2, 2, "two levels needed, FROM and TO");
-  const LevelRange from = rangeOperand(line, 1);
-  const int to = levelOperand(line.operands[0], line.operands[2]);
-  refuseTargetPastEnd(line, from, to);
-  const ChangeCounts counts = change(line.file, from, to, line.has(ALLOW_ABSENT));
-  tellWritten(line, done + " " + rangeMove(from, to, source) + " in " + line.file, counts);
-}
-
 }  // namespace
-
-void runCopy(const CommandLine& line) {
-  if (const GivenOption* given = line.last(FROM)) {
-    const std::string& source = *given->value;
-    runRangeChange(
-        line, "copied",
-        [&source](const std::string& file, LevelRange from, int to, bool allowAbsent) {
-          return copyLevelsFrom(file, source, from, to, allowAbsent);
-        },
-        source);
-    return;
-  }
-  runRangeChange(line, "copied", copyLevelRange);
-}
 
 void runMove(const CommandLine& line) { runRangeChange(line, "moved", moveLevelRange); }
 

@@ -1,12 +1,12 @@
 #pragma once
-// The commands that move levels about, from their command lines: a range
-// copied, levels moved, swapped, inserted and deleted (level_reorder.h).
+// The commands that move levels about: `move` (a level or a range, the
+// levels left behind emptied), `swap`, `insert` and `delete` (levels shifted
+// up or down within a range). Each is one change of the file, all of it
+// written or none; nothing to write changes nothing.
 #include "tools/levels/command_line_reading.h"
 
 namespace levels_tool {
 
-// `copy A[..B] C` and `copy --from OTHER A[..B] C`.
-void runCopy(const CommandLine& line);
 void runMove(const CommandLine& line);
 void runSwap(const CommandLine& line);
 void runInsert(const CommandLine& line);

@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/levels/command_line_reading.h"
 #include "tools/levels/store/level_change.h"
 
 namespace levels_tool {
+
+// `import`: one level's text, or documents, texts and folders of them,
+// from the command line.
+void runImport(const CommandLine& line);
 
 // One level's text form from `source` ("-" for standard input), as level
 // `level`.

@@ -1,4 +1,4 @@
-#include "tools/levels/level_diff.h"
+#include "tools/levels/diff_levels.h"
 
 #include <algorithm>
 #include <optional>

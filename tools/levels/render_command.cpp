@@ -1,26 +1,35 @@
-#include "tools/levels/command_runs.h"
+#include "tools/levels/render_command.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "tools/levels/command_operands.h"
-#include "tools/levels/form/control_escapes.h"
 #include "tools/levels/form/level_sheet.h"
 #include "tools/levels/form/levels_named.h"
 #include "tools/levels/form/write_summary.h"
-#include "tools/levels/level_commands.h"
-#include "tools/levels/store/journal_file.h"
-#include "tools/levels/level_import.h"
-#include "tools/levels/reorder_commands.h"
-#include "tools/levels/store/standard_output.h"
-#include "tools/levels/written_report.h"
+#include "tools/levels/form/sheet_pages.h"
+#include "tools/levels/store/file_levels.h"
+#include "tools/levels/store/level_file.h"
+#include "tools/levels/store/levels_failure.h"
+#include "tools/levels/store/picture_output.h"
+#include "tools/levels/store/progress_report.h"
+#include "tools/levels/store/sheet_png.h"
 
 namespace levels_tool {
 
 namespace {
+
+// One picture of a render: its name ("-" for standard output), its levels
+// and its layout.
+struct RenderedSheet {
+  std::string out;
+  SheetPage page;
+  SheetOptions options;
+};
 
 // The most pages: a level each.
 constexpr int MOST_PAGES = HIGHEST_LEVEL - LOWEST_LEVEL + 1;
@@ -107,78 +116,36 @@ std::vector<RenderedSheet> sheetsOf(const CommandLine& line, const std::vector<i
   return sheets;
 }
 
+// The levels read once, then each sheet written in turn; unless `quiet`, a
+// progress line over all of their levels shows on a terminal.
+void renderLevels(const std::string& file, const std::vector<int>& levels, const std::vector<RenderedSheet>& sheets,
+                  bool quiet) {
+  LevelFile data(file, LevelFile::Use::Read);
+  const std::vector<FileLevel> tiles = readLevels(data, levels);
+  for (const RenderedSheet& sheet : sheets) {
+    struct stat existing {};
+    if (sheet.out != "-" && ::stat(sheet.out.c_str(), &existing) == 0 && data.sameFileAs(existing)) {
+      throw Failure("render: " + sheet.out + ": is the data file; the picture would overwrite it");
+    }
+  }
+  data.close();
+  ProgressReport progress("rendering levels", tiles.size(), quiet);
+  for (const RenderedSheet& sheet : sheets) {
+    const std::span<const FileLevel> drawn = std::span(tiles).subspan(sheet.page.first, sheet.page.count);
+    const PictureWriter write = [&](int descriptor) {
+      return writeSheetPng(descriptor, drawn, sheet.options,
+                           [&](std::size_t done) { progress.advance(sheet.page.first + done); });
+    };
+    if (sheet.out == "-") {
+      writePictureToStandardOutput(write);
+    } else {
+      replacePicture(sheet.out, write);
+    }
+  }
+  progress.finish();
+}
+
 }  // namespace
-
-void runList(const CommandLine& line) {
-  const ListFormat format = wordOption(line, FORMAT, ListFormat::Table,
-                                       {{"table", ListFormat::Table}, {"tsv", ListFormat::Tsv}, {"json", ListFormat::Json}},
-                                       "table, tsv or json");
-  listLevels(line.file, line.operands.size() > 1 ? std::optional(levelsOperands(line, 1)) : std::nullopt, format);
-}
-
-void runExport(const CommandLine& line) {
-  expectOperands(line, 1, line.operands.size(), "no level given");
-  const std::vector<int> levels = levelsOperands(line, 1).levels();
-  if (const GivenOption* split = line.last(SPLIT)) {
-    exportSplit(line.file, levels, *split->value, {line.has(ALLOW_ABSENT), line.has(PRUNE), line.has(QUIET)});
-    return;
-  }
-  if (line.has(PRUNE)) throw UsageError("export: --prune needs --split DIR, the folder it prunes", "export");
-  // One level as it is; several, or a range, as a document.
-  const bool document = line.operands.size() > 2 || line.operands[1].find("..") != std::string::npos;
-  exportLevels(line.file, levels, document, line.has(ALLOW_ABSENT));
-}
-
-void runImport(const CommandLine& line) {
-  // `export ... | gravlin-levels import` reads nothing without '-'.
-  const bool piped = ::isatty(STDIN_FILENO) == 0;
-  expectOperands(line, 1, line.operands.size(),
-                 piped ? "no level or text given; to read standard input, give '-'" : "no level or text given");
-  const bool check = line.has(CHECK);
-  // A first operand that is a number, or looks like one, is a level: its
-  // text follows, or comes on standard input.
-  const std::string& first = line.operands[1];
-  const bool numeric = first != "-" && first.find_first_not_of("+-.0123456789") == std::string::npos;
-  if (numeric) {
-    expectOperands(line, 1, 2, "");
-    const int level = levelOperand("import", first);
-    const ChangeCounts counts = importLevel(line.file, level, line.operands.size() > 2 ? line.operands[2] : "-", check);
-    if (!check) tellWritten(line, "imported level " + std::to_string(level) + " into " + line.file, counts);
-    return;
-  }
-  const std::vector<std::string> texts(line.operands.begin() + 1, line.operands.end());
-  const TextsImported done = importTexts(line.file, texts, check, line.has(QUIET));
-  if (!done.notInTexts.empty() && !line.has(QUIET)) {
-    // A level file taken out of a folder takes nothing out of the data file.
-    const bool several = severalLevels(done.notInTexts);
-    writeStandardError(levelsNamed(done.notInTexts) + " of " + line.file + (several ? " are" : " is") +
-                       (texts.size() == 1 ? " in no file of " + texts.front() : " in none of the texts") +
-                       (several ? " (left as they are)\n" : " (left as it is)\n"));
-  }
-  if (!check) tellWritten(line, "imported " + levelCount(done.counts.levels) + " into " + line.file, done.counts);
-}
-
-void runClear(const CommandLine& line) {
-  expectOperands(line, 1, line.operands.size(), "no level given");
-  const ChangeCounts counts = clearLevels(line.file, levelsOperands(line, 1).levels());
-  tellWritten(line, "cleared " + levelCount(counts.levels) + " in " + line.file, counts);
-}
-
-void runRecover(const CommandLine& line) {
-  expectOperands(line, 0, 0, "");
-  if (!settleJournal(line.file) && !line.has(QUIET)) {
-    writeStandardError(escapeControls("gravlin-levels: " + line.file + ": nothing to put back") + "\n");
-  }
-}
-
-void runShow(const CommandLine& line) {
-  expectOperands(line, 1, 1, "no level given");
-  const ColourWhen colour = wordOption(
-      line, COLOUR, ColourWhen::Auto,
-      {{"", ColourWhen::Always}, {"auto", ColourWhen::Auto}, {"always", ColourWhen::Always}, {"never", ColourWhen::Never}},
-      "auto, always or never");
-  showLevel(line.file, levelOperand("show", line.operands[1]), colour, line.has(ALLOW_ABSENT), line.has(RULER));
-}
 
 void runRender(const CommandLine& line) {
   expectOperands(line, 1, line.operands.size(), "no level given");

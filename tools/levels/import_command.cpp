@@ -1,4 +1,4 @@
-#include "tools/levels/level_import.h"
+#include "tools/levels/import_command.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "tools/levels/command_operands.h"
+#include "tools/levels/form/levels_named.h"
+#include "tools/levels/form/write_summary.h"
 #include "tools/levels/store/file_levels.h"
+#include "tools/levels/written_report.h"
 #include "tools/levels/form/import_plan.h"
 #include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/level_number.h"
@@ -205,6 +209,35 @@ TextsImported importTexts(const std::string& file, std::span<const std::string> 
   TextsImported done{planOrWrite(file, reading, check), {}};
   if (folder) done.notInTexts = reading.notRead(check ? reading.lookedSize() : done.counts.oldSize);
   return done;
+}
+
+void runImport(const CommandLine& line) {
+  // `export ... | gravlin-levels import` reads nothing without '-'.
+  const bool piped = ::isatty(STDIN_FILENO) == 0;
+  expectOperands(line, 1, line.operands.size(),
+                 piped ? "no level or text given; to read standard input, give '-'" : "no level or text given");
+  const bool check = line.has(CHECK);
+  // A first operand that is a number, or looks like one, is a level: its
+  // text follows, or comes on standard input.
+  const std::string& first = line.operands[1];
+  const bool numeric = first != "-" && first.find_first_not_of("+-.0123456789") == std::string::npos;
+  if (numeric) {
+    expectOperands(line, 1, 2, "");
+    const int level = levelOperand("import", first);
+    const ChangeCounts counts = importLevel(line.file, level, line.operands.size() > 2 ? line.operands[2] : "-", check);
+    if (!check) tellWritten(line, "imported level " + std::to_string(level) + " into " + line.file, counts);
+    return;
+  }
+  const std::vector<std::string> texts(line.operands.begin() + 1, line.operands.end());
+  const TextsImported done = importTexts(line.file, texts, check, line.has(QUIET));
+  if (!done.notInTexts.empty() && !line.has(QUIET)) {
+    // A level file taken out of a folder takes nothing out of the data file.
+    const bool several = severalLevels(done.notInTexts);
+    writeStandardError(levelsNamed(done.notInTexts) + " of " + line.file + (several ? " are" : " is") +
+                       (texts.size() == 1 ? " in no file of " + texts.front() : " in none of the texts") +
+                       (several ? " (left as they are)\n" : " (left as it is)\n"));
+  }
+  if (!check) tellWritten(line, "imported " + levelCount(done.counts.levels) + " into " + line.file, done.counts);
 }
 
 }  // namespace levels_tool

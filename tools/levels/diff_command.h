@@ -1,7 +1,6 @@
 #pragma once
-// The commands for version control, from their command lines: `diff` of
-// two data files, documents, folders or levels, and `textconv`, a data file
-// as a document for git's text conversion.
+// `diff`: two data files, documents, folders or levels compared, as blocks
+// of a unified diff, --stat lines or a picture, or as git's external diff.
 #include "tools/levels/command_line_reading.h"
 
 namespace levels_tool {
@@ -12,6 +11,5 @@ inline constexpr int DIFF_TROUBLE = 2;
 // Ends with status 1 when the levels differ, 2 when they cannot be
 // compared, as diff(1) does.
 void runDiff(const CommandLine& line);
-void runTextconv(const CommandLine& line);
 
 }  // namespace levels_tool

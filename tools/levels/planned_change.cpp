@@ -1,0 +1,29 @@
+#include "tools/levels/planned_change.h"
+
+#include <numeric>
+
+#include "tools/levels/missing_levels.h"
+
+namespace levels_tool {
+
+std::vector<int> levelsOf(LevelRange range) {
+  std::vector<int> levels(static_cast<std::size_t>(range.last - range.first + 1));
+  std::iota(levels.begin(), levels.end(), range.first);
+  return levels;
+}
+
+std::vector<int> sourcesAndTargets(LevelRange from, int to) {
+  std::vector<int> levels = levelsOf(from);
+  const std::vector<int> targets = levelsOf({to, to + from.last - from.first});
+  levels.insert(levels.end(), targets.begin(), targets.end());
+  return levels;
+}
+
+void refuseMissing(const std::string& command, const LevelChange& change, const std::vector<int>& sources,
+                   bool allowAbsent) {
+  std::vector<FileLevel> levels;
+  for (int source : sources) levels.push_back(change.before(source));
+  refuseMissing(command, levels, allowAbsent);
+}
+
+}  // namespace levels_tool
