@@ -19,20 +19,21 @@ namespace levels_tool {
 
 namespace {
 
-ChangeCounts copyLevel(const std::string& file, int from, int to, bool allowAbsent) {
-  LevelFile data(file, LevelFile::Use::Write);
-  const FileLevel source = readLevels(data, std::span(&from, 1)).front();
-  refuseMissing("copy", std::span(&source, 1), allowAbsent);
-  const LevelWrite write{to, source.record};
-  const ChangeCounts counts = writeLevel(data, write);
-  data.close();
-  return counts;
-}
-
 // The records of `from` to the levels from `to` on, all read before the
 // first is written, so that overlapping ranges copy as if through a buffer.
 // A source the file does not hold whole is refused unless `allowAbsent`.
 ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent) {
+  if (from.first == from.last) {
+    // One record: the source read under its own lock, and the target a
+    // change of one record, which needs no journal.
+    LevelFile data(file, LevelFile::Use::Write);
+    const FileLevel source = readLevels(data, std::span(&from.first, 1)).front();
+    refuseMissing("copy", std::span(&source, 1), allowAbsent);
+    const LevelWrite write{to, source.record};
+    const ChangeCounts counts = writeLevels(data, std::span(&write, 1));
+    data.close();
+    return counts;
+  }
   return changeLevels(file, sourcesAndTargets(from, to), [&](const LevelChange& change) {
     const std::vector<int> sources = levelsOf(from);
     refuseMissing("copy", change, sources, allowAbsent);
@@ -71,8 +72,10 @@ ChangeCounts copyLevelsFrom(const std::string& file, const std::string& source, 
   return counts;
 }
 
-// `copy A..B C` and `copy --from OTHER A[..B] C`.
-void runCopyRange(const CommandLine& line) {
+}  // namespace
+
+// A level is a range of one, in this file or, with --from, another.
+void runCopy(const CommandLine& line) {
   if (const GivenOption* given = line.last(FROM)) {
     const std::string& source = *given->value;
     runRangeChange(
@@ -84,22 +87,6 @@ void runCopyRange(const CommandLine& line) {
     return;
   }
   runRangeChange(line, "copied", copyLevelRange);
-}
-
-}  // namespace
-
-void runCopy(const CommandLine& line) {
-  expectOperands(line, 2, 2, "two levels needed, FROM and TO");
-  // From another file, a level is a range of one.
-  if (line.has(FROM) || line.operands[1].find("..") != std::string::npos) {
-    runCopyRange(line);
-    return;
-  }
-  const int from = levelOperand("copy", line.operands[1]);
-  const int to = levelOperand("copy", line.operands[2]);
-  const ChangeCounts counts = copyLevel(line.file, from, to, line.has(ALLOW_ABSENT));
-  tellWritten(line, "copied level " + std::to_string(from) + " to level " + std::to_string(to) + " in " + line.file,
-              counts);
 }
 
 }  // namespace levels_tool
