@@ -111,22 +111,30 @@ void encode(Sink& sink, const ShadedPicture& sheet, std::span<const Shade> shade
   png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), depth,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, static_cast<int>(shades.size()));
+  // Every index packed is one of the palette's: libpng's own check of each
+  // row, for a palette smaller than its depth holds, would only cost time.
+  png_set_check_for_invalid_index(png, 0);
   png_set_compression_level(png, COMPRESSION_LEVEL);
   png_set_compression_mem_level(png, COMPRESSION_MEMORY);
   png_set_compression_buffer_size(png, IDAT_BYTES);
-  // A row that repeats the one above filters to zeros with Up, which zlib
-  // passes over fast; the others go as they are.
+  // Both filters named first, so that libpng keeps room for either when
+  // each row names its own below.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
   png_write_info(png, info);
   // Most rows repeat the one above (a cell is `scale` rows high), and so
-  // does their packed form.
+  // does their packed form. Such a row filters to zeros with Up, which zlib
+  // passes over fast; the others go as they are. The filter is chosen here,
+  // row by row, as only the drawing knows which rows repeat: libpng's own
+  // choice tries both on every row and picks worse.
   for (std::int64_t y = 0; y < size.height; ++y) {
     if (rows) rows(y);
     sheet.row(y, row);
-    if (y == 0 || row != above) {
+    const bool repeats = y > 0 && row == above;
+    if (!repeats) {
       packRow(row, index, depth, packed);
       std::swap(row, above);
     }
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, repeats ? PNG_FILTER_UP : PNG_FILTER_NONE);
     png_write_row(png, packed.data());
   }
   png_write_end(png, nullptr);
