@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "tools/levels/command_operands.h"
+#include "tools/levels/diff_levels.h"
 #include "tools/levels/diff_picture.h"
 #include "tools/levels/diff_sides.h"
-#include "tools/levels/git_external_diff.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_sheet.h"
-#include "tools/levels/diff_levels.h"
+#include "tools/levels/git_external_diff.h"
 #include "tools/levels/store/levels_failure.h"
 
 namespace levels_tool {

@@ -11,20 +11,20 @@
 #include <vector>
 
 #include "tools/levels/command_operands.h"
+#include "tools/levels/form/import_plan.h"
+#include "tools/levels/form/level_number.h"
+#include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/levels_named.h"
+#include "tools/levels/form/record_state.h"
 #include "tools/levels/form/write_summary.h"
 #include "tools/levels/store/file_levels.h"
-#include "tools/levels/written_report.h"
-#include "tools/levels/form/import_plan.h"
-#include "tools/levels/form/level_reader.h"
-#include "tools/levels/form/level_number.h"
-#include "tools/levels/form/record_state.h"
 #include "tools/levels/store/level_file.h"
 #include "tools/levels/store/levels_failure.h"
 #include "tools/levels/store/progress_report.h"
 #include "tools/levels/store/standard_output.h"
 #include "tools/levels/store/text_files.h"
 #include "tools/levels/store/text_source.h"
+#include "tools/levels/written_report.h"
 
 namespace levels_tool {
 
