@@ -1,86 +1,80 @@
 # bash completion for gravlin-levels: commands, their options and values,
-# and levels: 1 to 9 and the range of every level whose record starts in
-# the data file (from its length, without reading it).
+# and levels. The commands, each command's options and the levels worth
+# offering (1 to 9 and the range of every level the data file holds) come
+# from the program itself, `gravlin-levels --complete`, so that they are
+# always those of the program that runs; the values of options and the
+# files an operand may be are this script's.
+
+_gravlin_levels_ask() { command gravlin-levels --complete "$@" 2>/dev/null; }
+
+# The options of the command named (none: those taken before a command)
+# into the caller's `offered`, the spellings to offer, and `valued`, the
+# spellings whose value may be the next word, each between blanks.
+_gravlin_levels_options() {
+  local long value what short
+  offered="" valued=" "
+  while IFS=$'\t' read -r long value what short; do
+    offered+=" $long"
+    [[ $value == value ]] && valued+="${long%=} ${short:+$short }"
+  done < <(_gravlin_levels_ask options "$@")
+}
 
 _gravlin_levels() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-  local commands="list export import copy move swap insert delete clear recover show render diff textconv help"
-  local file=gravlin.bin command="" option="" i word
+  local file=gravlin.bin command="" option="" offered valued i word name what
 
+  _gravlin_levels_options
   for ((i = 1; i < COMP_CWORD; i++)); do
     word=${COMP_WORDS[i]}
+    if [[ $valued == *" $word "* ]]; then
+      [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
+      [[ $word == -f || $word == --file ]] && ((i + 1 < COMP_CWORD)) && file=${COMP_WORDS[i + 1]}
+      ((i++))
+      continue
+    fi
     case $word in
-      -f | --file | -o | --output | -s | --scale | --columns | --split | --from | --pages)
-        [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
-        [[ $word == -f || $word == --file ]] && ((i + 1 < COMP_CWORD)) && file=${COMP_WORDS[i + 1]}
-        ((i++)) ;;
       -f?*) file=${word#-f} ;;
-      --format | --color) [[ ${COMP_WORDS[i + 1]} == = ]] && ((i += 2)) ;;
-      --) ;;
+      --*) [[ ${COMP_WORDS[i + 1]} == = ]] && ((i += 2)) ;;  # "--color=always"
       -*) ;;
-      *) [[ -n $command ]] || command=$word ;;
+      *) [[ -n $command ]] || { command=$word; _gravlin_levels_options "$command"; } ;;
     esac
   done
 
   # "--format=js" reaches us as "--format" "=" "js".
-  local valued=""
+  local joined=""
   if [[ $cur == = ]]; then
-    option=$prev valued=yes cur=""
+    option=$prev joined=yes cur=""
   elif [[ $prev == = ]]; then
-    option=${COMP_WORDS[COMP_CWORD - 2]} valued=yes
+    option=${COMP_WORDS[COMP_CWORD - 2]} joined=yes
   else
     option=$prev
   fi
-  case $option in
-    -f | --file | --from) COMPREPLY=($(compgen -f -- "$cur")); return ;;
-    -o | --output | --png) COMPREPLY=($(compgen -f -X '!*.[pP][nN][gG]' -- "$cur") $(compgen -d -S / -- "$cur")); return ;;
-    -s | --scale | --pages) return ;;
-    --columns) COMPREPLY=($(compgen -W "auto" -- "$cur")); return ;;
-    --split) COMPREPLY=($(compgen -d -S / -- "$cur")); compopt -o nospace 2>/dev/null; return ;;
-  esac
-  if [[ -n $valued ]]; then
+  if [[ -n $joined || $valued == *" $option "* ]]; then
     case $option in
+      -f | --file | --from) COMPREPLY=($(compgen -f -- "$cur")) ;;
+      -o | --output | --png) COMPREPLY=($(compgen -f -X '!*.[pP][nN][gG]' -- "$cur") $(compgen -d -S / -- "$cur")) ;;
+      --columns) COMPREPLY=($(compgen -W "auto" -- "$cur")) ;;
+      --split) COMPREPLY=($(compgen -d -S / -- "$cur")); compopt -o nospace 2>/dev/null ;;
       --format) COMPREPLY=($(compgen -W "table tsv json" -- "$cur")) ;;
       --color) COMPREPLY=($(compgen -W "auto always never" -- "$cur")) ;;
     esac
-    return
+    return 0
   fi
 
-  if [[ -z $command ]]; then
-    if [[ $cur == -* ]]; then
-      COMPREPLY=($(compgen -W "--file --help --version" -- "$cur"))
-    else
-      COMPREPLY=($(compgen -W "$commands" -- "$cur"))
-    fi
-    return
-  fi
-
-  local options="--file --help"
-  case $command in
-    list) options+=" --format=" ;;
-    export) options+=" --allow-absent --split --prune --quiet" ;;
-    copy) options+=" --allow-absent --quiet --from" ;;
-    move | swap) options+=" --allow-absent --quiet" ;;
-    import) options+=" --check --quiet" ;;
-    insert | delete | clear | recover) options+=" --quiet" ;;
-    diff) options+=" --stat --png --scale" ;;
-    show) options+=" --color= --allow-absent --ruler" ;;
-    render) options+=" --output --scale --columns --pages --grid --border --no-labels --allow-absent --quiet" ;;
-    help) COMPREPLY=($(compgen -W "$commands" -- "$cur")); return ;;
-  esac
   if [[ $cur == -* && $cur != -[0-9]* ]]; then
-    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    COMPREPLY=($(compgen -W "$offered" -- "$cur"))
     [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
-    return
+    return 0
   fi
 
-  local levels="1 2 3 4 5 6 7 8 9" size last
-  # Level n's record starts at byte 92 * n + 7083; a range where it goes past 9.
-  if size=$(stat -L -c %s -- "$file" 2>/dev/null); then
-    last=$(((size - 7083 - 1) / 92))
-    ((last > 9)) && levels+=" 1..$last"
+  if [[ -z $command || $command == help ]]; then
+    local commands=""
+    while IFS=$'\t' read -r name what; do commands+=" $name"; done < <(_gravlin_levels_ask commands)
+    COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+    return 0
   fi
-  COMPREPLY=($(compgen -W "$levels" -- "$cur"))
+
+  COMPREPLY=($(compgen -W "$(_gravlin_levels_ask levels "$file")" -- "$cur"))
   # Documents, texts of single levels and folders of them; the files diff
   # compares; the data file textconv reads.
   case $command in

@@ -1,8 +1,12 @@
 """The shell completions of gravlin-levels. bash's is driven as bash drives
 it: the script sourced, COMP_WORDS and COMP_CWORD set, the function called,
 and COMPREPLY read back. zsh's is typed at an interactive zsh in tmux, Tab
-and all, and the line or the list it offers read off the screen."""
+and all, and the line or the list it offers read off the screen. Both offer
+every command and each command's options as the program's help gives them,
+and both ask the program for them: its hidden answers are checked here too."""
+import fcntl
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -24,6 +28,32 @@ printf '%s\n' "${COMPREPLY[@]}"
 '''
 
 
+def run_levels(*arguments, cwd=None):
+    return subprocess.run([os.path.abspath(LEVELS), *arguments], capture_output=True, text=True, cwd=cwd, timeout=30)
+
+
+def helped_commands():
+    """The commands the program's help lists."""
+    help_text = run_levels("--help").stdout
+    listed = help_text[help_text.index("Commands:\n"):help_text.index("\nOptions:")]
+    return sorted(set(re.findall(r"^  ([a-z]+) ", listed, re.M)) | set(re.findall(r"^  ([a-z]+)$", listed, re.M)))
+
+
+def helped_options(command):
+    """The long options a command's help describes, with those every
+    command takes after one."""
+    help_text = run_levels(command, "--help").stdout
+    return sorted({"--file", "--help"} | set(re.findall(r"^  (?:-[A-Za-z], |    )?(--[a-z][a-z-]*)", help_text, re.M)))
+
+
+def on_path(test):
+    """A PATH whose first folder holds gravlin-levels under its own name."""
+    folder = tempfile.mkdtemp(prefix="gravlin-path-")
+    test.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
+    os.symlink(os.path.abspath(LEVELS), os.path.join(folder, "gravlin-levels"))
+    return f"{folder}:/usr/bin:/bin"
+
+
 class BashCompletion(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="gravlin-completion-")
@@ -32,13 +62,16 @@ class BashCompletion(unittest.TestCase):
         for name, size in (("gravlin.bin", start(40) + 1), ("other.bin", 8000), ("a.png", 0), ("b.txt", 0)):
             with open(os.path.join(self.folder, name), "wb") as f:
                 f.write(bytes(size))
+        # The completion asks the program, found by its name on the PATH.
+        self.path = on_path(self)
 
     def complete(self, line):
         """The words bash offers for the last word of `line` (split on
         blanks and around '=', as COMP_WORDBREAKS has it)."""
         words = line.replace("=", " = ").split(" ")
         done = subprocess.run(["bash", "--norc", "-c", DRIVER, "bash", SCRIPT, *words],
-                              capture_output=True, text=True, cwd=self.folder, timeout=30)
+                              capture_output=True, text=True, cwd=self.folder, timeout=30,
+                              env={**os.environ, "PATH": self.path})
         self.assertEqual(done.returncode, 0, done.stderr)
         return sorted(filter(None, done.stdout.split("\n")))
 
@@ -79,6 +112,66 @@ class BashCompletion(unittest.TestCase):
             with self.subTest(line=line):
                 self.assertEqual(self.complete(line), offered)
 
+    def test_every_command_and_each_of_its_options_as_the_help_gives_them(self):
+        commands = helped_commands()
+        self.assertIn("list", commands)
+        self.assertEqual(self.complete("gravlin-levels "), commands)
+        self.assertEqual(self.complete("gravlin-levels help "), commands)
+        for command in commands:
+            with self.subTest(command=command):
+                offered = [name.rstrip("=") for name in self.complete(f"gravlin-levels {command} --")]
+                self.assertEqual(offered, helped_options(command))
+
+
+class ProgramAnswers(unittest.TestCase):
+    """What the completions ask: answered on standard output alone, with
+    status 0, from the data file's size without its lock; hidden from the
+    help and from the hints at a near miss."""
+
+    def test_answers_without_a_word_on_standard_error(self):
+        folder = tempfile.mkdtemp(prefix="gravlin-answers-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
+        data = os.path.join(folder, "gravlin.bin")
+        with open(data, "wb") as f:
+            f.write(bytes(start(30) + 1))
+        with open(data + "-journal", "wb") as f:
+            f.write(b"a change cut short")
+        # Another process holds the whole file under a write lock.
+        held = open(data, "r+b")
+        self.addCleanup(held.close)
+        fcntl.lockf(held, fcntl.LOCK_EX)
+        cases = [
+            (["levels"], [str(n) for n in range(1, 10)] + ["1..30"]),
+            (["levels", "gravlin.bin"], [str(n) for n in range(1, 10)] + ["1..30"]),
+            (["levels", "missing.bin"], [str(n) for n in range(1, 10)]),
+            (["commands"], None),
+            (["options", "render"], None),
+            (["options", "no-such-command"], []),
+            (["no-such-question"], []),
+            ([], []),
+        ]
+        for question, lines in cases:
+            with self.subTest(question=question):
+                done = run_levels("--complete", *question, cwd=folder)
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
+                if lines is None:
+                    self.assertNotEqual(done.stdout, "")
+                else:
+                    self.assertEqual(done.stdout.splitlines(), lines)
+        with open(data + "-journal", "rb") as f:
+            self.assertEqual(f.read(), b"a change cut short")
+        self.assertFalse(os.path.exists(os.path.join(folder, "missing.bin")))
+
+    def test_hidden_from_the_help_and_the_hints(self):
+        self.assertNotIn("complete", run_levels("--help").stdout)
+        self.assertNotIn("complete", run_levels("help").stdout)
+        for near_miss in (["--complet"], ["list", "--complet", "x"], ["complete"], ["help", "complet"]):
+            with self.subTest(near_miss=near_miss):
+                done = run_levels(*near_miss)
+                self.assertEqual(done.returncode, 2)
+                self.assertIn("unknown", done.stderr)
+                self.assertNotIn("did you mean", done.stderr)
+
 
 class ZshCompletion(unittest.TestCase):
     def test_commands_levels_and_option_values(self):
@@ -90,10 +183,9 @@ class ZshCompletion(unittest.TestCase):
         for name, size in (("gravlin.bin", start(40) + 1), ("other.bin", start(20) + 1), ("notes.txt", 0)):
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(bytes(size))
-        # The completion finds the program by its name on the PATH.
-        os.symlink(os.path.abspath(LEVELS), os.path.join(folder, "gravlin-levels"))
+        # The completion asks the program, found by its name on the PATH.
         pane = Pane(zsh, folder=folder, width=100, height=20,
-                    env={"PATH": f"{folder}:/usr/bin:/bin", "HOME": folder}).start(args=("-f", "-i"))
+                    env={"PATH": on_path(self), "HOME": folder}).start(args=("-f", "-i"))
         self.addCleanup(pane.close)
         pane.type(f"fpath=({COMPLETIONS} $fpath); autoload -U compinit; compinit -u; PS1='> '")
         pane.keys("Enter")
@@ -115,16 +207,49 @@ class ZshCompletion(unittest.TestCase):
             # Levels and files after import and diff.
             ("gravlin-levels import ", ["1 ", "1..40", "notes.txt"]),
             ("gravlin-levels diff 3 ", ["1 ", "1..40", "other.bin"]),
+            # Option values: optional after '=', required after a blank.
+            ("gravlin-levels show 3 --color=", ["always  auto    never"]),
+            ("gravlin-levels render 1 --columns ", ["> gravlin-levels render 1 --columns auto"]),
+            ("gravlin-levels render 1 --no", ["> gravlin-levels render 1 --no-labels"]),
         ]
+
+        def tab(typed):
+            # A clean screen first, so that nothing offered before is read.
+            pane.keys("C-u", "C-l")
+            pane.wait_for(lambda: pane.text()[0].rstrip() == ">" and not any(pane.text()[1:]), "the prompt alone")
+            pane.type(typed)
+            pane.keys("Tab")
+
         for typed, shown in cases:
             with self.subTest(typed=typed):
-                # A clean screen first, so that nothing offered before is read.
-                pane.keys("C-u", "C-l")
-                pane.wait_for(lambda: pane.text()[0].rstrip() == ">" and not any(pane.text()[1:]), "the prompt alone")
-                pane.type(typed)
-                pane.keys("Tab")
+                tab(typed)
                 pane.wait_for(lambda: all(any(part in line for line in pane.text()) for part in shown),
                               f"zsh to offer {shown!r}")
+        # Every command, and each command's options as its help gives them.
+        commands = helped_commands()
+        self.assertIn("list", commands)
+        offers = [("gravlin-levels ", commands)]
+        offers += [(f"gravlin-levels {command} --", helped_options(command)) for command in commands]
+        for typed, names in offers:
+            with self.subTest(typed=typed):
+                tab(typed)
+                pane.wait_for(lambda: offered_words(pane.text(), typed) == set(names),
+                              f"zsh to offer exactly {names!r}")
+
+
+def offered_words(screen, typed):
+    """The commands or long options zsh lists under the typed line, or the
+    one it completed the line with."""
+    first = screen[0].rstrip()
+    if len(first) > len("> " + typed) and first.startswith("> " + typed):
+        return {first[2:].split(" ")[-1]}
+    words = set()
+    for row in screen[1:]:
+        # "--output  -o  -- the picture to write" or "list      -- levels ..."
+        for word in re.findall(r"(?:^|\s)(--[a-z][a-z-]*|[a-z]+)(?==?(?:\s|$))", row.split(" -- ")[0]):
+            words.add(word)
+    return words
+
 
 if __name__ == "__main__":
     sys.argv.pop(1)  # the editor's path: not needed here

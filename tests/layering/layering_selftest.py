@@ -24,7 +24,8 @@ class CatchesFaults(unittest.TestCase):
         self.assertIn("tools/levels/store/commanded.h: includes tools/levels/copy_command.h, "
                       "but tools/levels/store may not stand on tools/levels", out.stdout)
         self.assertIn("tools/levels/tabled.cpp: includes tools/levels/command_table.h, "
-                      "which is kept for tools/levels/levels_command_line.cpp", out.stdout)
+                      "which is kept for tools/levels/completion_answers.cpp, tools/levels/levels_command_line.cpp",
+                      out.stdout)
 
     def test_files_needing_each_other(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -4,9 +4,11 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "tools/levels/command_line_reading.h"
 #include "tools/levels/command_table.h"
+#include "tools/levels/completion_answers.h"
 #include "tools/levels/diff_command.h"
 #include "tools/levels/store/ending_signals.h"
 #include "tools/levels/store/levels_failure.h"
@@ -104,6 +106,19 @@ int runReporting(int argc, char** argv, std::string_view version) {
   }
 }
 
+// What a shell completion asks: an answer on standard output, never a word
+// on standard error, and status 0 whatever happens, so that a completion
+// that cannot be answered offers nothing.
+int answerCompletion(int argc, char** argv) {
+  try {
+    const std::vector<std::string_view> question(argv + 2, argv + argc);
+    const std::string answer = completionAnswer(question);
+    std::fwrite(answer.data(), 1, answer.size(), stdout);
+  } catch (...) {  // NOLINT(bugprone-empty-catch): nothing offered
+  }
+  return EXIT_DONE;
+}
+
 }  // namespace
 
 void noteCommand(int argc, char** argv) {
@@ -117,6 +132,7 @@ int outOfMemory() {
 }
 
 int runLevelsTool(int argc, char** argv, std::string_view version) {
+  if (argc >= 2 && argv[1] == COMPLETE) return answerCompletion(argc, argv);
   try {
     return runReporting(argc, argv, version);
   } catch (const std::bad_alloc&) {  // while a failure was reported

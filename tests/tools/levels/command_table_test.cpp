@@ -1,12 +1,12 @@
 // Each command's help describes exactly the options the table gives it, as
-// the manual page's synopsis does; the shell completions offer what the
-// command table holds: every command, and for each command exactly the
-// options it takes; the README's first
-// lines and the package's description name every command.
+// the manual page's synopsis does, and the manual page's list of options
+// tells each option for exactly the commands that take it; the README's
+// first lines and the package's description name every command.
 #include "tools/levels/command_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -28,12 +28,6 @@ std::string sourceFile(const std::string& name) {
   return text.str();
 }
 
-Words tableCommands() {
-  Words names;
-  for (const Command& command : commands()) names.emplace(command.name);
-  return names;
-}
-
 Words longNames(std::span<const OptionId> ids) {
   Words names;
   for (OptionId id : ids) names.insert("--" + std::string(optionEntry(id).name));
@@ -46,38 +40,6 @@ Words longNames(std::span<const CommandOption> options) {
     if (each.id != NO_OPTION) names.insert("--" + std::string(optionEntry(each.id).name));
   }
   return names;
-}
-
-// Every "--name" in the text, without a trailing '='.
-Words longOptionsIn(const std::string& text) {
-  static const std::regex LONG("--[a-z][a-z-]*");
-  Words found;
-  for (auto match = std::sregex_iterator(text.begin(), text.end(), LONG); match != std::sregex_iterator(); ++match) {
-    found.insert(match->str());
-  }
-  return found;
-}
-
-// The branches of a shell `case` between `from` and `to`: each pattern
-// ("export | copy") to the words of its branch, up to ";;".
-std::map<std::string, std::string> caseBranches(const std::string& text, const std::string& from,
-                                                const std::string& to) {
-  const std::size_t start = text.find(from);
-  const std::size_t end = text.find(to, start);
-  EXPECT_NE(start, std::string::npos) << from;
-  EXPECT_NE(end, std::string::npos) << to;
-  const std::string cases = text.substr(start + from.size(), end - start - from.size());
-  static const std::regex BRANCH(R"re(\n\s*([a-z]+(?:\s*\|\s*[a-z]+)*)\)([\s\S]*?);;)re");
-  static const std::regex NAME("[a-z]+");
-  std::map<std::string, std::string> branches;
-  for (auto match = std::sregex_iterator(cases.begin(), cases.end(), BRANCH); match != std::sregex_iterator(); ++match) {
-    const std::string patterns = (*match)[1];
-    for (auto name = std::sregex_iterator(patterns.begin(), patterns.end(), NAME); name != std::sregex_iterator();
-         ++name) {
-      branches[name->str()] = (*match)[2];
-    }
-  }
-  return branches;
 }
 
 // The long names of the options a help text describes: each line that
@@ -155,63 +117,61 @@ TEST(CommandTable, ManualPageSynopsisGivesEachCommandItsOptions) {
   }
 }
 
-TEST(CommandTable, BashCompletionOffersTheTablesCommandsAndOptions) {
-  const std::string bash = sourceFile("completion/gravlin-levels.bash");
-  std::smatch listed;
-  ASSERT_TRUE(std::regex_search(bash, listed, std::regex(R"re(local commands="([^"]*)")re")));
-  std::istringstream names(listed[1].str());
-  EXPECT_EQ(Words(std::istream_iterator<std::string>(names), {}), tableCommands());
-
-  // Before the command: the options every command takes.
-  std::smatch global;
-  ASSERT_TRUE(std::regex_search(bash, global, std::regex(R"re(if \[\[ \$cur == -\* \]\]; then\s*COMPREPLY=\(\$\(compgen -W "([^"]*)")re")));
-  EXPECT_EQ(longOptionsIn(global[1]), longNames(COMMON_OPTIONS));
-
-  // After it: --file and --help, then the command's own.
-  const auto branches = caseBranches(bash, "case $command in", "esac");
-  for (const Command& command : commands()) {
-    const std::string name(command.name);
-    Words expected = longNames(command.options);
-    expected.insert({"--file", "--help"});
-    Words offered{"--file", "--help"};
-    if (const auto branch = branches.find(name); branch != branches.end()) {
-      const std::regex ADDED(R"re(options\+=" ([^"]*)")re");
-      for (auto added = std::sregex_iterator(branch->second.begin(), branch->second.end(), ADDED);
-           added != std::sregex_iterator(); ++added) {
-        offered.merge(longOptionsIn((*added)[1]));
-      }
-    }
-    EXPECT_EQ(offered, expected) << name;
-  }
-  for (const auto& [name, branch] : branches) EXPECT_NE(findCommand(name), nullptr) << name;
-}
-
-TEST(CommandTable, ZshCompletionOffersTheTablesCommandsAndOptions) {
-  const std::string zsh = sourceFile("completion/_gravlin-levels");
-  const std::size_t start = zsh.find("commands=(");
+// The manual page's list of options has an entry for each option of the
+// table, and an entry's "For" lines name exactly the commands that take the
+// option; the options every command takes have none.
+TEST(CommandTable, ManualPageTellsEachOptionForTheCommandsThatTakeIt) {
+  const std::string page = sourceFile("man/gravlin-levels.1");
+  const std::size_t start = page.find("The options may stand before or after the command:");
   ASSERT_NE(start, std::string::npos);
-  const std::string listed = zsh.substr(start, zsh.find("\n  )", start) - start);
-  Words names;
-  static const std::regex ENTRY(R"re('([a-z]+):)re");
-  for (auto match = std::sregex_iterator(listed.begin(), listed.end(), ENTRY); match != std::sregex_iterator();
-       ++match) {
-    names.insert((*match)[1]);
+  const std::size_t end = page.find("\n.El\n", start);
+  ASSERT_NE(end, std::string::npos);
+  static const std::regex FLAG(R"re(\bFl (-?[A-Za-z][a-z-]*))re");
+  std::map<std::string, Words> told;  // option -> the commands its entry names
+  std::string current;
+  bool naming = false;  // in the ".Cm" lines after "For"
+  std::istringstream lines(page.substr(start, end - start));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(".It ")) {
+      Words names;
+      for (auto match = std::sregex_iterator(line.begin(), line.end(), FLAG); match != std::sregex_iterator();
+           ++match) {
+        const std::string flag = (*match)[1];
+        if (flag.starts_with("-")) names.insert("-" + flag);
+        for (const OptionEntry& entry : OPTION_TABLE) {
+          if (flag.size() == 1 && entry.id == flag[0]) names.insert("--" + std::string(entry.name));
+        }
+      }
+      ASSERT_EQ(names.size(), 1U) << line;
+      current = *names.begin();
+      EXPECT_FALSE(told.contains(current)) << current << " has two entries";
+      told[current];
+      naming = false;
+      continue;
+    }
+    if (line == "For") {
+      naming = true;
+      continue;
+    }
+    if (naming && line.starts_with(".Cm ")) {
+      told[current].insert(line.substr(4, line.find(' ', 4) - 4));
+      naming = !line.ends_with(" :");  // "For .Cm list :" ends the names
+    } else if (line != "and") {
+      naming = false;
+    }
   }
-  EXPECT_EQ(names, tableCommands());
-
-  const std::size_t arguments = zsh.find("_arguments -C");
-  ASSERT_NE(arguments, std::string::npos);
-  EXPECT_EQ(longOptionsIn(zsh.substr(arguments, zsh.find("case $state", arguments) - arguments)),
-            longNames(COMMON_OPTIONS));
-
-  const auto branches = caseBranches(zsh, "case $words[1] in", "\n      esac");
-  for (const Command& command : commands()) {
-    const std::string name(command.name);
-    const auto branch = branches.find(name);
-    ASSERT_NE(branch, branches.end()) << name;
-    EXPECT_EQ(longOptionsIn(branch->second), longNames(command.options)) << name;
+  for (const OptionEntry& entry : OPTION_TABLE) {
+    const std::string name = "--" + std::string(entry.name);
+    ASSERT_TRUE(told.contains(name)) << name << " has no entry";
+    Words owners;
+    const bool common = std::find(std::begin(COMMON_OPTIONS), std::end(COMMON_OPTIONS), entry.id) !=
+                        std::end(COMMON_OPTIONS);
+    for (const Command& command : commands()) {
+      if (!common && command.takes(entry.id)) owners.emplace(command.name);
+    }
+    EXPECT_EQ(told[name], owners) << name;
   }
-  for (const auto& [name, branch] : branches) EXPECT_NE(findCommand(name), nullptr) << name;
+  EXPECT_EQ(told.size(), std::size(OPTION_TABLE));
 }
 
 // The text from `from` up to the first empty line after it.
