@@ -20,22 +20,22 @@ int reserveRoom(int descriptor, off_t offset, off_t length) {
     if (error == EINTR) continue;
     // Some file systems keep the part they reserved before the room ran
     // out, and the file is longer by it: it ends where it ended.
-    if (error != 0 && measured) cutBackGrowth(descriptor, before.st_size, offset + length);
+    if (error != 0 && measured) shrinkIfGrownOnlyWithin(descriptor, before.st_size, offset + length);
     return error;
   }
 }
 
-int cutTo(int descriptor, off_t length) {
+int setFileLength(int descriptor, off_t length) {
   while (::ftruncate(descriptor, length) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
 }
 
-int cutBackGrowth(int descriptor, off_t oldEnd, off_t reach) {
+int shrinkIfGrownOnlyWithin(int descriptor, off_t oldEnd, off_t reach) {
   struct stat now {};
   if (::fstat(descriptor, &now) != 0) return errno;
-  return now.st_size > oldEnd && now.st_size <= reach ? cutTo(descriptor, oldEnd) : 0;
+  return now.st_size > oldEnd && now.st_size <= reach ? setFileLength(descriptor, oldEnd) : 0;
 }
 
 bool cannotReserve(int error) { return error == EOPNOTSUPP || error == EINVAL; }
@@ -58,7 +58,7 @@ int putBackOldBytes(int descriptor, const OldBytes& old, std::size_t length) {
   const off_t end = old.offset + static_cast<off_t>(length);
   if (info.st_size > old.size && info.st_size <= end) {
     // Grown by this write alone: back to the old end.
-    if (const int error = cutTo(descriptor, old.size); error != 0) return error;
+    if (const int error = setFileLength(descriptor, old.size); error != 0) return error;
   } else if (info.st_size > old.size && end > old.size) {
     // Another writer has written beyond: the run's part past the old end
     // reads as zeros again, as it did before.
@@ -69,6 +69,14 @@ int putBackOldBytes(int descriptor, const OldBytes& old, std::size_t length) {
     }
   }
   return writeAt(descriptor, old.bytes.data(), old.bytes.size(), old.offset).error;
+}
+
+std::size_t putBackShortWrite(int descriptor, const OldBytes& old, bool oldKept, std::size_t length,
+                              std::size_t done) {
+  const bool restore = oldKept ? done > 0 : old.size >= 0;
+  if (!restore || putBackOldBytes(descriptor, old, length) != 0) return done;
+  if (oldKept) return 0;
+  return static_cast<std::size_t>(std::clamp<off_t>(old.size - old.offset, 0, static_cast<off_t>(done)));
 }
 
 }  // namespace files

@@ -20,13 +20,13 @@ bool cannotReserve(int error);
 
 // ftruncate(2), again whenever a signal interrupts it: the file ends at
 // `length` bytes. 0 or the error number.
-int cutTo(int descriptor, off_t length);
+int setFileLength(int descriptor, off_t length);
 
 // A file that has grown past `oldEnd`, but not past `reach`, grew by what
 // this program did alone there: it ends at `oldEnd` again. Grown further,
 // another writer has been at it, and the length stays. 0 or the error
 // number.
-int cutBackGrowth(int descriptor, off_t oldEnd, off_t reach);
+int shrinkIfGrownOnlyWithin(int descriptor, off_t oldEnd, off_t reach);
 
 // The bytes a write is about to replace, and the file's size before it.
 struct OldBytes {
@@ -43,5 +43,15 @@ int keepOldBytes(int descriptor, off_t offset, std::size_t length, OldBytes& old
 // writer has meanwhile written beyond the run, the run's part past the old
 // end is zeros again instead. 0 or the error number. Throws std::bad_alloc.
 int putBackOldBytes(int descriptor, const OldBytes& old, std::size_t length);
+
+// The one rule after a write of `length` bytes at old.offset stopped short
+// with `done` of them written. Where the old bytes were kept (no room could
+// be made), they go back, unless nothing was written; otherwise only the
+// length goes back to old.size, where known (not -1). Gives how many of the
+// bytes written stay changed: where nothing could go back, all of them;
+// with only the length back, those before the old end. Throws
+// std::bad_alloc.
+std::size_t putBackShortWrite(int descriptor, const OldBytes& old, bool oldKept, std::size_t length,
+                              std::size_t done);
 
 }  // namespace files

@@ -39,6 +39,7 @@ struct DataFile {
   // the room ends, and how far the words written reach, so that a failed
   // write gives back the room past them.
   off_t sizeBeforeRoom = -1;
+  off_t roomOffset = 0;
   off_t roomEnd = 0;
   off_t wordsEnd = 0;
 };
@@ -129,11 +130,15 @@ void requireOpen(const console::CallSite& where) {
 // and the byte after it stay representable.
 off_t offsetOf(std::int32_t position) { return static_cast<off_t>(position) - 1; }
 
-// After a failed write of a save for which room was reserved: the file ends
-// where it ended, or after the words written, whichever is later.
+// After a failed write of a save for which room was reserved: the words
+// written stay, so the file ends where it ended, or after them, whichever is
+// later.
 void giveBackRoom() {
   if (dataFile.sizeBeforeRoom < 0) return;
-  files::cutBackGrowth(dataFile.descriptor, std::max(dataFile.sizeBeforeRoom, dataFile.wordsEnd), dataFile.roomEnd);
+  files::OldBytes room;
+  room.offset = dataFile.roomOffset;
+  room.size = std::max(dataFile.sizeBeforeRoom, dataFile.wordsEnd);
+  files::putBackShortWrite(dataFile.descriptor, room, false, static_cast<std::size_t>(dataFile.roomEnd - room.offset), 0);
 }
 
 }  // namespace
@@ -219,7 +224,11 @@ void putWord(std::int32_t position, std::int16_t value, console::CallSite where)
   if (diskFull(written.error)) {
     // Where no room could be reserved, the words of this save written so far
     // go back out; file 1 is free again before the report.
-    if (dataFile.oldBytesKept) files::putBackOldBytes(dataFile.descriptor, dataFile.oldBytes, dataFile.reservedLength);
+    // Any byte of the held words may have changed.
+    if (dataFile.oldBytesKept) {
+      files::putBackShortWrite(dataFile.descriptor, dataFile.oldBytes, true, dataFile.reservedLength,
+                               dataFile.reservedLength);
+    }
     closeDataQuietly();
     errorStop(DISK_FULL, where);
   }
@@ -267,6 +276,7 @@ void lockReserveOrKeep(std::int32_t first, std::int32_t last, console::CallSite 
   const int error = files::reserveRoom(dataFile.descriptor, offset, length);
   if (error == 0) {
     if (measured) dataFile.sizeBeforeRoom = before.st_size;
+    dataFile.roomOffset = offset;
     dataFile.roomEnd = offset + length;
     return;
   }

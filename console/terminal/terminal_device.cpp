@@ -170,7 +170,6 @@ void TerminalDevice::tellTooSmall() {
 void TerminalDevice::send(std::string_view bytes) {
   if (bytes.empty() || setup_.outputFd < 0 || outputDead_) return;
   ++writes_;
-  const std::size_t size = bytes.size();
   WriteEnd end = WriteEnd::GaveUp;
   if (endingSignal_ == 0) {
     // A terminal that has stopped reading (a stalled connection) must not
@@ -179,7 +178,6 @@ void TerminalDevice::send(std::string_view bytes) {
                      [this] { return endOnSignal(); });
   }
   if (end == WriteEnd::GaveUp) end = writeWithoutBlocking(setup_.outputFd, bytes);
-  bytesWritten_ += size - bytes.size();
   if (end == WriteEnd::Failed) outputDead_ = true;  // hung up or closed: the model runs on, unseen
 }
 
@@ -313,7 +311,6 @@ void TerminalDevice::resetCursorColour() {
   std::string_view questions = TerminalQueries::RESET_COLOUR_QUESTIONS;
   ++writes_;
   const WriteEnd end = writeWithoutBlocking(setup_.outputFd, questions);
-  bytesWritten_ += TerminalQueries::RESET_COLOUR_QUESTIONS.size() - questions.size();
   if (end == WriteEnd::Failed) outputDead_ = true;
   if (end != WriteEnd::Done) return;
   queries_.askedAfterReset(std::chrono::steady_clock::now());

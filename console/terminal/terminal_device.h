@@ -77,7 +77,6 @@ class TerminalDevice : public Device {
 
   // For tests and the benchmark.
   const Renderer& renderer() const { return renderer_; }
-  std::size_t bytesWritten() const { return bytesWritten_; }
   std::size_t writes() const { return writes_; }
 
  private:
@@ -117,7 +116,6 @@ class TerminalDevice : public Device {
   // The last size seen that was smaller than the screen; 0 while none was.
   int smallRows_ = 0;
   int smallColumns_ = 0;
-  std::size_t bytesWritten_ = 0;
   std::size_t writes_ = 0;
 };
 

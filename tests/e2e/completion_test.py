@@ -15,6 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from level_records import start  # noqa: E402
+from memory_limits import KIB, MIB, PRLIMIT, lowest_start, run_marked  # noqa: E402
 from tmux_pane import Pane  # noqa: E402
 
 COMPLETIONS = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "completion"))
@@ -161,6 +162,23 @@ class ProgramAnswers(unittest.TestCase):
         with open(data + "-journal", "rb") as f:
             self.assertEqual(f.read(), b"a change cut short")
         self.assertFalse(os.path.exists(os.path.join(folder, "missing.bin")))
+
+    @unittest.skipIf(PRLIMIT is None, "prlimit (util-linux) is not installed")
+    def test_silent_also_when_memory_runs_short(self):
+        question = [os.path.abspath(LEVELS), "--complete", "options", "render"]
+        whole = run_levels(*question[1:]).stdout.encode()
+        lowest = lowest_start(question, timeout=30)
+        seen = set()
+        for limit in range(lowest, lowest + 8 * MIB, 128 * KIB):
+            with self.subTest(limit=limit):
+                done, started = run_marked(limit, question, timeout=30)
+                if not started:
+                    continue
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertIn(done.stdout, (b"", whole))
+                seen.add(done.stdout)
+        # The sweep reaches both ends: no answer, and the whole one.
+        self.assertEqual(seen, {b"", whole})
 
     def test_hidden_from_the_help_and_the_hints(self):
         self.assertNotIn("complete", run_levels("--help").stdout)

@@ -11,7 +11,8 @@ namespace {
 
 // Where the help's lines start describing what they name.
 constexpr std::size_t TEXT_COLUMN = 26;
-constexpr std::string_view CONTINUED = "                          ";  // TEXT_COLUMN blanks
+constexpr std::string_view CONTINUED = "                          ";
+static_assert(CONTINUED.size() == TEXT_COLUMN);
 
 // What the first entry of help lines says, on one line, up to its first
 // ';': the text in the description column of its first line that has one,

@@ -19,20 +19,21 @@ namespace levels_tool {
 
 namespace {
 
-ChangeCounts copyLevel(const CommandLine& line, int from, int to) {
-  LevelFile data(line.file, LevelFile::Use::Write);
-  const FileLevel source = readLevels(data, std::span(&from, 1)).front();
-  refuseMissing(line.command, std::span(&source, 1), line.has(ALLOW_ABSENT));
-  const LevelWrite write{to, source.record};
-  const ChangeCounts counts = writeLevel(data, write);
-  data.close();
-  return counts;
-}
-
 // The records of `from` to the levels from `to` on, all read before the
 // first is written, so that overlapping ranges copy as if through a buffer.
 // A source the file does not hold whole is refused unless --allow-absent.
 ChangeCounts copyLevelRange(const CommandLine& line, LevelRange from, int to) {
+  if (from.first == from.last) {
+    // One record: the source read under its own lock, and the target a
+    // change of one record, which needs no journal.
+    LevelFile data(line.file, LevelFile::Use::Write);
+    const FileLevel source = readLevels(data, std::span(&from.first, 1)).front();
+    refuseMissing(line.command, std::span(&source, 1), line.has(ALLOW_ABSENT));
+    const LevelWrite write{to, source.record};
+    const ChangeCounts counts = writeLevels(data, std::span(&write, 1));
+    data.close();
+    return counts;
+  }
   return changeLevels(
       line.file, sourcesAndTargets(from, to),
       [&](const LevelChange& change) { return rangeCopyWrites(line, change, from, to); }, orderForMove(to - from.first));
@@ -66,8 +67,10 @@ ChangeCounts copyLevelsFrom(const CommandLine& line, const std::string& source, 
   return counts;
 }
 
-// `copy A..B C` and `copy --from OTHER A[..B] C`.
-void runCopyRange(const CommandLine& line) {
+}  // namespace
+
+// A level is a range of one, in this file or, with --from, another.
+void runCopy(const CommandLine& line) {
   if (const GivenOption* given = line.last(FROM)) {
     const std::string& source = *given->value;
     runRangeChange(
@@ -77,22 +80,6 @@ void runCopyRange(const CommandLine& line) {
     return;
   }
   runRangeChange(line, "copied", copyLevelRange);
-}
-
-}  // namespace
-
-void runCopy(const CommandLine& line) {
-  expectOperands(line, 2, 2, "two levels needed, FROM and TO");
-  // From another file, a level is a range of one.
-  if (line.has(FROM) || line.operands[1].find("..") != std::string::npos) {
-    runCopyRange(line);
-    return;
-  }
-  const int from = levelOperand(line, line.operands[1]);
-  const int to = levelOperand(line, line.operands[2]);
-  const ChangeCounts counts = copyLevel(line, from, to);
-  tellWritten(line, "copied level " + std::to_string(from) + " to level " + std::to_string(to) + " in " + line.file,
-              counts);
 }
 
 }  // namespace levels_tool

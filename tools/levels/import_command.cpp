@@ -33,9 +33,9 @@ namespace {
 std::size_t levelIndex(int level) { return static_cast<std::size_t>(level - LOWEST_LEVEL); }
 
 // The data file as an import finds it: open for reading, or not there yet.
-class DataLook {
+class DataFileIfThere {
  public:
-  explicit DataLook(const std::string& file) {
+  explicit DataFileIfThere(const std::string& file) {
     struct stat named {};
     if (::stat(file.c_str(), &named) != 0 && errno == ENOENT) return;
     data_.emplace(file, LevelFile::Use::Read);
@@ -150,11 +150,7 @@ class ImportReading {
       const FileLevel& before = found[i];
       const LevelRecord& after = blocks[i]->record;
       ++planned_.levels;
-      if (before.state() != RecordState::Present) {
-        ++planned_.added;
-      } else if (before.record.bytes() != after.bytes()) {
-        ++planned_.changed;
-      }
+      countWritten(before, after.bytes(), planned_);
       planned_.newSize = std::max(planned_.newSize, recordOffset(before.level) + static_cast<std::int64_t>(RECORD_BYTES));
       plan_ += planLine(before, after, size);
       plan_ += '\n';
@@ -165,7 +161,7 @@ class ImportReading {
 
   std::string command_;
   bool check_;
-  std::optional<DataLook> look_;
+  std::optional<DataFileIfThere> look_;
   std::vector<std::string> names_;
   std::set<std::pair<dev_t, ino_t>> read_;  // the files read, by identity
   std::vector<Origin> origin_;  // by level
@@ -175,12 +171,14 @@ class ImportReading {
   std::string plan_;
 };
 
-ChangeCounts finish(const std::string& file, ImportReading& reading, bool check, bool one) {
+// Once every text is read: the plan told, where the import only checks,
+// or else the levels written.
+ChangeCounts planOrWrite(const std::string& file, ImportReading& reading, bool check) {
   if (check) reading.finishPlan();
   if (!reading.faults().empty()) throw TextRefused(reading.faults());
   if (check) return reading.planned();
   LevelFile data(file, LevelFile::Use::Write);
-  const ChangeCounts counts = one ? writeLevel(data, reading.writes().front()) : writeLevels(data, reading.writes());
+  const ChangeCounts counts = writeLevels(data, reading.writes());
   data.close();
   return counts;
 }
@@ -191,7 +189,7 @@ ChangeCounts importLevel(const std::string& command, const std::string& file, in
                          bool check) {
   ImportReading reading(command, file, check);
   reading.readLevelTextOf(source, level);
-  return finish(file, reading, check, true);
+  return planOrWrite(file, reading, check);
 }
 
 TextsImported importTexts(const std::string& command, const std::string& file, std::span<const std::string> operands,
@@ -210,7 +208,7 @@ TextsImported importTexts(const std::string& command, const std::string& file, s
     progress.advance(i + 1);
   }
   progress.finish();
-  TextsImported done{finish(file, reading, check, false), {}};
+  TextsImported done{planOrWrite(file, reading, check), {}};
   if (folder) done.notInTexts = reading.notRead(check ? reading.lookedSize() : done.counts.oldSize);
   return done;
 }

@@ -21,6 +21,11 @@ namespace {
 constexpr std::string_view PROGRAM = "gravlin-levels";
 // The status of a failure of the command the line names.
 int failureStatus = EXIT_FAILED;
+// A shell completion asked: nothing on standard error, status 0, even when
+// memory runs short before the question is read.
+bool completing = false;
+
+bool asksCompletion(int argc, char** argv) { return argc >= 2 && argv[1] == COMPLETE; }
 
 void writeVersion(std::string_view version) {
   writeStandardOutput(std::string(PROGRAM) + " " + std::string(version) + "\n");
@@ -122,17 +127,19 @@ int answerCompletion(int argc, char** argv) {
 }  // namespace
 
 void noteCommand(int argc, char** argv) {
+  completing = asksCompletion(argc, argv);
   if (commandWord(argc, argv) == "diff") failureStatus = DIFF_TROUBLE;
 }
 
 int outOfMemory() {
+  if (completing) return EXIT_DONE;
   // No memory is needed for it: an unbuffered stream and a fixed text.
   std::fputs("gravlin-levels: out of memory\n", stderr);
   return failureStatus;
 }
 
 int runLevelsTool(int argc, char** argv, std::string_view version) {
-  if (argc >= 2 && argv[1] == COMPLETE) return answerCompletion(argc, argv);
+  if (asksCompletion(argc, argv)) return answerCompletion(argc, argv);
   try {
     return runReporting(argc, argv, version);
   } catch (const std::bad_alloc&) {  // while a failure was reported

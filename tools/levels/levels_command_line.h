@@ -17,7 +17,8 @@ int runLevelsTool(int argc, char** argv, std::string_view version);
 // failure (2 for diff); needs no memory. Called first.
 void noteCommand(int argc, char** argv);
 // "gravlin-levels: out of memory" on standard error, needing no memory
-// itself; gives the failure's status.
+// itself; gives the failure's status (for a shell completion's question,
+// nothing and 0).
 int outOfMemory();
 
 }  // namespace levels_tool

@@ -130,7 +130,8 @@ TEST(TerminalDevice, DrawsOnAPipeInOneWritePerFlush) {
     const std::string expected = reference.render(screen) + "\a";
     readUntil(out[0], got, expected, 2s);
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(device.bytesWritten() + 0, expected.size() - 1 + 1);
+    pollfd more{out[0], POLLIN, 0};
+    EXPECT_EQ(poll(&more, 1, 0), 0) << "nothing written past the picture and the bell";
 
     // Redirected input: one byte per key, then the end.
     writeAll(in[1], std::string("a\x1b[A", 4));
@@ -161,7 +162,7 @@ TEST(TerminalDevice, NowhereToDrawStillRuns) {
   device.present(screenWith("x"));
   device.bell();
   device.handBack(screenWith("x"));
-  EXPECT_EQ(device.bytesWritten(), 0u);
+  EXPECT_EQ(device.writes(), 0u);
   EXPECT_EQ(device.readKey().state, InputState::End);
   close(in[0]);
 }

@@ -88,14 +88,14 @@ PutBack putBackChange(int descriptor, const std::string& path, const ChangeJourn
   // bytes its records had. They need no room the file does not have, so a
   // full disk cannot stop them.
   if (now.st_size > oldSize && mayCut && onlyOwnPastOldEnd(descriptor, path, journal, oldSize, now.st_size)) {
-    if (const int error = files::cutTo(descriptor, oldSize); error != 0) {
+    if (const int error = files::setFileLength(descriptor, oldSize); error != 0) {
       throw Failure(path + ": cannot cut back to " + std::to_string(oldSize) + " bytes: " + systemText(error));
     }
-    done.cut = true;
+    done.backToOldLength = true;
   }
   // Nothing is written past this: what lies past the old end reads as the
   // zeros it was.
-  const off_t fileEnd = done.cut ? oldSize : std::max<off_t>(now.st_size, oldSize);
+  const off_t fileEnd = done.backToOldLength ? oldSize : std::max<off_t>(now.st_size, oldSize);
   std::array<std::uint8_t, CHUNK_BYTES> chunk;
   for (std::size_t first = 0; first < journal.size();) {
     // Neighbouring records, read, put back and written as one span.

@@ -18,7 +18,7 @@ namespace levels_tool {
 struct PutBack {
   std::size_t own = 0;       // records that are the change's own
   std::vector<int> foreign;  // levels another program wrote since
-  bool cut = false;          // back to the old length
+  bool backToOldLength = false;  // the file ends where it ended before
 };
 
 // Throws Failure, named after `path`, when a read or write fails; and

@@ -13,6 +13,6 @@ namespace levels_tool {
 // file is one pass over it; scattered ones are read one by one. Each read
 // locks what it reads, unless a change holds the levels.
 std::vector<FileLevel> readLevels(const LevelFile& file, std::span<const int> levels,
-                                  LevelFile::Held held = LevelFile::Held::ByTransfer);
+                                  LevelFile::Held held = LevelFile::Held::ForThisCall);
 
 }  // namespace levels_tool

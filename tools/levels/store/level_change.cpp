@@ -23,7 +23,7 @@ namespace levels_tool {
 
 namespace {
 
-constexpr LevelFile::Held HELD = LevelFile::Held::ByChange;
+constexpr LevelFile::Held HELD = LevelFile::Held::AlreadyByCaller;
 constexpr auto RECORD_LENGTH = static_cast<off_t>(RECORD_BYTES);
 // A span goes out in pieces of at most this many records; the ending
 // signals are looked at between two.
@@ -46,21 +46,20 @@ WriteOrder orderForMove(long distance) {
   return {distance > 0, static_cast<int>(records)};
 }
 
-LevelChange::LevelChange(LevelFile& file, std::span<const int> levels)
-    : file_(file), journal_(file.path(), file.mode() & 0666) {
-  std::vector<int> sorted(levels.begin(), levels.end());
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  for (std::size_t i = 0; i < sorted.size();) {
-    std::size_t last = i;
-    while (last + 1 < sorted.size() && sorted[last + 1] == sorted[last] + 1) ++last;
+LevelChange::LevelChange(LevelFile& file, std::span<const int> levels) : file_(file) {
+  const std::vector<LevelRange> runs = neighbourRuns(levels);
+  // A change of one record needs no journal: its one write is whole or
+  // put back on its own.
+  if (runs.size() > 1 || (runs.size() == 1 && runs.front().first != runs.front().last)) {
+    journal_.emplace(file.path(), file.mode() & 0666);
+  }
+  for (const LevelRange& range : runs) {
     Run run;
-    run.first = sorted[i];
-    run.last = sorted[last];
+    run.first = range.first;
+    run.last = range.last;
     const off_t from = offsetOf(run.first);
     holdRun(from, offsetOf(run.last) + RECORD_LENGTH - from, run.first);
     runs_.push_back(std::move(run));
-    i = last + 1;
   }
   file_.measure();
   oldSize_ = static_cast<off_t>(file_.size());
@@ -115,7 +114,7 @@ FileLevel LevelChange::before(int level) const {
           recordBytesInFile(level, oldSize_)};
 }
 
-ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes, Growth growth, std::vector<int>& levels) {
+ChangeCounts LevelChange::layOutAndCount(std::span<const LevelWrite> writes, Growth growth, std::vector<int>& levels) {
   // The lowest and highest level written in each run.
   std::vector<std::pair<int, int>> bounds(runs_.size(), {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
   std::vector<bool> written(static_cast<std::size_t>(HIGHEST_LEVEL - LOWEST_LEVEL + 1));
@@ -163,12 +162,13 @@ ChangeCounts LevelChange::lay(std::span<const LevelWrite> writes, Growth growth,
     counts.newSize = std::max<std::int64_t>(counts.newSize, run.to);
     for (int level = run.first; level <= run.last; ++level) {
       if (!written[static_cast<std::size_t>(level - LOWEST_LEVEL)]) continue;
-      const FileLevel old = before(level);
-      if (old.state() != RecordState::Present) {
-        ++counts.added;
-      } else if (std::memcmp(old.record.bytes().data(), run.bytes.data() + (offsetOf(level) - run.from), RECORD_BYTES) != 0) {
-        ++counts.changed;
+      const auto at = static_cast<std::size_t>(offsetOf(level) - run.from);
+      // Past a span cut at the old end the record is zeros, as it reads.
+      std::array<std::uint8_t, RECORD_BYTES> after{};
+      if (at < run.bytes.size()) {
+        std::memcpy(after.data(), run.bytes.data() + at, std::min(RECORD_BYTES, run.bytes.size() - at));
       }
+      countWritten(before(level), after, counts);
     }
   }
   return counts;
@@ -245,25 +245,29 @@ void LevelChange::writeSpans(EndingSignalsHeld& held, WriteOrder order) {
 
 ChangeCounts LevelChange::write(std::span<const LevelWrite> writes, WriteOrder order, Growth growth) {
   std::vector<int> written;
-  const ChangeCounts counts = lay(writes, growth, written);
+  const ChangeCounts counts = layOutAndCount(writes, growth, written);
+  if (!journal_) {
+    if (!runs_.empty()) writeAlone(runs_.front());
+    return counts;
+  }
   ChangeJournal journal = journalOf(written);
   // Held over all the writes, not only over each: a signal between two
   // records would otherwise end the program with only some of them written.
   EndingSignalsHeld held;
   // From now on the journal stays, whole or not, until the change ends.
   RemovedOnSignal::name(nullptr);
-  journal_.write(journal);
+  journal_->write(journal);
   try {
     writeSpans(held, order);
     file_.sync();
-    journal_.remove();
+    journal_->remove();
     kept_ = true;
   } catch (const Failure& failure) {
     try {
       putBack(journal);
     } catch (const Failure& undo) {
       throw Failure(std::string(failure.what()) + "; putting the file back failed too: " + undo.what() + "; " +
-                    journal_.path() + " keeps what puts it back");
+                    journal_->path() + " keeps what puts it back");
     }
     if (counts.levels == 1) throw;  // the one record is as it was
     throw Failure(std::string(failure.what()) + "; every level is put back as it was");
@@ -288,7 +292,51 @@ void LevelChange::putBack(const ChangeJournal& journal) {
   if (held) held_.emplace_back(oldSize_, beyond);
   putBackChange(descriptor, file_.path(), journal, held);
   file_.sync();
-  journal_.remove();
+  journal_->remove();
+}
+
+void LevelChange::writeAlone(const Run& run) {
+  const int descriptor = file_.descriptor();
+  const int level = run.first;
+  const auto length = static_cast<std::size_t>(run.to - run.from);
+  const auto fail = [&](int error, bool inPart) {
+    throw Failure(file_.path() + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
+                  (inPart ? " (the record is written in part)" : " (the record is unchanged)"));
+  };
+  // Room for every byte first, so that a full disk changes none of them;
+  // where the file system cannot promise room, the old bytes are kept to be
+  // put back. Where the record may reach past the end, the file's length is
+  // kept too: room reserved there makes the file longer, and a write that
+  // fails gives it back.
+  files::OldBytes old;
+  old.offset = run.from;
+  old.size = -1;
+  if (run.to > oldSize_) {
+    if (struct stat now {}; ::fstat(descriptor, &now) == 0) old.size = now.st_size;
+  }
+  bool oldKept = false;
+  if (length > 0) {
+    if (const int error = files::reserveRoom(descriptor, run.from, run.to - run.from); error != 0) {
+      if (!files::cannotReserve(error)) fail(error, false);
+      const int keepError = files::keepOldBytes(descriptor, run.from, length, old);
+      if (keepError != 0) throw Failure(file_.path() + ": cannot read: " + systemText(keepError));
+      oldKept = true;
+    }
+  }
+  EndingSignalsHeld signalsHeld;
+  const files::Transfer written = files::writeAt(descriptor, run.bytes.data(), length, run.from);
+  if (written.error != 0) {
+    // Without the old bytes only the length goes back, and a record written
+    // in part stays so where its written bytes lie before the old end.
+    fail(written.error, files::putBackShortWrite(descriptor, old, oldKept, length, written.done) > 0);
+  }
+  kept_ = true;  // a whole record: the file stays
+  file_.keepIfCreated();
+  if (const int error = file_.syncError(); error != 0) {
+    throw Failure(file_.path() + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
+                  " (the record is written, but may not be on the disk)");
+  }
+  if (const int sig = signalsHeld.release()) throw EndedBySignal{sig};
 }
 
 ChangeCounts writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
@@ -299,18 +347,12 @@ ChangeCounts writeLevels(LevelFile& file, std::span<const LevelWrite> writes) {
   return change.write(writes);
 }
 
-ChangeCounts writeLevel(LevelFile& file, const LevelWrite& write) {
-  file.measure();
-  const FileLevel old{write.level, file.read(write.level), recordBytesInFile(write.level, file.size())};
-  ChangeCounts counts{1, 0, 0, file.size(), std::max(file.size(), recordOffset(write.level) + RECORD_LENGTH),
-                      file.created()};
-  if (old.state() != RecordState::Present) {
-    counts.added = 1;
-  } else if (old.record.bytes() != write.record.bytes()) {
-    counts.changed = 1;
+void countWritten(const FileLevel& before, std::span<const std::uint8_t> after, ChangeCounts& counts) {
+  if (before.state() != RecordState::Present) {
+    ++counts.added;
+  } else if (const auto old = before.record.bytes(); !std::equal(after.begin(), after.end(), old.begin(), old.end())) {
+    ++counts.changed;
   }
-  file.write(write.level, write.record);
-  return counts;
 }
 
 }  // namespace levels_tool

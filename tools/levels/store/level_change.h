@@ -23,6 +23,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -108,7 +109,7 @@ class LevelChange {
   std::vector<Run>::iterator runOf(int level);
   // Lays the writes into each run's span, the levels written into
   // `levels` from the lowest up; what it would change.
-  ChangeCounts lay(std::span<const LevelWrite> writes, Growth growth, std::vector<int>& levels);
+  ChangeCounts layOutAndCount(std::span<const LevelWrite> writes, Growth growth, std::vector<int>& levels);
   // Room for the run's span: true when it is made, false where the file
   // system cannot make room; on a shortage a Failure that names the first
   // level it leaves no room for.
@@ -120,13 +121,18 @@ class LevelChange {
   void writeSpans(class EndingSignalsHeld& held, WriteOrder order);
   // The records back from the journal, on disk, and the journal gone.
   void putBack(const ChangeJournal& journal);
+  // The one record of a change without a journal: room first, one write,
+  // on disk before it is done; a short write puts its bytes back, and an
+  // ending signal during it ends the program once it is whole.
+  void writeAlone(const Run& run);
   void holdRun(off_t offset, off_t length, int level);
 
   LevelFile& file_;
   // An ending signal while the change waits for locks removes its empty
   // journal before it ends the program.
   RemovedOnSignal removedOnSignal_;
-  JournalSlot journal_;
+  // Only for a change of more than one record.
+  std::optional<JournalSlot> journal_;
   off_t oldSize_ = 0;
   // In level order, apart by at least one level.
   std::vector<Run> runs_;
@@ -138,8 +144,8 @@ class LevelChange {
 // The writes as one change of the file.
 ChangeCounts writeLevels(LevelFile& file, std::span<const LevelWrite> writes);
 
-// One record on its own, as LevelFile::write writes it: an ending signal
-// during it ends the program once it is whole.
-ChangeCounts writeLevel(LevelFile& file, const LevelWrite& write);
+// A written level counted into `counts`: added where it was not in the file
+// whole, changed where its bytes were others than `after`.
+void countWritten(const FileLevel& before, std::span<const std::uint8_t> after, ChangeCounts& counts);
 
 }  // namespace levels_tool

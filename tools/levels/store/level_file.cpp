@@ -16,8 +16,6 @@
 #include "files/link_target.h"
 #include "files/positioned_io.h"
 #include "files/range_lock.h"
-#include "files/room.h"
-#include "tools/levels/store/ending_signals.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/store/journal_file.h"
 #include "tools/levels/store/levels_failure.h"
@@ -153,7 +151,7 @@ LevelRecord LevelFile::read(int level, Held heldBy) const {
   std::array<std::uint8_t, RECORD_BYTES> bytes{};
   const auto offset = static_cast<off_t>(recordOffset(level));
   std::optional<RecordHeld> held;
-  if (heldBy == Held::ByTransfer) held.emplace(descriptor_, offset, files::LockKind::Read);
+  if (heldBy == Held::ForThisCall) held.emplace(descriptor_, offset, files::LockKind::Read);
   if (held && held->error() != 0) failLock(level, held->error());
   const files::Transfer read = files::readAt(descriptor_, bytes.data(), bytes.size(), offset);
   if (read.error != 0) throw Failure(path_ + ": cannot read: " + systemText(read.error));
@@ -165,7 +163,7 @@ std::vector<std::uint8_t> LevelFile::readBytes(std::int64_t from, std::size_t le
   std::vector<std::uint8_t> bytes(length);
   const auto offset = static_cast<off_t>(from);
   // The whole run at once, so that no record in it is seen half written.
-  const bool ownLock = heldBy == Held::ByTransfer;
+  const bool ownLock = heldBy == Held::ForThisCall;
   if (ownLock) {
     if (const int error = files::lockRange(descriptor_, offset, static_cast<off_t>(length), files::LockKind::Read)) {
       throw Failure(path_ + ": cannot lock: " + systemText(error));
@@ -180,59 +178,6 @@ std::vector<std::uint8_t> LevelFile::readBytes(std::int64_t from, std::size_t le
 
 void LevelFile::failLock(int level, int error) const {
   throw Failure(path_ + ": cannot lock level " + std::to_string(level) + ": " + systemText(error));
-}
-
-void LevelFile::failWrite(int level, int error, bool inPart, Held held) {
-  if (held == Held::ByTransfer) removeIfCreated();
-  throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
-                (inPart ? " (the record is written in part)" : " (the record is unchanged)"));
-}
-
-void LevelFile::write(int level, const LevelRecord& record, Held heldBy) {
-  const auto bytes = record.bytes();
-  const auto offset = static_cast<off_t>(recordOffset(level));
-  std::optional<RecordHeld> held;
-  if (heldBy == Held::ByTransfer) held.emplace(descriptor_, offset, files::LockKind::Write);
-  if (held && held->error() != 0) failLock(level, held->error());
-
-  // Room for every byte first, so that a full disk changes none of them;
-  // where the file system cannot promise room, the old bytes are kept to be
-  // put back. Where the record may reach past the end, the file's length is
-  // kept too: room reserved there makes the file longer, and a write that
-  // fails gives it back.
-  files::OldBytes old;
-  old.offset = offset;
-  old.size = -1;
-  if (recordOffset(level) + static_cast<std::int64_t>(RECORD_BYTES) > size()) {
-    if (struct stat now {}; ::fstat(descriptor_, &now) == 0) old.size = now.st_size;
-  }
-  bool oldKept = false;
-  if (const int error = files::reserveRoom(descriptor_, offset, bytes.size()); error != 0) {
-    if (!files::cannotReserve(error)) failWrite(level, error, false, heldBy);
-    const int keepError = files::keepOldBytes(descriptor_, offset, bytes.size(), old);
-    if (keepError != 0) throw Failure(path_ + ": cannot read: " + systemText(keepError));
-    oldKept = true;
-  }
-
-  EndingSignalsHeld signalsHeld;
-  const files::Transfer written = files::writeAt(descriptor_, bytes.data(), bytes.size(), offset);
-  if (written.error != 0) {
-    // Without the old bytes only the length goes back, and a record written
-    // in part stays so where its written bytes lie before the old end.
-    const bool restore = oldKept ? written.done > 0 : old.size >= 0;
-    const bool putBack = restore && files::putBackOldBytes(descriptor_, old, bytes.size()) == 0;
-    auto left = static_cast<off_t>(written.done);
-    if (putBack) left = oldKept ? 0 : std::clamp<off_t>(old.size - offset, 0, left);
-    failWrite(level, written.error, left > 0, heldBy);
-  }
-  if (heldBy == Held::ByTransfer) {
-    keepIfCreated();  // a whole record: the file stays
-    if (const int error = syncError(); error != 0) {
-      throw Failure(path_ + ": cannot write level " + std::to_string(level) + ": " + systemText(error) +
-                    " (the record is written, but may not be on the disk)");
-    }
-  }
-  if (const int sig = signalsHeld.release()) throw EndedBySignal{sig};
 }
 
 int LevelFile::syncError() const {

@@ -2,13 +2,11 @@
 // The data file as the records of its levels. Only a regular file is a data
 // file (a symbolic link to one is followed): a directory, FIFO, socket or
 // device of that name is refused before a byte is read or written, and
-// opening never blocks. Reading never creates or changes the file; writing
-// creates a missing file and changes exactly the 89 bytes of a record, or,
-// when it fails, none of them (a file it created for it is removed again).
-// Each record read or written is locked for that time against the other
-// programs that lock (the editor too), and no ending signal cuts a write
-// short: one that arrives during it ends the program right after it. A
-// write is on disk before it is done. Before anything else, opening for
+// opening never blocks. Reading never creates or changes the file; opening
+// for writing creates a missing file, which a change of its records
+// (level_change.h) keeps or removes again. Each record read is locked for
+// that time against the other programs that lock (the editor too). Before
+// anything else, opening for
 // writing puts back a change that a kill cut short (journal_file.h), and
 // opening for reading refuses to read such a file.
 #include <sys/stat.h>
@@ -31,12 +29,10 @@ class LevelFile {
   LevelFile(const LevelFile&) = delete;
   LevelFile& operator=(const LevelFile&) = delete;
 
-  // A read or write on its own locks its bytes for its time, and a write
-  // on its own decides whether a file created for it stays. One of a change
-  // does neither: the change holds the records already (a lock of the
-  // transfer's own would let them go when it ends) and decides for all of
-  // its writes at once.
-  enum class Held { ByTransfer, ByChange };
+  // A read on its own locks its bytes for its time. One of a change does
+  // not: the change holds the records already (a lock of the read's own
+  // would let them go when it ends).
+  enum class Held { ForThisCall, AlreadyByCaller };
 
   // The file's length when it was opened, or when last measured.
   std::int64_t size() const { return static_cast<std::int64_t>(status_.st_size); }
@@ -44,13 +40,9 @@ class LevelFile {
   // have made it longer since it was opened), where it can be looked at.
   void measure();
   // The record of a level; bytes at or beyond the end count as 0.
-  LevelRecord read(int level, Held held = Held::ByTransfer) const;
+  LevelRecord read(int level, Held held = Held::ForThisCall) const;
   // Up to `length` bytes from `offset`, fewer where the file ends.
-  std::vector<std::uint8_t> readBytes(std::int64_t offset, std::size_t length, Held held = Held::ByTransfer) const;
-  // The 89 record bytes at the level's offset; a shorter file grows to end
-  // at the record's last byte. Throws EndedBySignal after a whole write
-  // when an ending signal arrived during it.
-  void write(int level, const LevelRecord& record, Held held = Held::ByTransfer);
+  std::vector<std::uint8_t> readBytes(std::int64_t offset, std::size_t length, Held held = Held::ForThisCall) const;
   // A file this one created is kept from now on, or removed now.
   void keepIfCreated() { created_.clear(); }
   void removeIfCreated();
@@ -59,6 +51,8 @@ class LevelFile {
   // What was written on disk, and where this one created the file, its
   // folder entry. Throws Failure.
   void sync();
+  // sync()'s error number, 0 when it took.
+  int syncError() const;
   // The file's mode, device and inode, as it was opened.
   mode_t mode() const { return status_.st_mode; }
   dev_t device() const { return status_.st_dev; }
@@ -77,9 +71,6 @@ class LevelFile {
 
  private:
   void openForWriting();
-  // sync()'s error number, 0 when it took.
-  int syncError() const;
-  [[noreturn]] void failWrite(int level, int error, bool inPart, Held held);
 
   std::string path_;
   int descriptor_ = -1;

@@ -117,7 +117,7 @@ TEST_F(PutBackTest, EachOwnRecordGoesBackWholeAnotherProgramsStaysAndTheLengthAs
     const levels_tool::PutBack done = putBack(journal, each.mayCut);
     EXPECT_EQ(done.own, 4u);
     EXPECT_EQ(done.foreign, std::vector<int>{4});
-    EXPECT_EQ(done.cut, each.cut);
+    EXPECT_EQ(done.backToOldLength, each.cut);
     Bytes expected = found;
     for (int level : {1, 2, 3}) std::copy_n(old.begin() + static_cast<std::ptrdiff_t>(at(level)), RECORD_BYTES,
                                             expected.begin() + static_cast<std::ptrdiff_t>(at(level)));

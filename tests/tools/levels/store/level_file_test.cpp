@@ -19,6 +19,7 @@
 
 #include "file_size_limit.h"
 #include "fixtures.h"
+#include "tools/levels/store/level_change.h"
 #include "tools/levels/store/levels_failure.h"
 
 namespace {
@@ -54,6 +55,11 @@ class DataFileRules : public ScratchFolderTest {
     for (std::size_t i = 0; i < record.bitmap.size(); ++i) record.bitmap[i] = static_cast<std::uint8_t>(i * 29 + 1);
     return record;
   }
+  // One record written, as every write of the file is: by a change.
+  static void writeRecord(LevelFile& data, int level) {
+    const levels_tool::LevelWrite write{level, sample()};
+    levels_tool::writeLevels(data, std::span(&write, 1));
+  }
 };
 
 TEST_F(DataFileRules, ReadingAMissingFileFailsAndCreatesNothing) {
@@ -70,7 +76,7 @@ TEST_F(DataFileRules, AWriteChangesExactlyTheRecordsBytes) {
   writeFile(before);
   {
     LevelFile data("gravlin.bin", LevelFile::Use::Write);
-    data.write(3, sample());
+    writeRecord(data, 3);
     data.close();
   }
   Bytes expected = before;
@@ -91,7 +97,7 @@ TEST_F(DataFileRules, AMissingOrShortFileGrowsToEndAtTheRecordsLastByte) {
     if (level == 1) writeFile(Bytes(100, 0x77));  // shorter than the record's start
     {
       LevelFile data("gravlin.bin", LevelFile::Use::Write);
-      data.write(level, sample());
+      writeRecord(data, level);
       data.close();
     }
     const Bytes after = fileBytes();
@@ -150,7 +156,7 @@ TEST_F(DataFileRules, OnlyARegularFileIsADataFileAndNothingElseIsOpenedOrBlocks)
       // With no writer on the FIFO a blocking open would hang here for good.
       EXPECT_EQ(failureOf([&] {
                   LevelFile data(c.name, use);
-                  data.write(1, sample());
+                  writeRecord(data, 1);
                 }),
                 std::string(c.name) + ": is " + c.kind + ", not a regular file");
     }
@@ -166,7 +172,7 @@ TEST_F(DataFileRules, ALinkToARegularFileIsFollowed) {
   fs::create_symlink("real.bin", "gravlin.bin");
   {
     LevelFile data("gravlin.bin", LevelFile::Use::Write);
-    data.write(2, sample());
+    writeRecord(data, 2);
     data.close();
   }
   EXPECT_TRUE(fs::is_symlink("gravlin.bin"));
@@ -200,7 +206,7 @@ TEST_F(DataFileRules, AWriteWithoutRoomChangesNoByteAndLeavesNoFileItCreated) {
       if (!limit.set()) GTEST_SKIP() << "no file-size limit here";
       failure = failureOf([] {
         LevelFile data("gravlin.bin", LevelFile::Use::Write);
-        data.write(1, sample());
+        writeRecord(data, 1);
       });
     }
     EXPECT_EQ(failure, "gravlin.bin: cannot write level 1: File too large (the record is unchanged)");
@@ -218,7 +224,7 @@ TEST_F(DataFileRules, AWriteThroughALinkToAMissingFileCreatesItsTarget) {
   ASSERT_EQ(::symlink("target.bin", "gravlin.bin"), 0);
   {
     LevelFile data("gravlin.bin", LevelFile::Use::Write);
-    data.write(1, sample());
+    writeRecord(data, 1);
     data.close();
   }
   EXPECT_TRUE(fs::is_symlink("gravlin.bin"));
