@@ -40,13 +40,13 @@ std::optional<LevelRange> parseLevelRange(std::string_view text) {
 std::vector<LevelRange> neighbourRuns(std::span<const int> levels) {
   std::vector<int> sorted(levels.begin(), levels.end());
   std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   std::vector<LevelRange> runs;
-  for (const int level : sorted) {
-    if (!runs.empty() && level <= runs.back().last + 1) {
-      runs.back().last = level;
-    } else {
-      runs.push_back({level, level});
-    }
+  const auto levelAt = [&sorted](std::size_t i) { return sorted[i]; };
+  for (std::size_t first = 0; first < sorted.size();) {
+    const std::size_t end = neighbourRunEnd(first, sorted.size(), levelAt, sorted.size());
+    runs.push_back({sorted[first], sorted[end - 1]});
+    first = end;
   }
   return runs;
 }

@@ -3,6 +3,7 @@
 // 99999. Level -76 is the lowest whose record starts inside the file (at
 // offset 91), and up to 99999 every record offset is exact in the single
 // precision the editor computes it in.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,6 +33,17 @@ std::optional<LevelRange> parseLevelRange(std::string_view text);
 // The levels (any order, repeats allowed) from the lowest up, each once,
 // every run of neighbours one range: {9, 5, 6, 5} is 5..6 and 9..9.
 std::vector<LevelRange> neighbourRuns(std::span<const int> levels);
+
+// Of `count` distinct levels in rising order, `levelAt(i)` the i-th, the
+// index one past the run of neighbours that starts at index `first`, the
+// run at most `longest` levels long. It needs no memory, for a put-back
+// that must go on when there is none.
+template <class LevelAt>
+std::size_t neighbourRunEnd(std::size_t first, std::size_t count, LevelAt levelAt, std::size_t longest) {
+  std::size_t end = first + 1;
+  while (end < count && end - first < longest && levelAt(end) == levelAt(end - 1) + 1) ++end;
+  return end;
+}
 
 // The 0-based byte offset of the level's record, the editor's own.
 std::int64_t recordOffset(int level);

@@ -99,11 +99,9 @@ PutBack putBackChange(int descriptor, const std::string& path, const ChangeJourn
   std::array<std::uint8_t, CHUNK_BYTES> chunk;
   for (std::size_t first = 0; first < journal.size();) {
     // Neighbouring records, read, put back and written as one span.
-    std::size_t last = first;
-    while (last + 1 < journal.size() && last + 1 - first < CHUNK_RECORDS &&
-           journal.record(last + 1).level == journal.record(last).level + 1) {
-      ++last;
-    }
+    const std::size_t last =
+        neighbourRunEnd(first, journal.size(), [&journal](std::size_t i) { return journal.record(i).level; },
+                        CHUNK_RECORDS) - 1;
     const off_t from = offsetOf(journal.record(first).level);
     const off_t to = std::min(offsetOf(journal.record(last).level) + RECORD_LENGTH, fileEnd);
     const std::span<std::uint8_t> span = std::span(chunk).first(

@@ -1,7 +1,9 @@
 #pragma once
 // Records of a data file changed as one: all of them, or none, also when a
 // write fails, an ending signal arrives or the program is killed. Each step
-// is done before the next begins. The change takes the file's rollback
+// is done before the next begins. A change of one record takes no journal:
+// it makes room, writes the record once under its lock and has it on disk
+// (writeAlone). A change of more records takes the file's rollback
 // journal (journal_file.h) and then locks every record it may write (a run
 // of neighbouring levels under one lock), so that a wait for another
 // program's lock still gives way to a signal while nothing is written; it
