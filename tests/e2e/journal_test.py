@@ -96,6 +96,13 @@ class Journal(unittest.TestCase):
         self.assertEqual((done.returncode, done.stderr), (0, b"gravlin-levels: gravlin.bin: nothing to put back\n"))
         self.assertEqual(self.levels("recover", "-q").stderr, b"")
 
+    def test_a_name_in_the_line_of_recover_is_escaped_once(self):
+        # A backslash doubled and a line feed shown as \n, as in every
+        # message: not escaped twice over.
+        done = self.levels("--file", "odd\\name\n.bin", "recover")
+        self.assertEqual((done.returncode, done.stderr),
+                         (0, b"gravlin-levels: odd\\\\name\\n.bin: nothing to put back\n"))
+
     def test_the_next_writing_command_puts_back_first_and_says_so_even_with_quiet(self):
         # Through a symbolic link: the journal lies beside the link's target.
         os.symlink("gravlin.bin", os.path.join(self.folder, "link.bin"))

@@ -155,6 +155,9 @@ struct GivenOption {
 struct CommandLine {
   std::string file = DATA_FILE_NAME;
   std::vector<std::string> operands;  // the command, then its arguments
+  // The name the command runs under, handed to it by the command table
+  // once the line is dispatched; every message of the command names it.
+  std::string command;
   std::vector<GivenOption> options;   // in order, but --file, --help and --version
   enum class Ask { Nothing, Help, Version } ask = Ask::Nothing;
 

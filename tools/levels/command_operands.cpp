@@ -9,50 +9,39 @@
 
 namespace levels_tool {
 
-void expectOperands(const CommandLine& line, std::size_t least, std::size_t most, std::string_view missing) {
-  const std::string& command = line.operands[0];
-  const std::size_t given = line.operands.size() - 1;
-  if (given < least) throw UsageError(command + ": " + std::string(missing), command);
-  if (given > most) throw UsageError(command + ": unexpected argument '" + line.operands[most + 1] + "'", command);
+UsageError usageError(const CommandLine& line, const std::string& what) {
+  return UsageError(line.command + ": " + what, line.command);
 }
 
-int levelOperand(const std::string& command, const std::string& text) {
+void expectOperands(const CommandLine& line, std::size_t least, std::size_t most, std::string_view missing) {
+  const std::size_t given = line.operands.size() - 1;
+  if (given < least) throw usageError(line, std::string(missing));
+  if (given > most) throw usageError(line, "unexpected argument '" + line.operands[most + 1] + "'");
+}
+
+int levelOperand(const CommandLine& line, const std::string& text) {
   const std::optional<int> level = parseLevelNumber(text);
   if (!level) {
-    throw UsageError(command + ": '" + text + "' is not a level (a whole number from " + std::to_string(LOWEST_LEVEL) +
-                         " to " + std::to_string(HIGHEST_LEVEL) + ")",
-                     command);
+    throw usageError(line, "'" + text + "' is not a level (a whole number from " + std::to_string(LOWEST_LEVEL) +
+                               " to " + std::to_string(HIGHEST_LEVEL) + ")");
   }
   return *level;
 }
 
 LevelRange rangeOperand(const CommandLine& line, std::size_t at) {
-  const std::string& command = line.operands[0];
   const std::string& text = line.operands[at];
   const std::optional<LevelRange> range = parseLevelRange(text);
   if (!range) {
-    if (text.find("..") == std::string::npos) levelOperand(command, text);
-    throw UsageError(command + ": '" + text + "' is not a range of levels (A..B, from " + std::to_string(LOWEST_LEVEL) +
-                         " to " + std::to_string(HIGHEST_LEVEL) + ", A not above B)",
-                     command);
+    if (text.find("..") == std::string::npos) levelOperand(line, text);
+    throw usageError(line, "'" + text + "' is not a range of levels (A..B, from " + std::to_string(LOWEST_LEVEL) +
+                               " to " + std::to_string(HIGHEST_LEVEL) + ", A not above B)");
   }
   return *range;
 }
 
 LevelSet levelsOperands(const CommandLine& line, std::size_t first) {
-  const std::string& command = line.operands[0];
   LevelSet levels;
-  for (std::size_t i = first; i < line.operands.size(); ++i) {
-    const std::string& text = line.operands[i];
-    const std::optional<LevelRange> range = parseLevelRange(text);
-    if (!range) {
-      if (text.find("..") == std::string::npos) levelOperand(command, text);
-      throw UsageError(command + ": '" + text + "' is not a range of levels (A..B, from " +
-                           std::to_string(LOWEST_LEVEL) + " to " + std::to_string(HIGHEST_LEVEL) + ", A not above B)",
-                       command);
-    }
-    levels.add(*range);
-  }
+  for (std::size_t i = first; i < line.operands.size(); ++i) levels.add(rangeOperand(line, i));
   return levels;
 }
 
@@ -69,9 +58,8 @@ int numberOption(const CommandLine& line, OptionId id, int fallback, int lowest,
     value = value * 10 + (c - '0');
   }
   if (!digits || value < lowest || value > highest) {
-    throw UsageError(line.operands[0] + ": " + std::string(what) + " must be a whole number from " +
-                         std::to_string(lowest) + " to " + std::to_string(highest) + ", not '" + text + "'",
-                     line.operands[0]);
+    throw usageError(line, std::string(what) + " must be a whole number from " + std::to_string(lowest) + " to " +
+                               std::to_string(highest) + ", not '" + text + "'");
   }
   return value;
 }
@@ -82,9 +70,7 @@ std::optional<std::string> pictureOption(const CommandLine& line, OptionId id) {
   const std::string& out = *given->value;
   std::string end = out.size() < 4 ? "" : out.substr(out.size() - 4);
   std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (out != "-" && end != ".png") {
-    throw UsageError(line.operands[0] + ": '" + out + "' does not end in .png; the picture is a PNG", line.operands[0]);
-  }
+  if (out != "-" && end != ".png") throw usageError(line, "'" + out + "' does not end in .png; the picture is a PNG");
   return out;
 }
 

@@ -15,10 +15,14 @@
 
 namespace levels_tool {
 
+// A usage error of the running command: "copy: WHAT", its hint pointing
+// to the command's help.
+UsageError usageError(const CommandLine& line, const std::string& what);
+
 // The operands after the command: at least `least`, at most `most`.
 void expectOperands(const CommandLine& line, std::size_t least, std::size_t most, std::string_view missing);
 
-int levelOperand(const std::string& command, const std::string& text);
+int levelOperand(const CommandLine& line, const std::string& text);
 
 // The operand at `at` as a range of levels: A..B, or a level alone.
 LevelRange rangeOperand(const CommandLine& line, std::size_t at);
@@ -43,9 +47,7 @@ Value wordOption(const CommandLine& line, OptionId id, Value fallback, const std
   const std::string text = given->value.value_or("");
   const auto found = words.find(text);
   if (found == words.end()) {
-    throw UsageError(line.operands[0] + ": option '" + given->spelling + "' takes " + std::string(choices) + ", not '" +
-                         text + "'",
-                     line.operands[0]);
+    throw usageError(line, "option '" + given->spelling + "' takes " + std::string(choices) + ", not '" + text + "'");
   }
   return found->second;
 }

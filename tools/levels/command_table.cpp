@@ -278,7 +278,7 @@ void runHelp(const CommandLine& line) {
     return;
   }
   const Command* asked = findCommand(line.operands[1]);
-  if (asked == nullptr) throw UsageError("help: " + unknownCommand(line.operands[1]), "");
+  if (asked == nullptr) throw UsageError(line.command + ": " + unknownCommand(line.operands[1]), "");
   writeStandardOutput(asked->help());
 }
 

@@ -21,26 +21,22 @@ namespace {
 
 // The records of `from` to the levels from `to` on, all read before the
 // first is written, so that overlapping ranges copy as if through a buffer.
-// A source the file does not hold whole is refused unless `allowAbsent`.
-ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent) {
+// A source the file does not hold whole is refused unless --allow-absent.
+ChangeCounts copyLevelRange(const CommandLine& line, LevelRange from, int to) {
   if (from.first == from.last) {
     // One record: the source read under its own lock, and the target a
     // change of one record, which needs no journal.
-    LevelFile data(file, LevelFile::Use::Write);
+    LevelFile data(line.file, LevelFile::Use::Write);
     const FileLevel source = readLevels(data, std::span(&from.first, 1)).front();
-    refuseMissing("copy", std::span(&source, 1), allowAbsent);
+    refuseMissing(line.command, std::span(&source, 1), line.has(ALLOW_ABSENT));
     const LevelWrite write{to, source.record};
     const ChangeCounts counts = writeLevels(data, std::span(&write, 1));
     data.close();
     return counts;
   }
-  return changeLevels(file, sourcesAndTargets(from, to), [&](const LevelChange& change) {
-    const std::vector<int> sources = levelsOf(from);
-    refuseMissing("copy", change, sources, allowAbsent);
-    std::vector<LevelWrite> writes;
-    for (int source : sources) writes.push_back({to + source - from.first, change.before(source).record});
-    return writes;
-  }, orderForMove(to - from.first));
+  return changeLevels(
+      line.file, sourcesAndTargets(from, to),
+      [&](const LevelChange& change) { return rangeCopyWrites(line, change, from, to); }, orderForMove(to - from.first));
 }
 
 // The records of `from` in the data file `source` to the levels from `to`
@@ -49,24 +45,23 @@ ChangeCounts copyLevelRange(const std::string& file, LevelRange from, int to, bo
 // copies between two files either way never wait for each other. Where
 // `source` names the data file itself (another path, a link), it is a
 // copyLevelRange, which never waits for a lock of its own.
-ChangeCounts copyLevelsFrom(const std::string& file, const std::string& source, LevelRange from, int to,
-                            bool allowAbsent) {
+ChangeCounts copyLevelsFrom(const CommandLine& line, const std::string& source, LevelRange from, int to) {
   std::vector<FileLevel> found;
   {
     LevelFile other(source, LevelFile::Use::Read);
     struct stat target {};
-    if (::stat(file.c_str(), &target) == 0 && other.sameFileAs(target)) {
+    if (::stat(line.file.c_str(), &target) == 0 && other.sameFileAs(target)) {
       other.close();
-      return copyLevelRange(file, from, to, allowAbsent);
+      return copyLevelRange(line, from, to);
     }
     found = readLevels(other, levelsOf(from));
     other.close();
   }
-  refuseMissing("copy: " + source, found, allowAbsent);
+  refuseMissing(line.command + ": " + source, found, line.has(ALLOW_ABSENT));
   std::vector<LevelWrite> writes;
   writes.reserve(found.size());
   for (const FileLevel& each : found) writes.push_back({to + each.level - from.first, each.record});
-  LevelFile data(file, LevelFile::Use::Write);
+  LevelFile data(line.file, LevelFile::Use::Write);
   const ChangeCounts counts = writeLevels(data, writes);
   data.close();
   return counts;
@@ -80,9 +75,7 @@ void runCopy(const CommandLine& line) {
     const std::string& source = *given->value;
     runRangeChange(
         line, "copied",
-        [&source](const std::string& file, LevelRange from, int to, bool allowAbsent) {
-          return copyLevelsFrom(file, source, from, to, allowAbsent);
-        },
+        [&source](const CommandLine& copy, LevelRange from, int to) { return copyLevelsFrom(copy, source, from, to); },
         source);
     return;
   }

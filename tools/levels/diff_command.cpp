@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "tools/levels/command_operands.h"
+#include "tools/levels/diff_levels.h"
 #include "tools/levels/diff_picture.h"
 #include "tools/levels/diff_sides.h"
-#include "tools/levels/git_external_diff.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/level_sheet.h"
-#include "tools/levels/diff_levels.h"
+#include "tools/levels/git_external_diff.h"
 #include "tools/levels/store/levels_failure.h"
 
 namespace levels_tool {
@@ -28,37 +28,37 @@ void runDiff(const CommandLine& line) {
   const std::string& b = line.operands[git ? 1 : 2];
   const bool levels = !git && isLevelArgument(a);
   if (!git && levels != isLevelArgument(b)) {
-    throw UsageError("diff: '" + (levels ? a : b) + "' is a level and '" + (levels ? b : a) +
-                         "' a file; a level is compared with a level (name a file called 3 as ./3)",
-                     "diff");
+    throw usageError(line, "'" + (levels ? a : b) + "' is a level and '" + (levels ? b : a) +
+                               "' a file; a level is compared with a level (name a file called 3 as ./3)");
   }
   const std::optional<std::string> png = pictureOption(line, PNG);
   const int scale = numberOption(line, SCALE, DEFAULT_SCALE, LOWEST_SCALE, HIGHEST_SCALE, "the scale");
-  if (git && png) throw UsageError("diff: --png is not taken with git's seven arguments", "diff");
-  if (!png && line.has(SCALE)) throw UsageError("diff: --scale sizes the picture, which --png names", "diff");
+  if (git && png) throw usageError(line, "--png is not taken with git's seven arguments");
+  if (!png && line.has(SCALE)) throw usageError(line, "--scale sizes the picture, which --png names");
   const bool stat = line.has(STAT);
-  if (png == "-" && stat) throw UsageError("diff: --stat and --png - would both write on standard output", "diff");
-  const int first = levels ? levelOperand("diff", a) : 0;
-  const int second = levels ? levelOperand("diff", b) : 0;
+  if (png == "-" && stat) throw usageError(line, "--stat and --png - would both write on standard output");
+  const int first = levels ? levelOperand(line, a) : 0;
+  const int second = levels ? levelOperand(line, b) : 0;
   bool different = false;
   try {
     if (git) {
       runGitExternalDiff(line);
     } else if (levels) {
-      const DiffSide data = readDiffSide(line.file, true);
+      const DiffSide data = readDiffSide(line.command, line.file, true);
       if (png) {
         const LevelPair pair = pairOf(data, first, data, second);
         different = differ(pair);
-        writeDiffPicture(different ? std::vector<LevelPair>{pair} : std::vector<LevelPair>{}, data, data, *png, scale);
+        const std::vector<LevelPair> differing = different ? std::vector<LevelPair>{pair} : std::vector<LevelPair>{};
+        writeDiffPicture(line.command, differing, data, data, *png, scale);
       }
       // The picture instead of the blocks; the lines of --stat as well.
       if (!png || stat) different = diffTwoLevels(data, first, data, second, stat);
     } else {
-      const DiffSide before = readDiffSide(a);
-      const DiffSide after = readDiffSide(b);
+      const DiffSide before = readDiffSide(line.command, a);
+      const DiffSide after = readDiffSide(line.command, b);
       if (png) {
         const std::vector<LevelPair> pairs = differingPairs(before, after);
-        writeDiffPicture(pairs, before, after, *png, scale);
+        writeDiffPicture(line.command, pairs, before, after, *png, scale);
         different = !pairs.empty() || outsideDiffers(before, after);
       }
       if (!png || stat) different = diffLevels(before, after, stat);

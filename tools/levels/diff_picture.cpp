@@ -20,19 +20,19 @@ FileLevel tileOf(int level, const std::optional<SideLevel>& held) {
 }
 
 // The picture would replace one of the files compared.
-void refuseInput(const std::string& out, const DiffSide& side) {
+void refuseInput(const std::string& command, const std::string& out, const DiffSide& side) {
   struct stat picture {};
   struct stat compared {};
   if (out == "-" || ::stat(out.c_str(), &picture) != 0 || ::stat(side.name.c_str(), &compared) != 0) return;
   if (picture.st_dev == compared.st_dev && picture.st_ino == compared.st_ino) {
-    throw Failure("diff: " + out + ": is " + side.name + ", compared; the picture would overwrite it");
+    throw Failure(command + ": " + out + ": is " + side.name + ", compared; the picture would overwrite it");
   }
 }
 
 }  // namespace
 
-void writeDiffPicture(std::span<const LevelPair> pairs, const DiffSide& before, const DiffSide& after,
-                      const std::string& out, int scale) {
+void writeDiffPicture(const std::string& command, std::span<const LevelPair> pairs, const DiffSide& before,
+                      const DiffSide& after, const std::string& out, int scale) {
   std::vector<LevelChange> changes;
   for (const LevelPair& pair : pairs) {
     if (differ(pair)) changes.push_back({tileOf(pair.beforeLevel, pair.before), tileOf(pair.afterLevel, pair.after)});
@@ -40,17 +40,17 @@ void writeDiffPicture(std::span<const LevelPair> pairs, const DiffSide& before, 
   const ChangePicture picture(changes, scale);
   const SheetSize size = picture.size();
   if (size.width > LARGEST_SHEET_SIDE || size.height > LARGEST_SHEET_SIDE) {
-    throw Failure("diff: the picture would be " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+    throw Failure(command + ": the picture would be " + std::to_string(size.width) + " x " + std::to_string(size.height) +
                   " pixels; the largest written is " + std::to_string(LARGEST_SHEET_SIDE) +
                   " either way (a smaller --scale draws more levels)");
   }
-  refuseInput(out, before);
-  refuseInput(out, after);
+  refuseInput(command, out, before);
+  refuseInput(command, out, after);
   const PictureWriter write = [&picture](int descriptor) { return writePicturePng(descriptor, picture); };
   if (out == "-") {
-    writePictureToStandardOutput(write, "diff");
+    writePictureToStandardOutput(write, command);
   } else {
-    replacePicture(out, write, "diff");
+    replacePicture(out, write, command);
   }
 }
 

@@ -10,9 +10,10 @@
 
 namespace levels_tool {
 
-// Draws the pairs that differ, before and after. A picture larger than the largest written,
-// or one named as a data file compared, is refused before it is begun.
-void writeDiffPicture(std::span<const LevelPair> pairs, const DiffSide& before, const DiffSide& after,
-                      const std::string& out, int scale);
+// Draws the pairs that differ, before and after. A picture larger than the
+// largest written, or one named as a data file compared, is refused before
+// it is begun; failures are told of the command.
+void writeDiffPicture(const std::string& command, std::span<const LevelPair> pairs, const DiffSide& before,
+                      const DiffSide& after, const std::string& out, int scale);
 
 }  // namespace levels_tool

@@ -47,31 +47,31 @@ bool isText(const std::vector<std::uint8_t>& bytes) {
 }
 
 // The byte lines of a text into the side; byte lines in two files refused.
-void addBytes(const ByteLines& bytes, const std::string& file, DiffSide& side) {
+void addBytes(const std::string& command, const ByteLines& bytes, const std::string& file, DiffSide& side) {
   if (bytes.runs.empty()) return;
   if (!side.outside) {
     side.outside.emplace();
     side.outsideSource = file;
   } else if (side.outsideSource != file) {
-    throw Failure("diff: " + side.outsideSource + " and " + file + " both give the bytes outside the records");
+    throw Failure(command + ": " + side.outsideSource + " and " + file + " both give the bytes outside the records");
   }
   for (const ByteRun& run : bytes.runs) side.outside->set(run.offset, run.bytes);
 }
 
 // Every text of a folder, or the one text, into the side; a level in two
 // files refused.
-void readTexts(const std::string& path, DiffSide& side) {
-  for (const TextFile& file : textFilesOf("diff", path)) {
+void readTexts(const std::string& command, const std::string& path, DiffSide& side) {
+  for (const TextFile& file : textFilesOf(command, path)) {
     std::vector<std::string> faults;
     side.from(file.path);
-    readTextOfLevels("diff", file, std::nullopt, [&](const DocumentReading& found) {
+    readTextOfLevels(command, file, std::nullopt, [&](const DocumentReading& found) {
       for (const TextFault& fault : found.faults) faults.push_back(faultText(file.path, fault));
       for (const TextFault& fault : found.bytes.faults) faults.push_back(faultText(file.path, fault));
       if (!faults.empty()) return;
-      addBytes(found.bytes, file.path, side);
+      addBytes(command, found.bytes, file.path, side);
       for (const DocumentBlock& block : found.blocks) {
         if (const std::string* other = side.sourceOf(block.level); other != nullptr && *other != file.path) {
-          throw Failure("diff: " + *other + " and " + file.path + " are both level " + std::to_string(block.level));
+          throw Failure(command + ": " + *other + " and " + file.path + " are both level " + std::to_string(block.level));
         }
         side.add(block.level, block.record);
       }
@@ -128,18 +128,18 @@ bool isLevelArgument(std::string_view argument) {
   return !argument.empty() && argument.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-DiffSide readDiffSide(const std::string& path, bool dataFile) {
+DiffSide readDiffSide(const std::string& command, const std::string& path, bool dataFile) {
   struct stat status {};
   if (!dataFile && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
     DiffSide side{path, false};
-    readTexts(path, side);
+    readTexts(command, path, side);
     return side;
   }
   auto data = std::make_unique<LevelFile>(path, LevelFile::Use::Read);
   if (!dataFile && isText(data->readBytes(0, SNIFFED_BYTES))) {
     data->close();
     DiffSide side{path, false};
-    readTexts(path, side);
+    readTexts(command, path, side);
     return side;
   }
   DiffSide side{path, true};

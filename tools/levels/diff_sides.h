@@ -76,7 +76,7 @@ bool isLevelArgument(std::string_view argument);
 
 // The levels a path names, and the bytes outside the records where it tells
 // them; with `dataFile`, those of the data file it names, whatever that
-// holds. Throws Failure or TextRefused.
-DiffSide readDiffSide(const std::string& path, bool dataFile = false);
+// holds. Throws Failure or TextRefused, told of the command.
+DiffSide readDiffSide(const std::string& command, const std::string& path, bool dataFile = false);
 
 }  // namespace levels_tool

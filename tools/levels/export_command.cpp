@@ -23,13 +23,13 @@ namespace levels_tool {
 namespace {
 
 // One level's text form, or with `document` a document of all the levels.
-// A level the file does not hold whole is refused unless `allowAbsent`.
-void exportLevels(const std::string& file, const std::vector<int>& levels, bool document, bool allowAbsent) {
-  LevelFile data(file, LevelFile::Use::Read);
+// A level the file does not hold whole is refused unless --allow-absent.
+void exportLevels(const CommandLine& line, const std::vector<int>& levels, bool document) {
+  LevelFile data(line.file, LevelFile::Use::Read);
   const std::vector<FileLevel> found = readLevels(data, levels);
   data.close();
   // Every level is checked before a byte goes out.
-  refuseMissing("export", found, allowAbsent);
+  refuseMissing(line.command, found, line.has(ALLOW_ABSENT));
   if (!document) {
     writeStandardOutput(levelText(found.front().record));
     return;
@@ -39,32 +39,25 @@ void exportLevels(const std::string& file, const std::vector<int>& levels, bool 
   writeStandardOutput(out);
 }
 
-struct SplitOptions {
-  bool allowAbsent = false;
-  // The folder's files of the names levelFileName() writes for levels not
-  // exported are removed once every level's file is in place.
-  bool prune = false;
-  bool quiet = false;  // no progress line
-};
-
 // Each level's text form, exactly as a one-level export writes it, in a
 // file of its own in `folder` (made when missing), named by
 // levelFileName(). A file that holds that text already is left as it is
 // (its bytes and times); any other is replaced through a temporary file
 // renamed over it, so that it is either old or new; an ending signal ends
 // the export between two files. Every level is checked before the first
-// file is written.
-void exportSplit(const std::string& file, const std::vector<int>& levels, const std::string& folder,
-                 const SplitOptions& options) {
-  LevelFile data(file, LevelFile::Use::Read);
+// file is written. With --prune the folder's files of the names
+// levelFileName() writes for levels not exported are removed once every
+// level's file is in place; with --quiet no progress line shows.
+void exportSplit(const CommandLine& line, const std::vector<int>& levels, const std::string& folder) {
+  LevelFile data(line.file, LevelFile::Use::Read);
   const std::vector<FileLevel> found = readLevels(data, levels);
   data.close();
-  refuseMissing("export", found, options.allowAbsent);
-  LevelFolder into("export", folder);
+  refuseMissing(line.command, found, line.has(ALLOW_ABSENT));
+  LevelFolder into(line.command, folder);
   // Held over the whole export and looked at between two files, so that
   // a signal never leaves a temporary file or a file cut short.
   EndingSignalsHeld held;
-  ProgressReport progress("exporting levels", found.size(), options.quiet);
+  ProgressReport progress("exporting levels", found.size(), line.has(QUIET));
   // Each file placed so far is on disk, the folder's entries too, however
   // the export ends.
   const auto endBy = [&into](int sig) {
@@ -79,7 +72,7 @@ void exportSplit(const std::string& file, const std::vector<int>& levels, const 
     progress.advance(i + 1);
   }
   progress.finish();
-  if (options.prune) {
+  if (line.has(PRUNE)) {
     std::vector<bool> exported(static_cast<std::size_t>(HIGHEST_LEVEL - LOWEST_LEVEL + 1));
     for (int level : levels) exported[static_cast<std::size_t>(level - LOWEST_LEVEL)] = true;
     for (const std::string& name : into.fileNames()) {
@@ -98,13 +91,13 @@ void runExport(const CommandLine& line) {
   expectOperands(line, 1, line.operands.size(), "no level given");
   const std::vector<int> levels = levelsOperands(line, 1).levels();
   if (const GivenOption* split = line.last(SPLIT)) {
-    exportSplit(line.file, levels, *split->value, {line.has(ALLOW_ABSENT), line.has(PRUNE), line.has(QUIET)});
+    exportSplit(line, levels, *split->value);
     return;
   }
-  if (line.has(PRUNE)) throw UsageError("export: --prune needs --split DIR, the folder it prunes", "export");
+  if (line.has(PRUNE)) throw usageError(line, "--prune needs --split DIR, the folder it prunes");
   // One level as it is; several, or a range, as a document.
   const bool document = line.operands.size() > 2 || line.operands[1].find("..") != std::string::npos;
-  exportLevels(line.file, levels, document, line.has(ALLOW_ABSENT));
+  exportLevels(line, levels, document);
 }
 
 }  // namespace levels_tool

@@ -32,9 +32,9 @@ struct GitSide {
 
 // The side's document as textconv writes it: nothing for no file or an
 // empty data file.
-DiffSide readSide(const GitSide& given) {
+DiffSide readSide(const std::string& command, const GitSide& given) {
   if (!given.there()) return DiffSide{NO_FILE, true};
-  DiffSide side = readDiffSide(given.file);
+  DiffSide side = readDiffSide(command, given.file);
   struct stat status {};
   if (side.dataFile && ::stat(given.file.c_str(), &status) == 0 && status.st_size == 0) side.outside.reset();
   return side;
@@ -108,8 +108,8 @@ void runGitExternalDiff(const CommandLine& line) {
   const GitSide after{given[5], given[6], given[7]};
   const bool renamed = given.size() == 10;
   const std::string newPath = renamed ? given[8] : path;
-  const DiffSide old = readSide(before);
-  const DiffSide now = readSide(after);
+  const DiffSide old = readSide(line.command, before);
+  const DiffSide now = readSide(line.command, after);
   writeStandardOutput(header(path, newPath, before, after, renamed ? given[9] : ""));
   if (line.has(STAT)) {
     diffLevels(old, now, true);

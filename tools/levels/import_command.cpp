@@ -11,26 +11,24 @@
 #include <vector>
 
 #include "tools/levels/command_operands.h"
+#include "tools/levels/form/import_plan.h"
+#include "tools/levels/form/level_number.h"
+#include "tools/levels/form/level_reader.h"
 #include "tools/levels/form/levels_named.h"
+#include "tools/levels/form/record_state.h"
 #include "tools/levels/form/write_summary.h"
 #include "tools/levels/store/file_levels.h"
-#include "tools/levels/written_report.h"
-#include "tools/levels/form/import_plan.h"
-#include "tools/levels/form/level_reader.h"
-#include "tools/levels/form/level_number.h"
-#include "tools/levels/form/record_state.h"
 #include "tools/levels/store/level_file.h"
 #include "tools/levels/store/levels_failure.h"
 #include "tools/levels/store/progress_report.h"
 #include "tools/levels/store/standard_output.h"
 #include "tools/levels/store/text_files.h"
 #include "tools/levels/store/text_source.h"
+#include "tools/levels/written_report.h"
 
 namespace levels_tool {
 
 namespace {
-
-constexpr std::string_view COMMAND = "import";
 
 std::size_t levelIndex(int level) { return static_cast<std::size_t>(level - LOWEST_LEVEL); }
 
@@ -61,7 +59,8 @@ class DataFileIfThere {
 // their faults, and where each level came from.
 class ImportReading {
  public:
-  ImportReading(const std::string& file, bool check) : check_(check) {
+  ImportReading(std::string command, const std::string& file, bool check)
+      : command_(std::move(command)), check_(check) {
     if (check) look_.emplace(file);
     origin_.assign(levelIndex(HIGHEST_LEVEL) + 1, Origin{});
   }
@@ -113,7 +112,7 @@ class ImportReading {
 
   void read(const TextFile& file, std::optional<int> level) {
     names_.push_back(sourceName(file.path));
-    readTextOfLevels(std::string(COMMAND), file, level, [this](const DocumentReading& found) { take(found); });
+    readTextOfLevels(command_, file, level, [this](const DocumentReading& found) { take(found); });
   }
 
   // A part's blocks and faults, from the last source read.
@@ -160,6 +159,7 @@ class ImportReading {
     planned_.newSize = std::max(planned_.newSize, size);
   }
 
+  std::string command_;
   bool check_;
   std::optional<DataFileIfThere> look_;
   std::vector<std::string> names_;
@@ -185,18 +185,20 @@ ChangeCounts planOrWrite(const std::string& file, ImportReading& reading, bool c
 
 }  // namespace
 
-ChangeCounts importLevel(const std::string& file, int level, const std::string& source, bool check) {
-  ImportReading reading(file, check);
+ChangeCounts importLevel(const std::string& command, const std::string& file, int level, const std::string& source,
+                         bool check) {
+  ImportReading reading(command, file, check);
   reading.readLevelTextOf(source, level);
   return planOrWrite(file, reading, check);
 }
 
-TextsImported importTexts(const std::string& file, std::span<const std::string> operands, bool check, bool quiet) {
-  ImportReading reading(file, check);
+TextsImported importTexts(const std::string& command, const std::string& file, std::span<const std::string> operands,
+                          bool check, bool quiet) {
+  ImportReading reading(command, file, check);
   std::vector<TextFile> texts;
   bool folder = false;
   for (const std::string& operand : operands) {
-    std::vector<TextFile> named = textFilesOf(std::string(COMMAND), operand);
+    std::vector<TextFile> named = textFilesOf(command, operand);
     folder = folder || named.size() != 1 || named.front().path != operand;
     texts.insert(texts.end(), named.begin(), named.end());
   }
@@ -223,19 +225,19 @@ void runImport(const CommandLine& line) {
   const bool numeric = first != "-" && first.find_first_not_of("+-.0123456789") == std::string::npos;
   if (numeric) {
     expectOperands(line, 1, 2, "");
-    const int level = levelOperand("import", first);
-    const ChangeCounts counts = importLevel(line.file, level, line.operands.size() > 2 ? line.operands[2] : "-", check);
+    const int level = levelOperand(line, first);
+    const ChangeCounts counts = importLevel(line.command, line.file, level, line.operands.size() > 2 ? line.operands[2] : "-", check);
     if (!check) tellWritten(line, "imported level " + std::to_string(level) + " into " + line.file, counts);
     return;
   }
   const std::vector<std::string> texts(line.operands.begin() + 1, line.operands.end());
-  const TextsImported done = importTexts(line.file, texts, check, line.has(QUIET));
+  const TextsImported done = importTexts(line.command, line.file, texts, check, line.has(QUIET));
   if (!done.notInTexts.empty() && !line.has(QUIET)) {
     // A level file taken out of a folder takes nothing out of the data file.
     const bool several = severalLevels(done.notInTexts);
-    writeStandardError(levelsNamed(done.notInTexts) + " of " + line.file + (several ? " are" : " is") +
+    writeErrorLine(levelsNamed(done.notInTexts) + " of " + line.file + (several ? " are" : " is") +
                        (texts.size() == 1 ? " in no file of " + texts.front() : " in none of the texts") +
-                       (several ? " (left as they are)\n" : " (left as it is)\n"));
+                       (several ? " (left as they are)" : " (left as it is)"));
   }
   if (!check) tellWritten(line, "imported " + levelCount(done.counts.levels) + " into " + line.file, done.counts);
 }

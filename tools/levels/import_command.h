@@ -2,7 +2,7 @@
 // Import: texts of levels into the data file, all of them or none. Every
 // text is read and checked before the data file is opened for writing; a
 // refused text's faults end in TextRefused, each naming the file it came
-// from. With `check` nothing is written, and what the import would do to
+// from, and its failures are told of `command`. With `check` nothing is written, and what the import would do to
 // each level goes to standard output as it is found.
 #include <span>
 #include <string>
@@ -19,7 +19,8 @@ void runImport(const CommandLine& line);
 
 // One level's text form from `source` ("-" for standard input), as level
 // `level`.
-ChangeCounts importLevel(const std::string& file, int level, const std::string& source, bool check);
+ChangeCounts importLevel(const std::string& command, const std::string& file, int level, const std::string& source,
+                         bool check);
 
 struct TextsImported {
   ChangeCounts counts;  // planned, with `check`
@@ -36,6 +37,7 @@ struct TextsImported {
 // link, or a folder and a file in it) is read once. A level given by two
 // of them is refused, naming both. Unless `quiet`, a progress line over the
 // files read shows on a terminal.
-TextsImported importTexts(const std::string& file, std::span<const std::string> operands, bool check, bool quiet);
+TextsImported importTexts(const std::string& command, const std::string& file, std::span<const std::string> operands,
+                          bool check, bool quiet);
 
 }  // namespace levels_tool

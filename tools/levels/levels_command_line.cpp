@@ -11,7 +11,6 @@
 #include "tools/levels/completion_answers.h"
 #include "tools/levels/diff_command.h"
 #include "tools/levels/store/ending_signals.h"
-#include "tools/levels/form/control_escapes.h"
 #include "tools/levels/store/levels_failure.h"
 #include "tools/levels/store/standard_output.h"
 
@@ -52,7 +51,7 @@ void refuseForeignOptions(const Command& command, const CommandLine& line) {
   }
 }
 
-int run(const CommandLine& line, std::string_view version) {
+int run(CommandLine line, std::string_view version) {
   if (line.ask == CommandLine::Ask::Version) {
     writeVersion(version);
     return EXIT_DONE;
@@ -67,14 +66,12 @@ int run(const CommandLine& line, std::string_view version) {
     return EXIT_DONE;
   }
   refuseForeignOptions(*command, line);
+  line.command = command->name;
   command->run(line);
   return EXIT_DONE;
 }
 
-// One line on standard error; names and arguments in it are escaped.
-void report(const std::string& line) { std::fprintf(stderr, "%s\n", escapeControls(line).c_str()); }
-
-void reportOfProgram(const std::string& message) { report(std::string(PROGRAM) + ": " + message); }
+void reportOfProgram(const std::string& message) { writeErrorLine(std::string(PROGRAM) + ": " + message); }
 
 // Reports how the command ended, and the exit status for it.
 int reportEnd(const std::exception_ptr& end) {
@@ -85,7 +82,7 @@ int reportEnd(const std::exception_ptr& end) {
     reportOfProgram(std::string(usage.what()) + "; try '" + help + "'");
     return EXIT_USAGE;
   } catch (const TextRefused& refused) {
-    for (const std::string& fault : refused.faults) report(fault);
+    for (const std::string& fault : refused.faults) writeErrorLine(fault);
     return EXIT_FAILED;
   } catch (const Failure& failure) {
     reportOfProgram(failure.what());

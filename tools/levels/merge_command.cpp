@@ -38,9 +38,9 @@ std::string conflictsLine(const MergeRequest& request, const MergeResult& result
   }
   if (result.lengthConflict) parts.push_back("the file's length");
   std::string line = "conflicts in " + request.name + ": " + wordSeries(parts) + "; ";
-  if (result.conflictLevels.empty()) return line + "see " + request.document + "\n";
+  if (result.conflictLevels.empty()) return line + "see " + request.document;
   return line + "resolve them in " + request.document + ", then: gravlin-levels -f " + request.name + " import " +
-         request.document + "\n";
+         request.document;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void runMerge(const CommandLine& line) {
   }
   tellWritten(line, "merged " + request.name, result.counts);
   if (!result.conflicts()) return;
-  writeStandardError(conflictsLine(request, result));
+  writeErrorLine(conflictsLine(request, result));
   throw EndedWithStatus{MERGE_CONFLICTS};
 }
 

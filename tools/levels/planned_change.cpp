@@ -26,4 +26,12 @@ void refuseMissing(const std::string& command, const LevelChange& change, const 
   refuseMissing(command, levels, allowAbsent);
 }
 
+std::vector<LevelWrite> rangeCopyWrites(const CommandLine& line, const LevelChange& change, LevelRange from, int to) {
+  const std::vector<int> sources = levelsOf(from);
+  refuseMissing(line.command, change, sources, line.has(ALLOW_ABSENT));
+  std::vector<LevelWrite> writes;
+  for (int source : sources) writes.push_back({to + source - from.first, change.before(source).record});
+  return writes;
+}
+
 }  // namespace levels_tool

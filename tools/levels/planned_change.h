@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/levels/command_line_reading.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/store/level_change.h"
 #include "tools/levels/store/level_file.h"
@@ -19,6 +20,11 @@ std::vector<int> sourcesAndTargets(LevelRange from, int to);
 // The sources as they were, for refuseMissing.
 void refuseMissing(const std::string& command, const LevelChange& change, const std::vector<int>& sources,
                    bool allowAbsent);
+
+// The writes that copy the records of `from`, as they were, to the levels
+// from `to` on; a source the file does not hold whole is refused, told of
+// the command, unless --allow-absent.
+std::vector<LevelWrite> rangeCopyWrites(const CommandLine& line, const LevelChange& change, LevelRange from, int to);
 
 // One change of the file over `levels`: the writes `plan` makes of the
 // records as they were (it may refuse, writing nothing), or, where it makes

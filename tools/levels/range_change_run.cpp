@@ -12,11 +12,9 @@ namespace {
 void refuseTargetPastEnd(const CommandLine& line, LevelRange from, int to) {
   const long last = static_cast<long>(to) + from.last - from.first;
   if (last <= HIGHEST_LEVEL) return;
-  const std::string& command = line.operands[0];
-  throw UsageError(command + ": levels " + std::to_string(from.first) + ".." + std::to_string(from.last) +
-                       " from level " + std::to_string(to) + " on would end at " + std::to_string(last) +
-                       ", past the highest level " + std::to_string(HIGHEST_LEVEL),
-                   command);
+  throw usageError(line, "levels " + std::to_string(from.first) + ".." + std::to_string(from.last) + " from level " +
+                             std::to_string(to) + " on would end at " + std::to_string(last) +
+                             ", past the highest level " + std::to_string(HIGHEST_LEVEL));
 }
 
 // "levels 2..6 to levels 4..8", "levels 2..6 of other.bin to levels 4..8"
@@ -32,9 +30,9 @@ void runRangeChange(const CommandLine& line, const std::string& done, const Rang
                     const std::string& source) {
   expectOperands(line, 2, 2, "two levels needed, FROM and TO");
   const LevelRange from = rangeOperand(line, 1);
-  const int to = levelOperand(line.operands[0], line.operands[2]);
+  const int to = levelOperand(line, line.operands[2]);
   refuseTargetPastEnd(line, from, to);
-  const ChangeCounts counts = change(line.file, from, to, line.has(ALLOW_ABSENT));
+  const ChangeCounts counts = change(line, from, to);
   tellWritten(line, done + " " + rangeMove(from, to, source) + " in " + line.file, counts);
 }
 

@@ -10,7 +10,9 @@
 
 namespace levels_tool {
 
-using RangeChange = std::function<ChangeCounts(const std::string& file, LevelRange from, int to, bool allowAbsent)>;
+// The change of the running command: its file, its name for messages and
+// --allow-absent from the line.
+using RangeChange = std::function<ChangeCounts(const CommandLine& line, LevelRange from, int to)>;
 
 // The levels FROM (of `source` where it is not empty) to the levels from TO
 // on, told as `done` ("copied", "moved").

@@ -50,9 +50,8 @@ SheetOptions sheetOptions(const CommandLine& line) {
   options.border = line.has(BORDER);
   options.labels = !line.has(NO_LABELS);
   if (options.grid && options.scale < LOWEST_GRID_SCALE) {
-    throw UsageError("render: --grid needs a scale of " + std::to_string(LOWEST_GRID_SCALE) + " or more, not " +
-                         std::to_string(options.scale),
-                     "render");
+    throw usageError(line, "--grid needs a scale of " + std::to_string(LOWEST_GRID_SCALE) + " or more, not " +
+                               std::to_string(options.scale));
   }
   return options;
 }
@@ -60,17 +59,16 @@ SheetOptions sheetOptions(const CommandLine& line) {
 // The picture's name from -o: a PNG, or '-'.
 std::string pictureName(const CommandLine& line) {
   const std::optional<std::string> out = pictureOption(line, OUTPUT);
-  if (!out) throw UsageError("render: no picture named (-o OUT.png)", "render");
+  if (!out) throw usageError(line, "no picture named (-o OUT.png)");
   return *out;
 }
 
 // Refused before any file is opened.
-void refuseOversizedSheet(std::size_t tiles, const SheetOptions& options) {
+void refuseOversizedSheet(const CommandLine& line, std::size_t tiles, const SheetOptions& options) {
   const SheetSize size = sheetSize(tiles, options);
   if (size.width > LARGEST_SHEET_SIDE || size.height > LARGEST_SHEET_SIDE) {
-    throw UsageError("render: the sheet would be " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                         " pixels; the largest written is " + std::to_string(LARGEST_SHEET_SIDE) + " either way",
-                     "render");
+    throw usageError(line, "the sheet would be " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                               " pixels; the largest written is " + std::to_string(LARGEST_SHEET_SIDE) + " either way");
   }
 }
 
@@ -89,47 +87,44 @@ std::vector<RenderedSheet> sheetsOf(const CommandLine& line, const std::vector<i
   std::size_t pages = 1;
   if (line.has(PAGES)) {
     pages = static_cast<std::size_t>(numberOption(line, PAGES, 1, 1, MOST_PAGES, "the pages"));
-    if (out == "-") throw UsageError("render: --pages writes a file a page, named from -o OUT.png, not '-'", "render");
+    if (out == "-") throw usageError(line, "--pages writes a file a page, named from -o OUT.png, not '-'");
     if (pages > levels.size()) {
-      throw UsageError("render: " + levelCount(levels.size()) + " make at most " + std::to_string(levels.size()) +
-                           (levels.size() == 1 ? " page" : " pages") + ", not " + std::to_string(pages),
-                       "render");
+      throw usageError(line, levelCount(levels.size()) + " make at most " + std::to_string(levels.size()) +
+                                 (levels.size() == 1 ? " page" : " pages") + ", not " + std::to_string(pages));
     }
   }
   const bool automatic = autoColumnsAsked(line);
   const std::size_t label = automatic && options.labels ? widestPossibleLabel(levels) : 0;
   if (automatic) {
     if (const std::size_t fit = pagesThatFit(levels.size(), pages, options, label); fit != pages) {
-      throw UsageError("render: --columns auto finds no sheet of " + levelCount((levels.size() + pages - 1) / pages) +
-                           " within " + std::to_string(VIEWER_SIDE) + " pixels either way; --pages " +
-                           std::to_string(fit) + " makes sheets that fit",
-                       "render");
+      throw usageError(line, "--columns auto finds no sheet of " + levelCount((levels.size() + pages - 1) / pages) +
+                                 " within " + std::to_string(VIEWER_SIDE) + " pixels either way; --pages " +
+                                 std::to_string(fit) + " makes sheets that fit");
     }
   }
   std::vector<RenderedSheet> sheets;
   for (const SheetPage& page : splitIntoPages(levels.size(), pages)) {
     RenderedSheet sheet{line.has(PAGES) ? pageName(out, sheets.size() + 1, pages) : out, page, options};
     if (automatic) sheet.options.columns = *autoColumns(page.count, options, label);
-    refuseOversizedSheet(page.count, sheet.options);
+    refuseOversizedSheet(line, page.count, sheet.options);
     sheets.push_back(std::move(sheet));
   }
   return sheets;
 }
 
-// The levels read once, then each sheet written in turn; unless `quiet`, a
+// The levels read once, then each sheet written in turn; unless --quiet, a
 // progress line over all of their levels shows on a terminal.
-void renderLevels(const std::string& file, const std::vector<int>& levels, const std::vector<RenderedSheet>& sheets,
-                  bool quiet) {
-  LevelFile data(file, LevelFile::Use::Read);
+void renderLevels(const CommandLine& line, const std::vector<int>& levels, const std::vector<RenderedSheet>& sheets) {
+  LevelFile data(line.file, LevelFile::Use::Read);
   const std::vector<FileLevel> tiles = readLevels(data, levels);
   for (const RenderedSheet& sheet : sheets) {
     struct stat existing {};
     if (sheet.out != "-" && ::stat(sheet.out.c_str(), &existing) == 0 && data.sameFileAs(existing)) {
-      throw Failure("render: " + sheet.out + ": is the data file; the picture would overwrite it");
+      throw Failure(line.command + ": " + sheet.out + ": is the data file; the picture would overwrite it");
     }
   }
   data.close();
-  ProgressReport progress("rendering levels", tiles.size(), quiet);
+  ProgressReport progress("rendering levels", tiles.size(), line.has(QUIET));
   for (const RenderedSheet& sheet : sheets) {
     const std::span<const FileLevel> drawn = std::span(tiles).subspan(sheet.page.first, sheet.page.count);
     const PictureWriter write = [&](int descriptor) {
@@ -137,9 +132,9 @@ void renderLevels(const std::string& file, const std::vector<int>& levels, const
                            [&](std::size_t done) { progress.advance(sheet.page.first + done); });
     };
     if (sheet.out == "-") {
-      writePictureToStandardOutput(write);
+      writePictureToStandardOutput(write, line.command);
     } else {
-      replacePicture(sheet.out, write);
+      replacePicture(sheet.out, write, line.command);
     }
   }
   progress.finish();
@@ -152,7 +147,7 @@ void runRender(const CommandLine& line) {
   const std::vector<int> levels = levelsOperands(line, 1).levels();
   const SheetOptions options = sheetOptions(line);
   const std::string out = pictureName(line);
-  renderLevels(line.file, levels, sheetsOf(line, levels, options, out), line.has(QUIET));
+  renderLevels(line, levels, sheetsOf(line, levels, options, out));
 }
 
 }  // namespace levels_tool

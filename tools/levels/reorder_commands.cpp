@@ -28,28 +28,25 @@ std::vector<LevelWrite> changing(const LevelChange& change, std::vector<LevelWri
 
 // The records of `from` to the levels from `to` on, as copy writes them,
 // and the levels of `from` that are not written empty.
-ChangeCounts moveLevelRange(const std::string& file, LevelRange from, int to, bool allowAbsent) {
-  return changeLevels(file, sourcesAndTargets(from, to), [&](const LevelChange& change) {
-    const std::vector<int> sources = levelsOf(from);
-    refuseMissing("move", change, sources, allowAbsent);
-    std::vector<LevelWrite> writes;
-    if (to != from.first) {
-      const int lastTarget = to + from.last - from.first;
-      // In level order: the sources left behind empty, the targets filled.
-      for (int level : sources) {
-        if (level < to || level > lastTarget) writes.push_back({level, LevelRecord{}});
-      }
-      for (int source : sources) writes.push_back({to + source - from.first, change.before(source).record});
-      std::sort(writes.begin(), writes.end(), [](const LevelWrite& a, const LevelWrite& b) { return a.level < b.level; });
+ChangeCounts moveLevelRange(const CommandLine& line, LevelRange from, int to) {
+  return changeLevels(line.file, sourcesAndTargets(from, to), [&](const LevelChange& change) {
+    std::vector<LevelWrite> writes = rangeCopyWrites(line, change, from, to);
+    // Moved onto itself: the sources are checked, nothing changes.
+    if (to == from.first) return std::vector<LevelWrite>{};
+    const int lastTarget = to + from.last - from.first;
+    // In level order: the sources left behind empty, the targets filled.
+    for (int level = from.first; level <= from.last; ++level) {
+      if (level < to || level > lastTarget) writes.push_back({level, LevelRecord{}});
     }
+    std::sort(writes.begin(), writes.end(), [](const LevelWrite& a, const LevelWrite& b) { return a.level < b.level; });
     return writes;
   }, orderForMove(to - from.first));
 }
 
-ChangeCounts swapLevels(const std::string& file, int a, int b, bool allowAbsent) {
+ChangeCounts swapLevels(const CommandLine& line, int a, int b) {
   const std::vector<int> levels{std::min(a, b), std::max(a, b)};
-  return changeLevels(file, levels, [&](const LevelChange& change) {
-    refuseMissing("swap", change, a == b ? std::vector<int>{a} : levels, allowAbsent);
+  return changeLevels(line.file, levels, [&](const LevelChange& change) {
+    refuseMissing(line.command, change, a == b ? std::vector<int>{a} : levels, line.has(ALLOW_ABSENT));
     std::vector<LevelWrite> writes;
     if (a != b) {
       writes.push_back({levels[0], change.before(levels[1]).record});
@@ -64,14 +61,14 @@ ChangeCounts swapLevels(const std::string& file, int a, int b, bool allowAbsent)
 // nothing written, where a level pushed past L is not empty. No byte
 // outside the records of N to L changes, and only the records that change
 // are written.
-ChangeCounts insertLevels(const std::string& file, LevelRange within, int count) {
-  return changeLevels(file, levelsOf(within), [&](const LevelChange& change) {
+ChangeCounts insertLevels(const CommandLine& line, LevelRange within, int count) {
+  return changeLevels(line.file, levelsOf(within), [&](const LevelChange& change) {
     std::vector<int> pushedOut;
     for (int level = within.last - count + 1; level <= within.last; ++level) {
       if (change.before(level).record != LevelRecord{}) pushedOut.push_back(level);
     }
     if (!pushedOut.empty()) {
-      throw Failure("insert: " + levelsNamed(pushedOut) + (severalLevels(pushedOut) ? " are" : " is") +
+      throw Failure(line.command + ": " + levelsNamed(pushedOut) + (severalLevels(pushedOut) ? " are" : " is") +
                     " not empty and would be pushed past level " + std::to_string(within.last) +
                     "; nothing is changed");
     }
@@ -85,8 +82,8 @@ ChangeCounts insertLevels(const std::string& file, LevelRange within, int count)
 
 // Levels N + count to L move `count` down over N to N + count - 1, and the
 // levels freed at the end become empty; the file never grows.
-ChangeCounts deleteLevels(const std::string& file, LevelRange within, int count) {
-  return changeLevels(file, levelsOf(within), [&](const LevelChange& change) {
+ChangeCounts deleteLevels(const CommandLine& line, LevelRange within, int count) {
+  return changeLevels(line.file, levelsOf(within), [&](const LevelChange& change) {
     std::vector<LevelWrite> writes;
     for (int level = within.first; level <= within.last; ++level) {
       const bool moves = level <= within.last - count;
@@ -107,30 +104,26 @@ struct Shift {
 };
 
 [[noreturn]] void refuseWithoutRange(const CommandLine& line, const std::string& levels) {
-  const std::string& command = line.operands[0];
-  throw UsageError(command + ": " + levels + " past the game's levels 1.." + std::to_string(LAST_GAME_LEVEL) +
-                       ", within which a shift without a range stays; give the range to shift: " + command +
-                       " N..L [COUNT]",
-                   command);
+  throw usageError(line, levels + " past the game's levels 1.." + std::to_string(LAST_GAME_LEVEL) +
+                             ", within which a shift without a range stays; give the range to shift: " + line.command +
+                             " N..L [COUNT]");
 }
 
 Shift shiftOperands(const CommandLine& line) {
-  const std::string& command = line.operands[0];
   const std::string& first = line.operands[1];
   const bool ranged = first.find("..") != std::string::npos;
   Shift shift;
   if (ranged) {
     shift.range = rangeOperand(line, 1);
   } else {
-    const int at = levelOperand(command, first);
+    const int at = levelOperand(line, first);
     shift.range = {at, std::max(at, LAST_GAME_LEVEL)};
   }
   // Levels 1 and up only: the levels below 1 lie in the bytes before level
   // 1's record and never move.
   if (shift.range.first < 1) {
-    throw UsageError(command + ": only levels 1 and up move, not " + std::to_string(shift.range.first) +
-                         " (the levels below 1 lie before level 1's record)",
-                     command);
+    throw usageError(line, "only levels 1 and up move, not " + std::to_string(shift.range.first) +
+                               " (the levels below 1 lie before level 1's record)");
   }
   if (!ranged && shift.range.first > LAST_GAME_LEVEL) {
     refuseWithoutRange(line, "level " + std::to_string(shift.range.first) + " lies");
@@ -140,9 +133,8 @@ Shift shiftOperands(const CommandLine& line) {
   const std::optional<int> count = parseLevelNumber(text);
   const int most = shift.range.last - shift.range.first + 1;
   if (!count || *count < 1) {
-    throw UsageError(command + ": '" + text + "' is not a count of levels (a whole number from 1 to " +
-                         std::to_string(most) + ")",
-                     command);
+    throw usageError(line, "'" + text + "' is not a count of levels (a whole number from 1 to " + std::to_string(most) +
+                               ")");
   }
   shift.count = *count;
   if (shift.count <= most) return shift;
@@ -150,9 +142,8 @@ Shift shiftOperands(const CommandLine& line) {
   if (!ranged) {
     refuseWithoutRange(line, "levels " + std::to_string(shift.range.first) + " to " + std::to_string(end) + " reach");
   }
-  throw UsageError(command + ": " + levelCount(static_cast<std::size_t>(shift.count)) + " do not fit in " +
-                       levelsNamed(shift.range) + " (" + std::to_string(most) + " at most)",
-                   command);
+  throw usageError(line, levelCount(static_cast<std::size_t>(shift.count)) + " do not fit in " +
+                             levelsNamed(shift.range) + " (" + std::to_string(most) + " at most)");
 }
 
 // "within levels 1..9 in gravlin.bin".
@@ -166,16 +157,16 @@ void runMove(const CommandLine& line) { runRangeChange(line, "moved", moveLevelR
 
 void runSwap(const CommandLine& line) {
   expectOperands(line, 2, 2, "two levels needed");
-  const int a = levelOperand("swap", line.operands[1]);
-  const int b = levelOperand("swap", line.operands[2]);
-  const ChangeCounts counts = swapLevels(line.file, a, b, line.has(ALLOW_ABSENT));
+  const int a = levelOperand(line, line.operands[1]);
+  const int b = levelOperand(line, line.operands[2]);
+  const ChangeCounts counts = swapLevels(line, a, b);
   tellWritten(line, "swapped levels " + std::to_string(a) + " and " + std::to_string(b) + " in " + line.file, counts);
 }
 
 void runInsert(const CommandLine& line) {
   expectOperands(line, 1, 2, "no level given");
   const Shift shift = shiftOperands(line);
-  const ChangeCounts counts = insertLevels(line.file, shift.range, shift.count);
+  const ChangeCounts counts = insertLevels(line, shift.range, shift.count);
   tellWritten(line,
               "inserted " + levelCount(static_cast<std::size_t>(shift.count)) + " at level " +
                   std::to_string(shift.range.first) + shiftPlace(line, shift),
@@ -186,7 +177,7 @@ void runDelete(const CommandLine& line) {
   expectOperands(line, 1, 2, "no level given");
   const Shift shift = shiftOperands(line);
   const int at = shift.range.first;
-  const ChangeCounts counts = deleteLevels(line.file, shift.range, shift.count);
+  const ChangeCounts counts = deleteLevels(line, shift.range, shift.count);
   tellWritten(line, "deleted " + levelsNamed(LevelRange{at, at + shift.count - 1}) + shiftPlace(line, shift), counts);
 }
 

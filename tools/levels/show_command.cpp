@@ -21,9 +21,9 @@ FileLevel readOne(const std::string& file, int level) {
 }
 
 // The level for people; with `ruler` the editor's columns and rows around it.
-void showLevel(const std::string& file, int level, ColourWhen colour, bool allowAbsent, bool ruler) {
-  const FileLevel found = readOne(file, level);
-  refuseMissing("show", std::span(&found, 1), allowAbsent);
+void showLevel(const CommandLine& line, int level, ColourWhen colour, bool ruler) {
+  const FileLevel found = readOne(line.file, level);
+  refuseMissing(line.command, std::span(&found, 1), line.has(ALLOW_ABSENT));
   writeStandardOutput(levelPicture(found, {colourWanted(colour), ruler}));
 }
 
@@ -35,7 +35,7 @@ void runShow(const CommandLine& line) {
       line, COLOUR, ColourWhen::Auto,
       {{"", ColourWhen::Always}, {"auto", ColourWhen::Auto}, {"always", ColourWhen::Always}, {"never", ColourWhen::Never}},
       "auto, always or never");
-  showLevel(line.file, levelOperand("show", line.operands[1]), colour, line.has(ALLOW_ABSENT), line.has(RULER));
+  showLevel(line, levelOperand(line, line.operands[1]), colour, line.has(RULER));
 }
 
 }  // namespace levels_tool

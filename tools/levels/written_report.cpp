@@ -7,7 +7,7 @@ namespace levels_tool {
 
 void tellWritten(const CommandLine& line, const std::string& done, const ChangeCounts& counts) {
   if (line.has(QUIET)) return;
-  writeStandardError(summaryLine({done, counts.changed, counts.added, counts.oldSize, counts.newSize, counts.created}) + "\n");
+  writeErrorLine(summaryLine({done, counts.changed, counts.added, counts.oldSize, counts.newSize, counts.created}));
 }
 
 }  // namespace levels_tool

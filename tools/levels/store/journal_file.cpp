@@ -15,7 +15,6 @@
 #include "files/range_lock.h"
 #include "tools/levels/store/change_put_back.h"
 #include "tools/levels/store/ending_signals.h"
-#include "tools/levels/form/control_escapes.h"
 #include "tools/levels/form/level_number.h"
 #include "tools/levels/form/levels_named.h"
 #include "tools/levels/form/write_summary.h"
@@ -49,7 +48,7 @@ class Opened {
 };
 
 // A line that says what was done to a journal, on standard error, always.
-void tell(const std::string& line) { writeStandardError(escapeControls("gravlin-levels: " + line) + "\n"); }
+void tell(const std::string& line) { writeErrorLine("gravlin-levels: " + line); }
 
 std::string noLocks(const std::string& journal, const std::string& data) {
   return journal + ": a journal of " + data +

@@ -19,9 +19,9 @@ using PictureWriter = ContentWriter;
 // link in a sticky folder anyone may write. Anything but a regular file is
 // refused. The picture takes the read and write bits of the one it replaces,
 // or rw-rw-rw-, less the umask.
-void replacePicture(const std::string& out, const PictureWriter& write, const std::string& command = "render");
+void replacePicture(const std::string& out, const PictureWriter& write, const std::string& command);
 
 // Standard output, unless it is a terminal.
-void writePictureToStandardOutput(const PictureWriter& write, const std::string& command = "render");
+void writePictureToStandardOutput(const PictureWriter& write, const std::string& command);
 
 }  // namespace levels_tool

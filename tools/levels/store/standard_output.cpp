@@ -25,8 +25,8 @@ void writeWhenFull(std::string& pending) {
   pending.clear();
 }
 
-void writeStandardError(std::string_view text) {
-  const std::string escaped = escapeControls(text.substr(0, text.ends_with('\n') ? text.size() - 1 : text.size())) + "\n";
+void writeErrorLine(std::string_view line) {
+  const std::string escaped = escapeControls(line) + "\n";
   files::writeAll(STDERR_FILENO, escaped.data(), escaped.size());
 }
 

@@ -40,7 +40,7 @@ class PictureFile : public ScratchFolderTest {
   }
   static std::string failureOf(const std::string& out, const PictureWriter& write) {
     try {
-      replacePicture(out, write);
+      replacePicture(out, write, "render");
     } catch (const Failure& failure) {
       return failure.what();
     }
@@ -63,7 +63,7 @@ TEST_F(PictureFile, AFailedPictureLeavesTheOldOneByteIdenticalAndNoTemporaryFile
     EXPECT_EQ(::write(descriptor, "half", 4), 4);
     throw std::bad_alloc();
   };
-  EXPECT_THROW(replacePicture("keep.png", throwing), std::bad_alloc);
+  EXPECT_THROW(replacePicture("keep.png", throwing, "render"), std::bad_alloc);
   EXPECT_EQ(contents("keep.png"), old);
   EXPECT_EQ(entries(), 1);
 
