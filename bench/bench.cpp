@@ -452,7 +452,14 @@ int main(int argc, char** argv) {
     row("peak memory of the merge", std::to_string(merged.peakKiB) + " KiB", "<= 32768 KiB");
     const Measured plainMerge = measuredRun("/usr/bin/python3", {PLAIN_MERGE, full, plainOurs, theirs}, "/dev/null");
     row("a plain Python program, the same comparison", ms(plainMerge.best), "");
+    // The merge writes its result whole and syncs it, and the folder, as every
+    // file replaced whole; the plain program does not: the same merge with
+    // every sync a no-op beside it too.
+    const Measured unsynced = measuredRun(levels, {"merge", "-q", full, ours, theirs}, "/dev/null", 0,
+                                          besideThis(argv[0], "without-journal.so"));
+    row("the same merge without its syncs", ms(unsynced.best), "");
     row("time: merge / plain program", timesAsLong(merged.best, plainMerge.best), "<= 0.5x");
+    row("time: merge without syncs / plain program", timesAsLong(unsynced.best, plainMerge.best), "");
 
     // A sheet of 2000 levels at the default scale, beside a short Pillow
     // script that draws the same tiles without labels.

@@ -35,35 +35,52 @@ struct Run {
   Fingerprint found;
 };
 
-// The base's non-empty levels it holds once, by fingerprint.
+// Of the levels a side holds that are not the base's at their place, those
+// the base holds exactly once, and where: only they prove a move. Found
+// with the side's few changed levels sorted, the base looked through once.
 class UniqueLevels {
  public:
-  explicit UniqueLevels(std::span<const Fingerprint> base) {
-    std::vector<std::pair<Fingerprint, int>> all;
-    for (std::size_t j = 0; j < base.size(); ++j) {
-      if (!base[j].empty) all.emplace_back(base[j], static_cast<int>(j));
+  UniqueLevels(std::span<const Fingerprint> base, std::span<const Fingerprint> side) {
+    for (std::size_t i = 0; i < side.size(); ++i) {
+      if (!side[i].empty && !(side[i] == base[i])) wanted_.push_back({side[i], -1, 0});
     }
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      const bool again = (i > 0 && all[i - 1].first == all[i].first) ||
-                         (i + 1 < all.size() && all[i + 1].first == all[i].first);
-      if (!again) levels_.push_back(all[i]);
+    if (wanted_.empty()) return;
+    std::sort(wanted_.begin(), wanted_.end(), [](const Entry& a, const Entry& b) { return a.print < b.print; });
+    wanted_.erase(std::unique(wanted_.begin(), wanted_.end(), [](const Entry& a, const Entry& b) { return a.print == b.print; }),
+                  wanted_.end());
+    for (std::size_t j = 0; j < base.size(); ++j) {
+      if (base[j].empty) continue;
+      if (Entry* entry = lookUp(base[j])) {
+        ++entry->count;
+        entry->level = static_cast<int>(j);
+      }
     }
   }
+  bool any() const { return !wanted_.empty(); }
   // The level, or -1 when the base holds it never or more than once.
-  int find(const Fingerprint& print) const {
-    const auto at = std::lower_bound(levels_.begin(), levels_.end(), print,
-                                     [](const auto& entry, const Fingerprint& p) { return entry.first < p; });
-    return at != levels_.end() && at->first == print ? at->second : -1;
+  int find(const Fingerprint& print) {
+    const Entry* entry = lookUp(print);
+    return entry != nullptr && entry->count == 1 ? entry->level : -1;
   }
 
  private:
-  std::vector<std::pair<Fingerprint, int>> levels_;
+  struct Entry {
+    Fingerprint print;
+    int level;
+    int count;
+  };
+  Entry* lookUp(const Fingerprint& print) {
+    const auto at = std::lower_bound(wanted_.begin(), wanted_.end(), print,
+                                     [](const Entry& entry, const Fingerprint& p) { return entry.print < p; });
+    return at != wanted_.end() && at->print == print ? &*at : nullptr;
+  }
+  std::vector<Entry> wanted_;
 };
 
 std::vector<Run> matchingRuns(std::span<const Fingerprint> base, std::span<const Fingerprint> side) {
   const int n = static_cast<int>(base.size());
-  const UniqueLevels unique(base);
+  UniqueLevels unique(base, side);
+  if (!unique.any()) return {};
   const std::vector<int> baseAhead = equalRunsForward(base), baseBehind = equalRunsBackward(base);
   const std::vector<int> sideAhead = equalRunsForward(side), sideBehind = equalRunsBackward(side);
   std::vector<Run> runs;
@@ -147,6 +164,8 @@ SideShifts findShifts(std::span<const Fingerprint> base, std::span<const Fingerp
   const auto at = [](int x) { return static_cast<std::size_t>(x); };
   SideShifts found;
   found.shifts = joinedShifts(matchingRuns(base, side), n);
+  // Without a move its levels stand where they are; nothing asks where.
+  if (found.shifts.empty()) return found;
   std::vector<int> covers(at(n), 0), coveringShift(at(n), 0), sources(at(n), 0);
   for (const Shift& shift : found.shifts) {
     for (int p = shift.first; p <= shift.last; ++p) {

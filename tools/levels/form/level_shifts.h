@@ -21,7 +21,7 @@ struct Shift {
 };
 
 // Where each level of the side comes from, and where each of the base's
-// levels went.
+// levels went; the three tables are empty when the side moved nothing.
 struct SideShifts {
   static constexpr int NEW = -1;      // nothing of the base: what a move or insert left empty
   static constexpr int SEVERAL = -2;  // more than one base level could be it

@@ -23,22 +23,25 @@ constexpr std::uint64_t mix(std::uint64_t x) {
 Fingerprint fingerprintOf(std::span<const std::uint8_t> bytes) {
   // Whole 8-byte words: 89 bytes padded with zeros to 96.
   std::array<std::uint8_t, 96> padded{};
-  const std::size_t held = std::min(bytes.size(), RECORD_BYTES);
-  std::copy_n(bytes.begin(), held, padded.begin());
-  Fingerprint print;
-  print.empty = std::all_of(padded.begin(), padded.begin() + static_cast<std::ptrdiff_t>(held),
-                            [](std::uint8_t b) { return b == 0; });
-  // Two lanes of different seeds and orders, each word mixed into both.
+  std::copy_n(bytes.begin(), std::min(bytes.size(), RECORD_BYTES), padded.begin());
+  // Two lanes of different constants, each word taken into both; every
+  // three files' merge takes some 300,000 of these.
   std::uint64_t high = 0x243F6A8885A308D3u;
   std::uint64_t low = 0x13198A2E03707344u;
+  std::uint64_t any = 0;
   for (std::size_t i = 0; i < padded.size(); i += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, padded.data() + i, 8);
-    high = mix(high ^ word) + i;
-    low = mix(low + word * 0x9E3779B97F4A7C15u) ^ (low >> 17);
+    any |= word;
+    high = (high ^ word) * 0x9E3779B97F4A7C15u;
+    high ^= high >> 32;
+    low = (low + word) * 0xC2B2AE3D27D4EB4Fu;
+    low ^= low >> 29;
   }
-  print.high = mix(high ^ low);
-  print.low = mix(low ^ 0xA4093822299F31D0u) + high;
+  Fingerprint print;
+  print.empty = any == 0;
+  print.high = mix(high ^ (low >> 1));
+  print.low = mix(low + high);
   return print;
 }
 

@@ -262,6 +262,17 @@ class Merge {
     counts.levels = counts.changed + counts.added;
   }
 
+  // Where a level's record comes from; a base's level ours holds as it is
+  // at its place is ours's, so that the base is read again only where it
+  // differs.
+  RecordSource chunkSource(int index) const {
+    const RecordSource source = sourceOf(outcomes_[at(index)]);
+    if (source.side == Side::Base && source.level == index && base_.prints[at(index)] == ours_.prints[at(index)]) {
+      return {Side::Ours, index};
+    }
+    return source;
+  }
+
   std::string writeMerged(int descriptor, ProgressReport& progress, std::uint64_t done) const {
     std::int64_t written = 0;
     const auto put = [&](std::span<const std::uint8_t> bytes) {
@@ -274,12 +285,17 @@ class Merge {
     if (const int error = put(header_)) return systemText(error);
     for (int first = 0; first < LEVELS && written < length_; first += CHUNK_LEVELS) {
       const int count = std::min(CHUNK_LEVELS, LEVELS - first);
-      const std::array<std::vector<std::uint8_t>, 3> sides = {base_.chunk(first, count), ours_.chunk(first, count),
-                                                              theirs_.chunk(first, count)};
+      // Only the sides a level of the chunk is taken from are read again.
+      std::array<bool, 3> wanted{};
+      for (int index = first; index < first + count; ++index) wanted[static_cast<std::size_t>(chunkSource(index).side)] = true;
+      std::array<std::vector<std::uint8_t>, 3> sides;
+      for (const Side side : {Side::Base, Side::Ours, Side::Theirs}) {
+        if (wanted[static_cast<std::size_t>(side)]) sides[static_cast<std::size_t>(side)] = sideOf(side).chunk(first, count);
+      }
       std::vector<std::uint8_t> out(at(count) * LEVEL_STRIDE);
       for (int i = 0; i < count; ++i) {
         const int index = first + i;
-        const RecordSource source = sourceOf(outcomes_[at(index)]);
+        const RecordSource source = chunkSource(index);
         const auto into = out.begin() + static_cast<std::ptrdiff_t>(at(i) * LEVEL_STRIDE);
         if (cells_.contains(index) || source.level < first || source.level >= first + count) {
           const auto bytes = mergedRecord(index).bytes();
