@@ -432,6 +432,28 @@ int main(int argc, char** argv) {
     row("time: 12 Mi / 4 Mi lines", timesAsLong(many12.best, many4.best), "~3x");
     row("peak memory of the 12 Mi lines", std::to_string(many12.peakKiB) + " KiB", "<= 32768 KiB");
 
+    // Three full files, 1000 levels changed on each side, merged level by
+    // level into ours, beside a short plain Python program doing the same
+    // comparison. The result merged again is the same, so each run does
+    // the same work.
+    const std::string ours = folder + "/ours.bin", theirs = folder + "/theirs.bin", plainOurs = folder + "/plain.bin";
+    {
+      std::ifstream in(full, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string mine = bytes, other = bytes;
+      for (int level = 1; level <= 99999; level += 100) mine[static_cast<std::size_t>(92 * level + 7083 + 5)] ^= 0x11;
+      for (int level = 50; level <= 99999; level += 100) other[static_cast<std::size_t>(92 * level + 7083 + 9)] ^= 0x22;
+      std::ofstream(ours, std::ios::binary) << mine;
+      std::ofstream(plainOurs, std::ios::binary) << mine;
+      std::ofstream(theirs, std::ios::binary) << other;
+    }
+    const Measured merged = measuredRun(levels, {"merge", "-q", full, ours, theirs}, "/dev/null");
+    row("merge of three full files (1000 levels a side)", ms(merged.best), "");
+    row("peak memory of the merge", std::to_string(merged.peakKiB) + " KiB", "<= 32768 KiB");
+    const Measured plainMerge = measuredRun("/usr/bin/python3", {PLAIN_MERGE, full, plainOurs, theirs}, "/dev/null");
+    row("a plain Python program, the same comparison", ms(plainMerge.best), "");
+    row("time: merge / plain program", timesAsLong(merged.best, plainMerge.best), "<= 0.5x");
+
     // A sheet of 2000 levels at the default scale, beside a short Pillow
     // script that draws the same tiles without labels.
     const std::string sheet = folder + "/sheet.png";

@@ -76,10 +76,10 @@ _gravlin_levels() {
 
   COMPREPLY=($(compgen -W "$(_gravlin_levels_ask levels "$file")" -- "$cur"))
   # Documents, texts of single levels and folders of them; the files diff
-  # compares; the data file textconv reads.
+  # compares; the data file textconv reads, the files merge takes.
   case $command in
     import | diff) COMPREPLY+=($(compgen -f -- "$cur")) ;;
-    textconv) COMPREPLY=($(compgen -f -- "$cur")) ;;
+    textconv | merge) COMPREPLY=($(compgen -f -- "$cur")) ;;
   esac
   return 0
 }

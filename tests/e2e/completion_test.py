@@ -79,7 +79,7 @@ class BashCompletion(unittest.TestCase):
     def test_commands_options_values_and_levels(self):
         cases = [
             ("gravlin-levels ", ["clear", "copy", "delete", "diff", "export", "help", "import", "insert", "list",
-                                 "move", "recover", "render", "show", "swap", "textconv"]),
+                                 "merge", "move", "recover", "render", "show", "swap", "textconv"]),
             ("gravlin-levels l", ["list"]),
             ("gravlin-levels --", ["--file", "--help", "--version"]),
             ("gravlin-levels help re", ["recover", "render"]),
@@ -100,6 +100,7 @@ class BashCompletion(unittest.TestCase):
             ("gravlin-levels swap --", ["--allow-absent", "--file", "--help", "--quiet"]),
             ("gravlin-levels diff o", ["other.bin"]),
             ("gravlin-levels textconv ", ["a.png", "b.txt", "gravlin.bin", "levels", "other.bin"]),
+            ("gravlin-levels merge --c", ["--cells"]),
             # The data file named after the command, or glued to -f.
             ("gravlin-levels insert -f other.bin ", [str(n) for n in range(1, 10)]),
             ("gravlin-levels -fother.bin delete ", [str(n) for n in range(1, 10)]),

@@ -416,7 +416,7 @@ class LevelFiles(unittest.TestCase):
                 done = self.levels(*args)
                 self.assertEqual((done.returncode, done.stderr), (0, b""), args)
         self.refused(["list", "-q"], "gravlin-levels: list: option '-q' belongs to clear, copy, delete, export, import, "
-                                     "insert, move, recover, render and swap; try 'gravlin-levels list --help'\n",
+                                     "insert, merge, move, recover, render and swap; try 'gravlin-levels list --help'\n",
                      status=2)
 
 

@@ -39,6 +39,7 @@ enum OptionId : int {
   FROM,
   PRUNE,
   PAGES,
+  CELLS,
 };
 
 // Every option: its long name, whether it takes a value, and its lines in a
@@ -124,6 +125,9 @@ inline constexpr OptionEntry OPTION_TABLE[] = {
      "      --pages N           N sheets of about as many levels each, named from\n"
      "                          OUT.png: -o levels.png --pages 3 writes levels-1.png,\n"
      "                          levels-2.png and levels-3.png\n"},
+    {CELLS, "cells", no_argument,
+     "      --cells             a level both sides changed merged cell by cell;\n"
+     "                          only a flag both changed differently conflicts\n"},
 };
 
 // The options every command takes, which the command line reads itself.

@@ -18,6 +18,7 @@
 #include "tools/levels/show_command.h"
 #include "tools/levels/textconv_command.h"
 #include "tools/levels/form/nearest_word.h"
+#include "tools/levels/merge_command.h"
 #include "tools/levels/form/word_series.h"
 #include "tools/levels/store/standard_output.h"
 
@@ -238,6 +239,25 @@ constexpr Command COMMANDS[] = {
      "before, for a change to a level's flag line or its first two rows):\n"
      "\n"
      "  git config diff.gravlin.xfuncname '^level -?[0-9]+$'\n"},
+    {"merge", runMerge, {{CELLS}, {QUIET}},
+     "  merge BASE OURS THEIRS [PATH]\n"
+     "                          git's merge driver: the three data files merged\n"
+     "                          level by level into OURS, conflicts in PATH.conflict\n",
+     "Usage: gravlin-levels merge BASE OURS THEIRS [PATH] [--cells] [--quiet]\n"
+     "\n"
+     "Merges three data files as git's merge driver (git's %O %A %B %P), level\n"
+     "by level as diff3 goes line by line: a level changed on one side takes\n"
+     "that side, the same change on both sides is taken once, different changes\n"
+     "are a conflict and OURS keeps its own version. The bytes outside the\n"
+     "levels merge the same way by runs; a side that moved levels (insert,\n"
+     "delete, move) never mixes silently with the other side's changes. The\n"
+     "result replaces OURS whole, its mode kept. Conflicts are written to\n"
+     "PATH.conflict (OURS.conflict without PATH): each level with git's markers\n"
+     "around its three versions; keep one, delete the rest, then import it.\n"
+     "Exit status: 0 merged, 1 conflicts left, 2 nothing merged (OURS as it was).\n"
+     "\n"
+     "  git config merge.gravlin.driver 'gravlin-levels merge %O %A %B %P'\n"
+     "  echo 'gravlin.bin diff=gravlin merge=gravlin' >> .gitattributes\n"},
     {"help", runHelp, {},
      "  help [COMMAND]          this text, or a command's\n",
      "Usage: gravlin-levels help [COMMAND]\n"

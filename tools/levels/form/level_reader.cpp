@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tools/levels/form/conflict_markers.h"
 #include "tools/levels/form/level_number.h"
 
 namespace levels_tool {
@@ -50,6 +51,9 @@ LevelReader::LevelReader(Form form) : form_(form), state_(form == Form::Document
 }
 
 void LevelReader::line(const TextLine& line) {
+  if (state_ != State::Resync && state_ != State::Done) {
+    if (auto marker = conflictMarkerFault(line)) return fail(*marker, &line);
+  }
   switch (state_) {
     case State::Gap:
       return gap(line);

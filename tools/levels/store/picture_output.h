@@ -1,14 +1,15 @@
 #pragma once
 // Where a picture goes (render's, diff's): a file, replaced only by a whole
 // picture, or standard output. Failures are told of `command`.
-#include <functional>
 #include <string>
+
+#include "tools/levels/store/file_replacement.h"
 
 namespace levels_tool {
 
 // Writes the picture to an open descriptor; gives what went wrong, empty
 // when the whole picture is written.
-using PictureWriter = std::function<std::string(int descriptor)>;
+using PictureWriter = ContentWriter;
 
 // The picture goes to a temporary file in the output's folder, which is
 // flushed to the disk and then renamed over `out`: an existing picture is

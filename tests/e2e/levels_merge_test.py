@@ -1,0 +1,238 @@
+"""gravlin-levels merge as git's merge driver in a real repository: levels
+changed on two branches merge to the exact bytes; the same level changed on
+both leaves a conflict git reports, resolved through the document and
+import; a header byte merges; a level inserted on one branch with an edit on
+the other lands where the insert moved it, or is a conflict, never silently
+wrong. And the driver's own rules: exit statuses, ours untouched on trouble,
+its mode kept, the document replaced and removed."""
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+LEVELS = os.environ.get("GRAVLIN_LEVELS")
+RECORD = 89
+
+
+def offset(level):
+    return 92 * level + 7083
+
+
+def record(seed, flag=0):
+    return bytes([flag & 0xFF] + [(seed * 31 + i * 7) % 251 + 1 for i in range(RECORD - 1)])
+
+
+def data_file(last=30):
+    data = bytearray(offset(last) + RECORD)
+    for level in range(1, last + 1):
+        data[offset(level):offset(level) + RECORD] = record(level, level)
+    return data
+
+
+def put(data, level, rec):
+    data[offset(level):offset(level) + RECORD] = rec
+
+
+class Merge(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="gravlin-merge-")
+        self.addCleanup(lambda: shutil.rmtree(self.folder, ignore_errors=True))
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def run_in(self, *args, check=True, **kw):
+        done = subprocess.run(list(args), capture_output=True, cwd=self.folder, timeout=120, **kw)
+        if check:
+            self.assertEqual(done.returncode, 0, (args, done.stdout, done.stderr))
+        return done
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(bytes(data))
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def git(self, *args, check=True):
+        return self.run_in("git", "-c", "user.name=Designer", "-c", "user.email=designer@example.org",
+                           "-c", "init.defaultBranch=main", *args, check=check)
+
+    def repository(self, base):
+        self.git("init", "-q")
+        self.git("config", "merge.gravlin.driver", LEVELS + " merge %O %A %B %P")
+        self.git("config", "merge.gravlin.name", "gravlin-levels level by level")
+        self.git("config", "merge.gravlin.recursive", "binary")
+        with open(self.path(".gitattributes"), "w") as f:
+            f.write("gravlin.bin diff=gravlin merge=gravlin\n")
+        self.write("gravlin.bin", base)
+        self.git("add", ".")
+        self.git("commit", "-qm", "base")
+
+    def branch_change(self, name, data, start="main"):
+        self.git("checkout", "-q", "-b", name, start)
+        self.write("gravlin.bin", data)
+        self.git("commit", "-qam", name)
+        self.git("checkout", "-q", "main")
+
+    def test_branches_changing_different_levels_and_a_header_byte_merge_exactly(self):
+        base = data_file()
+        self.repository(base)
+        ours, theirs = bytearray(base), bytearray(base)
+        put(ours, 20, record(900, 3))
+        put(theirs, 31, record(901, 5))  # the file grows by level 31
+        theirs[7] = 0x42                 # a byte before level -76's record
+        self.branch_change("theirs", theirs)
+        self.write("gravlin.bin", ours)
+        self.git("commit", "-qam", "ours")
+        done = self.git("merge", "-q", "--no-edit", "theirs")
+        expected = bytearray(theirs)
+        put(expected, 20, record(900, 3))
+        self.assertEqual(self.read("gravlin.bin"), bytes(expected))
+        self.assertFalse(os.path.exists(self.path("gravlin.bin.conflict")))
+        self.assertIn(b"merged gravlin.bin", done.stderr)
+
+    def test_the_same_level_changed_on_both_sides_is_resolved_through_the_document(self):
+        base = data_file()
+        self.repository(base)
+        ours, theirs = bytearray(base), bytearray(base)
+        put(ours, 12, record(500, 1))
+        put(ours, 3, record(503, 3))
+        put(theirs, 12, record(600, 2))
+        self.branch_change("theirs", theirs)
+        self.write("gravlin.bin", ours)
+        self.git("commit", "-qam", "ours")
+        done = self.git("merge", "--no-edit", "theirs", check=False)
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn(b"conflicts in gravlin.bin: level 12", done.stderr)
+        status = self.git("status", "--porcelain").stdout.decode()
+        self.assertIn("UU gravlin.bin", status)
+        # The merged file holds ours's level 12; the document all three.
+        self.assertEqual(self.read("gravlin.bin"), bytes(ours))
+        lines = self.read("gravlin.bin.conflict").decode().split("\n")
+        self.assertIn("level 12", lines)
+        for marker in ("<<<<<<< ours", "||||||| base", "=======", ">>>>>>> theirs"):
+            self.assertEqual(lines.count(marker), 1, marker)
+        # The document as it is is refused at its first marker.
+        refused = self.run_in(LEVELS, "import", "gravlin.bin.conflict", check=False)
+        self.assertEqual(refused.returncode, 1)
+        first = lines.index("<<<<<<< ours") + 1
+        self.assertIn(f"gravlin.bin.conflict:{first}:1: a conflict marker ('<<<<<<<')".encode(), refused.stderr)
+        # Theirs kept: ours's version, base's and the markers deleted.
+        start, theirs_at, end = lines.index("<<<<<<< ours"), lines.index("======="), lines.index(">>>>>>> theirs")
+        resolved = lines[:start] + lines[theirs_at + 1:end] + lines[end + 1:]
+        with open(self.path("gravlin.bin.conflict"), "w") as f:
+            f.write("\n".join(resolved))
+        self.run_in(LEVELS, "-f", "gravlin.bin", "import", "gravlin.bin.conflict")
+        os.remove(self.path("gravlin.bin.conflict"))
+        self.git("add", "gravlin.bin")
+        self.git("commit", "-qm", "merged")
+        expected = bytearray(ours)
+        put(expected, 12, record(600, 2))
+        self.assertEqual(self.read("gravlin.bin"), bytes(expected))
+
+    def test_a_level_inserted_on_one_side_with_an_edit_on_the_other_is_never_mixed_wrong(self):
+        base = data_file(20)
+        base += bytes(92 * 3)  # room for the levels insert moves up
+        self.repository(base)
+        theirs = bytearray(base)
+        put(theirs, 15, record(700, 7))
+        self.branch_change("theirs", theirs)
+        self.run_in(LEVELS, "-q", "insert", "10..23")
+        ours = self.read("gravlin.bin")
+        self.git("commit", "-qam", "insert")
+        self.git("merge", "-q", "--no-edit", "theirs")
+        # Base level 15 is ours's level 16 now: theirs's edit went there.
+        expected = bytearray(ours)
+        put(expected, 16, record(700, 7))
+        self.assertEqual(self.read("gravlin.bin"), bytes(expected))
+
+        # Empty levels prove no move: theirs filling base level 11, empty
+        # like level 10 where the insert made room, could belong at 11 or 12.
+        base2 = bytearray(base)
+        put(base2, 10, bytes(RECORD))
+        put(base2, 11, bytes(RECORD))
+        self.git("checkout", "-q", "-b", "empty", "main~2")
+        self.write("gravlin.bin", base2)
+        self.git("commit", "-qam", "base2")
+        theirs2 = bytearray(base2)
+        put(theirs2, 11, record(800, 8))
+        self.branch_change("theirs2", theirs2, start="empty")
+        self.git("checkout", "-q", "empty")
+        self.run_in(LEVELS, "-q", "insert", "10..23")
+        ours2 = self.read("gravlin.bin")
+        self.git("commit", "-qam", "insert")
+        done = self.git("merge", "--no-edit", "theirs2", check=False)
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn(b"conflicts in gravlin.bin: level 11;", done.stderr)
+        self.assertEqual(self.read("gravlin.bin"), ours2)
+
+    def test_the_driver_by_hand(self):
+        base = data_file(10)
+        self.write("base.bin", base)
+        ours, theirs = bytearray(base), bytearray(base)
+        put(ours, 4, record(40, 1))
+        put(theirs, 4, record(41, 2))
+        self.write("ours.bin", ours)
+        self.write("theirs.bin", theirs)
+        os.chmod(self.path("ours.bin"), 0o604)
+        # A usage error and an unreadable file leave ours as it was: status 2.
+        self.assertEqual(self.run_in(LEVELS, "merge", "base.bin", "ours.bin", check=False).returncode, 2)
+        missing = self.run_in(LEVELS, "merge", "base.bin", "ours.bin", "gone.bin", check=False)
+        self.assertEqual((missing.returncode, self.read("ours.bin")), (2, bytes(ours)))
+        # Conflicts: status 1, OURS.conflict without a path, written by
+        # replacement, not through a link.
+        os.symlink("elsewhere.txt", self.path("ours.bin.conflict"))
+        self.write("elsewhere.txt", b"kept\n")
+        done = self.run_in(LEVELS, "merge", "base.bin", "ours.bin", "theirs.bin", check=False)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertFalse(os.path.islink(self.path("ours.bin.conflict")))
+        self.assertEqual(self.read("elsewhere.txt"), b"kept\n")
+        self.assertEqual(stat.S_IMODE(os.stat(self.path("ours.bin")).st_mode), 0o604)
+        # --cells: the cells of both merged, the flag still a conflict, ours's.
+        self.assertEqual(self.run_in(LEVELS, "merge", "--cells", "base.bin", "ours.bin", "theirs.bin",
+                                     check=False).returncode, 1)
+        cells = self.read("ours.bin")
+        mine, other, old = ours[offset(4):offset(4) + RECORD], theirs[offset(4):offset(4) + RECORD], base[offset(4):offset(4) + RECORD]
+        self.assertEqual(cells[offset(4)], mine[0])
+        self.assertEqual(cells[offset(4) + 1:offset(4) + RECORD],
+                         bytes(b ^ ((o ^ b) | (t ^ b)) for b, o, t in zip(old[1:], mine[1:], other[1:])))
+        ours = bytearray(cells)
+        # Once merged cleanly, the document a merge wrote goes.
+        self.write("theirs.bin", base)
+        self.run_in(LEVELS, "merge", "base.bin", "ours.bin", "theirs.bin")
+        self.assertFalse(os.path.exists(self.path("ours.bin.conflict")))
+        self.assertEqual(self.read("ours.bin"), bytes(ours))
+        # Lengths: one side cut the file, the other left the cut part alone.
+        short = bytes(base[:offset(8)])
+        self.write("ours.bin", short)
+        self.write("theirs.bin", base)
+        self.run_in(LEVELS, "merge", "-q", "base.bin", "ours.bin", "theirs.bin")
+        self.assertEqual(self.read("ours.bin"), short)
+        changed = bytearray(base)
+        put(changed, 9, record(90, 9))
+        self.write("theirs.bin", changed)
+        done = self.run_in(LEVELS, "merge", "-q", "base.bin", "ours.bin", "theirs.bin", check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"conflicts in ours.bin: level 9;", done.stderr)
+        self.assertEqual(self.read("ours.bin"), short)
+        # One side cut, the other made longer: the length is a conflict.
+        longer = bytearray(base) + bytearray(92 * 2)
+        put(longer, 12, record(120, 1))
+        self.write("theirs.bin", longer)
+        done = self.run_in(LEVELS, "merge", "-q", "base.bin", "ours.bin", "theirs.bin", check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"the file's length", done.stderr)
+        self.assertIn(b"level 12", done.stderr)
+        self.assertEqual(self.read("ours.bin"), short)
+
+
+if __name__ == "__main__":
+    sys.argv.pop(1)  # the editor's path: not needed here
+    if not LEVELS:
+        sys.exit("GRAVLIN_LEVELS names no gravlin-levels program")
+    unittest.main()
