@@ -5,9 +5,9 @@ the whole merged one, the conflict document the old one, none, or the whole
 new one, never ours merged beside another document than its own; the base
 and theirs are untouched, a kill leaves at most hidden temporary files, and
 the next merge, beside them, gives the merged file and its document. An
-ending signal to the process group while the merged file is written
-(paused_write.cpp halts it there) ends the merge by that signal, ours as it
-was and no temporary file left."""
+ending signal to the process group while the merged file or the document is
+written (paused_write.cpp halts it there) ends the merge by that signal,
+ours as it was, the document old or whole, and no temporary file left."""
 import os
 import random
 import re
@@ -35,7 +35,7 @@ MERGE = ["-q", "merge", "base.bin", "gravlin.bin", "theirs.bin"]
 SIDES = ("base.bin", "gravlin.bin", "theirs.bin")
 DOCUMENT = "gravlin.bin.conflict"
 # What a replacement begun and never renamed leaves: ".NAME.XXXXXX".
-TEMPORARY = re.compile(r"\.(gravlin\.bin|gravlin\.bin\.conflict)\.[A-Za-z0-9]{6}")
+TEMPORARY = re.compile(r"\.gravlin\.bin(\.conflict)?\.[A-Za-z0-9]{6}")
 
 
 def sides(seed, clash):
@@ -177,17 +177,17 @@ class Interrupted(unittest.TestCase):
     def test_a_clean_merge_removing_an_old_document_killed_at_each_call(self):
         self.kill_at_each(clash=False)
 
-    def test_an_ending_signal_to_the_group_while_the_merged_file_is_written(self):
+    def test_an_ending_signal_to_the_group_while_the_merge_writes(self):
         self.assertTrue(PAUSED_WRITE, "GRAVLIN_PAUSED_WRITE names no library")
-        for sig, clash in ((signal.SIGINT, True), (signal.SIGTERM, True), (signal.SIGINT, False),
-                           (signal.SIGTERM, False)):
-            with self.subTest(signal=sig.name, clash=clash):
+        # Halted in the last write of the merged file or of its document.
+        halts = ((True, "gravlin.bin"), (True, DOCUMENT), (False, "gravlin.bin"))
+        for sig, (clash, halted) in ((sig, halt) for sig in (signal.SIGINT, signal.SIGTERM) for halt in halts):
+            with self.subTest(signal=sig.name, clash=clash, halted=halted):
                 files, old, _, new, _ = self.merged(clash)
                 found = calls(self.path("calls"))
-                # Halted at the merged file's last write: paused_write counts
-                # the writes at an offset, as the log has them.
+                # paused_write counts the pwrites: the log's writes here.
                 writes = [path for _, kind, path, *_ in found if kind == "write"]
-                temporary = renamed_from(found, "gravlin.bin")
+                temporary = renamed_from(found, halted)
                 pause_at = max(i for i, path in enumerate(writes) if os.path.basename(path) == temporary) + 1
                 self.lay_out(files, old)
                 for name in ("paused", "go"):
@@ -199,6 +199,7 @@ class Interrupted(unittest.TestCase):
                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                          env=dict(os.environ, LD_PRELOAD=PAUSED_WRITE, GRAVLIN_PAUSE_AT=str(pause_at),
                                                   GRAVLIN_PAUSE_DIR=self.folder))
+                    self.addCleanup(self.ended, p)
                     ready, _, _ = select.select([paused], [], [], DEADLINE)
                     self.assertTrue(ready, "the merge never reached its halted write")
                     self.assertTrue(any(TEMPORARY.fullmatch(name) for name in os.listdir(self.folder)))
@@ -212,6 +213,12 @@ class Interrupted(unittest.TestCase):
                 self.assertIn(self.document(), (old, new))
                 self.assertEqual(sorted(os.listdir(self.folder)),
                                  sorted([*SIDES, "go", "paused", *([DOCUMENT] if self.document() else [])]))
+
+    @staticmethod
+    def ended(p):
+        if p.poll() is None:
+            p.kill()
+        p.communicate()
 
     def let_go_until_ended(self, p):
         """Lets a merge that holds the signal back go on from its halted
