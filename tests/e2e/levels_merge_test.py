@@ -279,6 +279,59 @@ class Merge(unittest.TestCase):
         self.assertIn(b"level 12", done.stderr)
         self.assertEqual(self.read("ours.bin"), short)
 
+    def test_lengths_and_far_moves_merge_to_the_exact_bytes(self):
+        """Each case: base, ours and theirs made from it, and the merged
+        file expected; the merged file is mostly ours, so these are the
+        places it must differ from ours: a length cut or grown by theirs,
+        levels past ours's end, and levels moved across a large file."""
+        base = data_file(12)
+
+        def cut(data, level):
+            return bytearray(data[:offset(level)])
+
+        def edited(data, *changes):
+            data = bytearray(data)
+            for level, rec in changes:
+                put(data, level, rec)
+            return data
+
+        grown = bytearray(base) + bytearray(92 * 3)
+        put(grown, 14, record(140, 4))
+        ours_edit = edited(base, (3, record(30, 3)))
+        header = bytearray(base)
+        header[10] ^= 0x5A
+        header[offset(5) + RECORD + 1] = 7  # a gap byte
+        cases = [
+            # name, ours, theirs, expected
+            ("theirs cut the file", ours_edit, cut(base, 8), cut(ours_edit, 8)),
+            ("theirs grew it", ours_edit, grown, bytes(ours_edit) + bytes(grown[len(base):])),
+            ("ours grew it", grown, edited(base, (5, record(50, 5))), edited(grown, (5, record(50, 5)))),
+            ("theirs cut it and changed a header and a gap byte", ours_edit, cut(header, 9),
+             bytes(cut(ours_edit, 9))[:10] + bytes([header[10]]) + bytes(cut(ours_edit, 9))[11:offset(5) + RECORD + 1]
+             + bytes([7]) + bytes(cut(ours_edit, 9))[offset(5) + RECORD + 2:]),
+        ]
+        for name, ours, theirs, expected in cases:
+            with self.subTest(name):
+                self.write("base.bin", base)
+                self.write("ours.bin", ours)
+                self.write("theirs.bin", theirs)
+                self.run_in(LEVELS, "merge", "-q", "base.bin", "ours.bin", "theirs.bin")
+                self.assertEqual(self.read("ours.bin"), bytes(expected))
+
+        # A file of 9,000 levels: ours inserted a level at 4090, moving
+        # 4090..9000 up one; theirs's edits of base levels 4095 and 8500
+        # follow to 4096 and 8501, and one before the insert stays.
+        big = data_file(9000) + bytes(92)  # room for the level moved up
+        self.write("ours.bin", big)
+        self.run_in(LEVELS, "-q", "-f", "ours.bin", "insert", "4090..9001")
+        ours = self.read("ours.bin")
+        theirs = edited(big, (100, record(1000, 1)), (4095, record(4095 * 3, 2)), (8500, record(8500 * 3, 3)))
+        self.write("base.bin", big)
+        self.write("theirs.bin", theirs)
+        self.run_in(LEVELS, "merge", "-q", "base.bin", "ours.bin", "theirs.bin")
+        expected = edited(ours, (100, record(1000, 1)), (4096, record(4095 * 3, 2)), (8501, record(8500 * 3, 3)))
+        self.assertEqual(self.read("ours.bin"), bytes(expected))
+
 
 if __name__ == "__main__":
     sys.argv.pop(1)  # the editor's path: not needed here
