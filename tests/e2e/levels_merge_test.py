@@ -3,8 +3,8 @@ changed on two branches merge to the exact bytes; the same level changed on
 both leaves a conflict git reports, resolved through the document and
 import; a header byte merges; a level inserted on one branch with an edit on
 the other lands where the insert moved it, or is a conflict, never silently
-wrong; in a criss-cross history the level the merge bases hold differently is
-a conflict of the last merge, and the inner merge runs no driver. And the
+wrong; in a criss-cross history a level each branch kept its own way is a
+conflict of the last merge, and the inner merge runs no driver. And the
 driver's own rules: exit statuses, ours untouched on trouble, its mode kept,
 the document replaced and removed."""
 import os
