@@ -3,8 +3,10 @@ changed on two branches merge to the exact bytes; the same level changed on
 both leaves a conflict git reports, resolved through the document and
 import; a header byte merges; a level inserted on one branch with an edit on
 the other lands where the insert moved it, or is a conflict, never silently
-wrong. And the driver's own rules: exit statuses, ours untouched on trouble,
-its mode kept, the document replaced and removed."""
+wrong; in a criss-cross history a level each branch kept its own way is a
+conflict of the last merge, and the inner merge runs no driver. And the
+driver's own rules: exit statuses, ours untouched on trouble, its mode kept,
+the document replaced and removed."""
 import os
 import shutil
 import stat
@@ -58,9 +60,9 @@ class Merge(unittest.TestCase):
         with open(self.path(name), "rb") as f:
             return f.read()
 
-    def git(self, *args, check=True):
+    def git(self, *args, check=True, **kw):
         return self.run_in("git", "-c", "user.name=Designer", "-c", "user.email=designer@example.org",
-                           "-c", "init.defaultBranch=main", *args, check=check)
+                           "-c", "init.defaultBranch=main", *args, check=check, **kw)
 
     def repository(self, base):
         self.git("init", "-q")
@@ -170,6 +172,53 @@ class Merge(unittest.TestCase):
         self.assertNotEqual(done.returncode, 0)
         self.assertIn(b"conflicts in gravlin.bin: level 11;", done.stderr)
         self.assertEqual(self.read("gravlin.bin"), ours2)
+
+    def test_a_criss_cross_history_leaves_the_conflict_its_merge_bases_hide(self):
+        # Both branches change level 3, each its own way, and each merges
+        # the other keeping its own: two merge bases, which git merges first,
+        # through merge.gravlin.recursive, into the base of the last merge.
+        base = data_file()
+        self.repository(base)
+        a, b = bytearray(base), bytearray(base)
+        put(a, 3, record(301, 1))
+        put(a, 5, record(305, 1))
+        put(b, 3, record(302, 2))
+        put(b, 7, record(307, 2))
+        self.branch_change("a", a)
+        self.branch_change("b", b)
+        for branch, other in (("a", "b"), ("b", "a^")):
+            self.git("checkout", "-q", branch)
+            done = self.git("merge", "--no-edit", other, check=False)
+            self.assertIn(b"conflicts in gravlin.bin: level 3;", done.stderr)
+            os.remove(self.path("gravlin.bin.conflict"))
+            self.git("commit", "-qam", f"{branch}: own level 3 kept")
+        tips = {}
+        for branch, level in (("a", 10), ("b", 12)):
+            self.git("checkout", "-q", branch)
+            tips[branch] = bytearray(self.read("gravlin.bin"))
+            put(tips[branch], level, record(level, level + 100))
+            self.write("gravlin.bin", tips[branch])
+            self.git("commit", "-qam", f"{branch}: level {level}")
+        self.assertEqual(len(self.git("merge-base", "--all", "a", "b").stdout.split()), 2)
+        self.git("checkout", "-q", "a")
+        trace = self.path(".git/trace")
+        done = self.git("merge", "--no-edit", "b", check=False, env=dict(os.environ, GIT_TRACE=trace))
+        # Levels 5 and 7 came through both merge bases, 10 and 12 one side
+        # each; level 3, which the branches kept each their own way, is a
+        # conflict, ours's in the file.
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn(b"conflicts in gravlin.bin: level 3;", done.stderr)
+        self.assertIn("UU gravlin.bin", self.git("status", "--porcelain").stdout.decode())
+        expected = bytearray(tips["a"])
+        put(expected, 12, record(12, 112))
+        self.assertEqual(self.read("gravlin.bin"), bytes(expected))
+        blocks = [line for line in self.read("gravlin.bin.conflict").decode().split("\n") if line.startswith("level ")]
+        self.assertEqual(blocks, ["level 3"])
+        # The driver ran for the last merge alone: the inner one, git's binary
+        # driver, wrote no document.
+        with open(trace) as f:
+            runs = [line for line in f if "run_command:" in line and f"{LEVELS} merge " in line]
+        self.assertEqual(len(runs), 1, runs)
 
     def test_the_driver_by_hand(self):
         base = data_file(10)
