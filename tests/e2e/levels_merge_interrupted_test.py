@@ -140,6 +140,10 @@ class Interrupted(unittest.TestCase):
             self.assertEqual((kinds[last][0], last), ("sync", rename - 1), temporary)
         if clash:
             self.assertIn(("sync", folder), kinds[renames[0]:renames[1]])
+        else:
+            # The old document gone on disk before ours is renamed.
+            removed = kinds.index(("unlink", DOCUMENT))
+            self.assertIn(("sync", folder), kinds[removed:renames[0]])
         self.assertEqual(kinds[-1], ("sync", folder))
         return files, old, merged, new, [number for number, *_ in found if number is not None]
 

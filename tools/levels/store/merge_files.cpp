@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 
+#include "files/durable.h"
 #include "files/positioned_io.h"
 #include "files/range_lock.h"
 #include "tools/levels/form/conflict_document.h"
@@ -497,6 +498,11 @@ class Merge {
     if (!in.read(first.data(), static_cast<std::streamsize>(first.size())) || first != CONFLICT_DOCUMENT_START) return;
     if (::unlink(request_.document.c_str()) != 0 && errno != ENOENT) {
       throw Failure("merge: " + request_.document + ": cannot remove: " + systemText(errno));
+    }
+    // Gone on disk before ours is merged, so that a power cut never leaves
+    // the merged file beside a document of an older merge.
+    if (const int error = files::syncFolder(files::folderOf(request_.document)); error != 0) {
+      throw Failure("merge: " + request_.document + ": cannot remove: " + systemText(error));
     }
   }
 
