@@ -128,8 +128,13 @@ void encode(Sink& sink, const ShadedPicture& sheet, std::span<const Shade> shade
   // choice tries both on every row and picks worse.
   for (std::int64_t y = 0; y < size.height; ++y) {
     if (rows) rows(y);
-    sheet.row(y, row);
-    const bool repeats = y > 0 && row == above;
+    // A row the layout says repeats is not drawn at all; one it cannot
+    // tell is drawn and compared.
+    bool repeats = sheet.repeatsAbove(y);
+    if (!repeats) {
+      sheet.row(y, row);
+      repeats = y > 0 && row == above;
+    }
     if (!repeats) {
       packRow(row, index, depth, packed);
       std::swap(row, above);
