@@ -76,9 +76,10 @@ void packRow(std::span<const Shade> row, const std::array<png_byte, std::size(SH
 // for a sixth less. With zlib's largest hash memory.
 constexpr int THOROUGH_LEVEL = 6;
 constexpr int THOROUGH_MEMORY = 9;
-// Quick: the fastest level that still finds a cell row's repeats further
-// along the row; zlib's default memory, as the larger table it would have
-// to move along the input saves no time here.
+// Quick: the last of zlib's fast levels, whose files come out a tenth to a
+// fifth smaller than level 2's for a tenth more time; with zlib's default
+// memory, as the larger hash table makes no file smaller here and costs
+// time as zlib slides it along the input.
 constexpr int QUICK_LEVEL = 3;
 constexpr int QUICK_MEMORY = 8;
 // The compressed bytes go out in IDAT chunks of this size rather than
@@ -135,7 +136,7 @@ void encode(Sink& sink, const ShadedPicture& sheet, PngCompression compression, 
   // all, one it cannot tell is drawn and compared.
   for (std::int64_t y = 0; y < size.height; ++y) {
     if (rows) rows(y);
-    bool repeats = sheet.repeatsAbove(y);
+    bool repeats = y > 0 && sheet.repeatsAbove(y);
     if (!repeats) {
       sheet.row(y, row);
       repeats = y > 0 && row == above;
