@@ -505,13 +505,20 @@ int main(int argc, char** argv) {
       std::ofstream out(changed, std::ios::binary);
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    const auto picture = timedRun(levels, {"diff", "--png", folder + "/change.png", full, changed}, 1);
-    const auto render4000 = timedRun(levels, {"--file", full, "render", "1..4000", "-o", folder + "/sheet4000.png"});
-    row("diff --png of 2000 changed levels", ms(picture), "");
-    row("its PNG", kib(fileBytes(folder + "/change.png")), "");
-    row("render 1..4000 (labelled sheet)", ms(render4000), "");
-    row("its PNG", kib(fileBytes(folder + "/sheet4000.png")), "");
-    row("time: diff --png / render of twice the levels", timesAsLong(picture, render4000), "<= 1.0x");
+    // The picture of the change from one file to the other, beside a sheet
+    // of levels 1 to 4000 of the first.
+    const auto pictureBesideSheet = [&](const std::string& before, const std::string& after, const std::string& name,
+                                        const char* pictureFigure, const char* sheetFigure) {
+      const std::string picture = folder + "/" + name + "-change.png", sheet = folder + "/" + name + "-sheet.png";
+      const auto pictureTime = timedRun(levels, {"diff", "--png", picture, before, after}, 1);
+      const auto sheetTime = timedRun(levels, {"--file", before, "render", "1..4000", "-o", sheet});
+      row(pictureFigure, ms(pictureTime), "");
+      row("its PNG", kib(fileBytes(picture)), "");
+      row(sheetFigure, ms(sheetTime), "");
+      row("its PNG", kib(fileBytes(sheet)), "");
+      row("time: diff --png / render of twice the levels", timesAsLong(pictureTime, sheetTime), "<= 1.0x");
+    };
+    pictureBesideSheet(full, changed, "noise", "diff --png of 2000 changed levels", "render 1..4000 (labelled sheet)");
 
     // The same for levels as a designer draws them, whose cells lie in runs
     // rather than at random: a floor, platforms, now and then a wall. The
@@ -553,13 +560,7 @@ int main(int argc, char** argv) {
     const std::string drawn = folder + "/drawn.bin", redrawn = folder + "/redrawn.bin";
     measuredRun(levels, {"--file", drawn, "import", "-q", folder + "/drawn.txt"}, "/dev/null");
     measuredRun(levels, {"--file", redrawn, "import", "-q", folder + "/redrawn.txt"}, "/dev/null");
-    const auto drawnPicture = timedRun(levels, {"diff", "--png", folder + "/drawn-change.png", drawn, redrawn}, 1);
-    const auto drawnSheet = timedRun(levels, {"--file", drawn, "render", "1..4000", "-o", folder + "/drawn.png"});
-    row("the same, levels of floors and platforms", ms(drawnPicture), "");
-    row("its PNG", kib(fileBytes(folder + "/drawn-change.png")), "");
-    row("render 1..4000 of them", ms(drawnSheet), "");
-    row("its PNG", kib(fileBytes(folder + "/drawn.png")), "");
-    row("time: diff --png / render of twice the levels", timesAsLong(drawnPicture, drawnSheet), "<= 1.0x");
+    pictureBesideSheet(drawn, redrawn, "drawn", "the same, levels of floors and platforms", "render 1..4000 of them");
   }
   std::string removeFolder = "rm -rf '" + folder + "'";
   return std::system(removeFolder.c_str()) == 0 ? 0 : 1;
