@@ -100,7 +100,11 @@ class BashCompletion(unittest.TestCase):
             ("gravlin-levels swap --", ["--allow-absent", "--file", "--help", "--quiet"]),
             ("gravlin-levels diff o", ["other.bin"]),
             ("gravlin-levels textconv ", ["a.png", "b.txt", "gravlin.bin", "levels", "other.bin"]),
+            # merge's operands are files, before and after its options.
             ("gravlin-levels merge --c", ["--cells"]),
+            ("gravlin-levels merge -q ", ["a.png", "b.txt", "gravlin.bin", "levels", "other.bin"]),
+            ("gravlin-levels merge --cells gravlin.bin other.bin b", ["b.txt"]),
+            ("gravlin-levels merge gravlin.bin --h", ["--help"]),
             # The data file named after the command, or glued to -f.
             ("gravlin-levels insert -f other.bin ", [str(n) for n in range(1, 10)]),
             ("gravlin-levels -fother.bin delete ", [str(n) for n in range(1, 10)]),
@@ -230,6 +234,12 @@ class ZshCompletion(unittest.TestCase):
             ("gravlin-levels show 3 --color=", ["always  auto    never"]),
             ("gravlin-levels render 1 --columns ", ["> gravlin-levels render 1 --columns auto"]),
             ("gravlin-levels render 1 --no", ["> gravlin-levels render 1 --no-labels"]),
+            # merge's options, short names too, and files for its operands,
+            # no levels.
+            ("gravlin-levels merge -", ["--cells ", "--quiet  -q", "--help   -h"]),
+            ("gravlin-levels merge -q ", ["gravlin.bin  notes.txt    other.bin"], "1..40"),
+            ("gravlin-levels merge --cells gravlin.bin other.bin n",
+             ["> gravlin-levels merge --cells gravlin.bin other.bin notes.txt"]),
         ]
 
         def tab(typed):
@@ -239,11 +249,13 @@ class ZshCompletion(unittest.TestCase):
             pane.type(typed)
             pane.keys("Tab")
 
-        for typed, shown in cases:
+        for typed, shown, *unoffered in cases:
             with self.subTest(typed=typed):
                 tab(typed)
                 pane.wait_for(lambda: all(any(part in line for line in pane.text()) for part in shown),
                               f"zsh to offer {shown!r}")
+                for part in unoffered:
+                    self.assertFalse(any(part in line for line in pane.text()), f"zsh offers {part!r}")
         # Every command, and each command's options as its help gives them.
         commands = helped_commands()
         self.assertIn("list", commands)

@@ -1,7 +1,8 @@
 // Preloaded into gravlin-levels by the tests of its promises under a kill:
 // it sees every call that changes the file system (a write to a file,
-// posix_fallocate, fallocate, ftruncate, fsync, fdatasync, syncfs, an open
-// that creates, mkostemp, rename, unlink), numbers them from 1, and
+// copy_file_range, posix_fallocate, fallocate, ftruncate, fsync, fdatasync,
+// sync_file_range, syncfs, an open that creates, mkostemp, rename, unlink),
+// numbers them from 1, and
 //   GRAVLIN_CALL_LOG=PATH: appends a line for each to PATH, "N KIND PATH
 //     OFFSET LENGTH", and "- report 2 0 LENGTH" for a write to standard
 //     error, which changes no file but tells that the command is done;
@@ -120,6 +121,15 @@ extern "C" ssize_t write(int descriptor, const void* bytes, size_t length) {
   return realWrite(descriptor, bytes, length);
 }
 
+// Bytes the kernel copies into a file change it as a write does.
+extern "C" ssize_t copy_file_range(int from, off64_t* fromOffset, int to, off64_t* toOffset, size_t length,
+                                   unsigned flags) {
+  static const auto realCopy = real<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range");
+  const long long at = toOffset != nullptr ? *toOffset : static_cast<long long>(::lseek(to, 0, SEEK_CUR));
+  callOn("copy", to, at, static_cast<long long>(length));
+  return realCopy(from, fromOffset, to, toOffset, length, flags);
+}
+
 extern "C" int posix_fallocate(int descriptor, off_t offset, off_t length) {
   static const auto realFallocate = real<int (*)(int, off_t, off_t)>("posix_fallocate");
   callOn("fallocate", descriptor, offset, length);
@@ -148,6 +158,14 @@ extern "C" int fdatasync(int descriptor) {
   static const auto realSync = real<int (*)(int)>("fdatasync");
   callOn("sync", descriptor, 0, 0);
   return realSync(descriptor);
+}
+
+// Only starts the write-back: logged apart from the syncs, which put a file
+// on disk.
+extern "C" int sync_file_range(int descriptor, off64_t offset, off64_t length, unsigned flags) {
+  static const auto realSync = real<int (*)(int, off64_t, off64_t, unsigned)>("sync_file_range");
+  callOn("writeback", descriptor, offset, length);
+  return realSync(descriptor, offset, length, flags);
 }
 
 extern "C" int syncfs(int descriptor) {

@@ -206,6 +206,20 @@ class Diff(unittest.TestCase):
                 done = self.levels("diff", "--stat", *pair)
                 self.assertEqual((done.returncode, done.stdout, done.stderr),
                                  (1, b"bytes outside the records: 2 differ\n", b""))
+        # A file too short for any level: its text is its bytes alone,
+        # which diff compares and import refuses as holding no level.
+        self.write("short-old.bin", bytes(old[:50]))
+        self.write("short-new.bin", bytes(new[:60]))
+        self.write("short-old.txt", self.ok("textconv", "short-old.bin"))
+        self.write("short-new.txt", self.ok("textconv", "short-new.bin"))
+        for pair in (["short-old.bin", "short-new.bin"], ["short-old.txt", "short-new.txt"], ["short-old.txt", "short-new.bin"]):
+            with self.subTest(pair=pair):
+                done = self.levels("diff", "--stat", *pair)
+                self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                 (1, b"bytes outside the records: 11 differ\n", b""))
+        self.assertEqual(self.levels("diff", "short-new.txt", "short-new.bin").returncode, 0)
+        done = self.levels("-f", "new.bin", "import", "short-old.txt")
+        self.assertEqual((done.returncode, done.stderr), (1, b"short-old.txt:1:1: the document holds no level\n"))
         # export's document tells no bytes outside the records: not compared.
         self.write("levels.txt", self.ok("-f", "new.bin", "export", "--", "-76..3"))
         self.assertEqual(self.levels("diff", "old.bin", "levels.txt").returncode, 0)

@@ -326,12 +326,18 @@ class LevelFiles(unittest.TestCase):
         self.write("texts/level-00001.txt", self.run_ok("export", "3"))
         os.mkfifo(self.path("texts", "x.txt"))
         fifo = "gravlin-levels: import: texts/x.txt: is a FIFO, not a regular file\n"
-        for args, status, message in ((["import", "texts"], 1, fifo), (["import", "--check", "texts"], 1, fifo),
-                                      (["diff", "texts", "gravlin.bin"], 2, fifo.replace("import", "diff"))):
-            with self.subTest(args=args):
-                done = subprocess.run([LEVELS, *args], capture_output=True, cwd=self.folder, timeout=DEADLINE)
-                self.assertEqual((done.returncode, done.stderr.decode(), done.stdout), (status, message, b""))
-                self.assertEqual(self.read(), data)
+        # A dangling link is named itself, not taken for the folder's fault.
+        dangling = "gravlin-levels: import: texts/level-00002.txt: cannot open: No such file or directory\n"
+        for odd, message in (("x.txt", fifo), ("level-00002.txt", dangling)):
+            if odd == "level-00002.txt":
+                os.remove(self.path("texts", "x.txt"))
+                os.symlink("nowhere.txt", self.path("texts", odd))
+            for args, status, told in ((["import", "texts"], 1, message), (["import", "--check", "texts"], 1, message),
+                                       (["diff", "texts", "gravlin.bin"], 2, message.replace("import", "diff"))):
+                with self.subTest(odd=odd, args=args):
+                    done = subprocess.run([LEVELS, *args], capture_output=True, cwd=self.folder, timeout=DEADLINE)
+                    self.assertEqual((done.returncode, done.stderr.decode(), done.stdout), (status, told, b""))
+                    self.assertEqual(self.read(), data)
         # A FIFO named on the command line is read as it always was: as the
         # writer at its other end gives it.
         os.mkfifo(self.path("pipe.txt"))

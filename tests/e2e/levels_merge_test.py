@@ -3,8 +3,10 @@ changed on two branches merge to the exact bytes; the same level changed on
 both leaves a conflict git reports, resolved through the document and
 import; a header byte merges; a level inserted on one branch with an edit on
 the other lands where the insert moved it, or is a conflict, never silently
-wrong. And the driver's own rules: exit statuses, ours untouched on trouble,
-its mode kept, the document replaced and removed."""
+wrong; in a criss-cross history a level each branch kept its own way is a
+conflict of the last merge, and the inner merge runs no driver. And the
+driver's own rules: exit statuses, ours untouched on trouble, its mode kept,
+the document replaced and removed."""
 import os
 import shutil
 import stat
@@ -58,9 +60,9 @@ class Merge(unittest.TestCase):
         with open(self.path(name), "rb") as f:
             return f.read()
 
-    def git(self, *args, check=True):
+    def git(self, *args, check=True, **kw):
         return self.run_in("git", "-c", "user.name=Designer", "-c", "user.email=designer@example.org",
-                           "-c", "init.defaultBranch=main", *args, check=check)
+                           "-c", "init.defaultBranch=main", *args, check=check, **kw)
 
     def repository(self, base):
         self.git("init", "-q")
@@ -171,6 +173,53 @@ class Merge(unittest.TestCase):
         self.assertIn(b"conflicts in gravlin.bin: level 11;", done.stderr)
         self.assertEqual(self.read("gravlin.bin"), ours2)
 
+    def test_a_criss_cross_history_leaves_the_conflict_its_merge_bases_hide(self):
+        # Both branches change level 3, each its own way, and each merges
+        # the other keeping its own: two merge bases, which git merges first,
+        # through merge.gravlin.recursive, into the base of the last merge.
+        base = data_file()
+        self.repository(base)
+        a, b = bytearray(base), bytearray(base)
+        put(a, 3, record(301, 1))
+        put(a, 5, record(305, 1))
+        put(b, 3, record(302, 2))
+        put(b, 7, record(307, 2))
+        self.branch_change("a", a)
+        self.branch_change("b", b)
+        for branch, other in (("a", "b"), ("b", "a^")):
+            self.git("checkout", "-q", branch)
+            done = self.git("merge", "--no-edit", other, check=False)
+            self.assertIn(b"conflicts in gravlin.bin: level 3;", done.stderr)
+            os.remove(self.path("gravlin.bin.conflict"))
+            self.git("commit", "-qam", f"{branch}: own level 3 kept")
+        tips = {}
+        for branch, level in (("a", 10), ("b", 12)):
+            self.git("checkout", "-q", branch)
+            tips[branch] = bytearray(self.read("gravlin.bin"))
+            put(tips[branch], level, record(level, level + 100))
+            self.write("gravlin.bin", tips[branch])
+            self.git("commit", "-qam", f"{branch}: level {level}")
+        self.assertEqual(len(self.git("merge-base", "--all", "a", "b").stdout.split()), 2)
+        self.git("checkout", "-q", "a")
+        trace = self.path(".git/trace")
+        done = self.git("merge", "--no-edit", "b", check=False, env=dict(os.environ, GIT_TRACE=trace))
+        # Levels 5 and 7 came through both merge bases, 10 and 12 one side
+        # each; level 3, which the branches kept each their own way, is a
+        # conflict, ours's in the file.
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn(b"conflicts in gravlin.bin: level 3;", done.stderr)
+        self.assertIn("UU gravlin.bin", self.git("status", "--porcelain").stdout.decode())
+        expected = bytearray(tips["a"])
+        put(expected, 12, record(12, 112))
+        self.assertEqual(self.read("gravlin.bin"), bytes(expected))
+        blocks = [line for line in self.read("gravlin.bin.conflict").decode().split("\n") if line.startswith("level ")]
+        self.assertEqual(blocks, ["level 3"])
+        # The driver ran for the last merge alone: the inner one, git's binary
+        # driver, wrote no document.
+        with open(trace) as f:
+            runs = [line for line in f if "run_command:" in line and f"{LEVELS} merge " in line]
+        self.assertEqual(len(runs), 1, runs)
+
     def test_the_driver_by_hand(self):
         base = data_file(10)
         self.write("base.bin", base)
@@ -229,6 +278,59 @@ class Merge(unittest.TestCase):
         self.assertIn(b"the file's length", done.stderr)
         self.assertIn(b"level 12", done.stderr)
         self.assertEqual(self.read("ours.bin"), short)
+
+    def test_lengths_and_far_moves_merge_to_the_exact_bytes(self):
+        """Each case: base, ours and theirs made from it, and the merged
+        file expected; the merged file is mostly ours, so these are the
+        places it must differ from ours: a length cut or grown by theirs,
+        levels past ours's end, and levels moved across a large file."""
+        base = data_file(12)
+
+        def cut(data, level):
+            return bytearray(data[:offset(level)])
+
+        def edited(data, *changes):
+            data = bytearray(data)
+            for level, rec in changes:
+                put(data, level, rec)
+            return data
+
+        grown = bytearray(base) + bytearray(92 * 3)
+        put(grown, 14, record(140, 4))
+        ours_edit = edited(base, (3, record(30, 3)))
+        header = bytearray(base)
+        header[10] ^= 0x5A
+        header[offset(5) + RECORD + 1] = 7  # a gap byte
+        cases = [
+            # name, ours, theirs, expected
+            ("theirs cut the file", ours_edit, cut(base, 8), cut(ours_edit, 8)),
+            ("theirs grew it", ours_edit, grown, bytes(ours_edit) + bytes(grown[len(base):])),
+            ("ours grew it", grown, edited(base, (5, record(50, 5))), edited(grown, (5, record(50, 5)))),
+            ("theirs cut it and changed a header and a gap byte", ours_edit, cut(header, 9),
+             bytes(cut(ours_edit, 9))[:10] + bytes([header[10]]) + bytes(cut(ours_edit, 9))[11:offset(5) + RECORD + 1]
+             + bytes([7]) + bytes(cut(ours_edit, 9))[offset(5) + RECORD + 2:]),
+        ]
+        for name, ours, theirs, expected in cases:
+            with self.subTest(name):
+                self.write("base.bin", base)
+                self.write("ours.bin", ours)
+                self.write("theirs.bin", theirs)
+                self.run_in(LEVELS, "merge", "-q", "base.bin", "ours.bin", "theirs.bin")
+                self.assertEqual(self.read("ours.bin"), bytes(expected))
+
+        # A file of 9,000 levels: ours inserted a level at 4090, moving
+        # 4090..9000 up one; theirs's edits of base levels 4095 and 8500
+        # follow to 4096 and 8501, and one before the insert stays.
+        big = data_file(9000) + bytes(92)  # room for the level moved up
+        self.write("ours.bin", big)
+        self.run_in(LEVELS, "-q", "-f", "ours.bin", "insert", "4090..9001")
+        ours = self.read("ours.bin")
+        theirs = edited(big, (100, record(1000, 1)), (4095, record(4095 * 3, 2)), (8500, record(8500 * 3, 3)))
+        self.write("base.bin", big)
+        self.write("theirs.bin", theirs)
+        self.run_in(LEVELS, "merge", "-q", "base.bin", "ours.bin", "theirs.bin")
+        expected = edited(ours, (100, record(1000, 1)), (4096, record(4095 * 3, 2)), (8501, record(8500 * 3, 3)))
+        self.assertEqual(self.read("ours.bin"), bytes(expected))
 
 
 if __name__ == "__main__":

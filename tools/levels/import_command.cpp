@@ -112,13 +112,21 @@ class ImportReading {
 
   void read(const TextFile& file, std::optional<int> level) {
     names_.push_back(sourceName(file.path));
+    const std::size_t faultsBefore = faults_.size();
+    heldLevel_ = false;
     readTextOfLevels(command_, file, level, [this](const DocumentReading& found) { take(found); });
+    // The bytes outside the records alone (the text conversion of a file
+    // too short for a level) are nothing to import.
+    if (!heldLevel_ && faults_.size() == faultsBefore) {
+      faults_.push_back(faultText(names_.back(), {1, 1, "the document holds no level"}));
+    }
   }
 
   // A part's blocks and faults, from the last source read.
   void take(const DocumentReading& reading) {
     const int source = static_cast<int>(names_.size()) - 1;
     const std::string& name = names_.back();
+    heldLevel_ = heldLevel_ || !reading.blocks.empty();
     for (const TextFault& fault : reading.faults) faults_.push_back(faultText(name, fault));
     std::vector<const DocumentBlock*> taken;
     for (const DocumentBlock& block : reading.blocks) {
@@ -166,6 +174,7 @@ class ImportReading {
   std::set<std::pair<dev_t, ino_t>> read_;  // the files read, by identity
   std::vector<Origin> origin_;  // by level
   std::vector<std::string> faults_;
+  bool heldLevel_ = false;  // the text being read gave a level
   std::vector<LevelWrite> writes_;
   ChangeCounts planned_;
   std::string plan_;

@@ -202,7 +202,7 @@ void LevelReader::take() {
   state_ = State::Done;
 }
 
-void LevelReader::finish(int line, int column, bool empty) {
+void LevelReader::finish(int line, int column, bool empty, bool outsideBytes) {
   const auto ends = [&](int rows) { return TextFault{line, column, "the text ends after " + counted(rows, "row") + ", not 22"}; };
   switch (state_) {
     case State::FirstLine:
@@ -234,7 +234,9 @@ void LevelReader::finish(int line, int column, bool empty) {
       break;
   }
   state_ = State::Done;
-  if (form_ == Form::Document && !anyLevel_ && !anyFault_) reading_.faults.push_back({1, 1, "the document holds no level"});
+  if (form_ == Form::Document && !anyLevel_ && !anyFault_ && !outsideBytes) {
+    reading_.faults.push_back({1, 1, "the document holds no level"});
+  }
 }
 
 TextReader::TextReader(Form form) : form_(form) {
@@ -252,6 +254,7 @@ void TextReader::line(const TextLine& each) {
   endLine_ = each.number + 1;
   endColumn_ = 1;
   if (isByteLine(each.content)) {
+    anyByteLine_ = true;
     ByteLineReading found = readByteLine(each);
     if (found.fault) {
       bytes_.faults.push_back(std::move(*found.fault));
@@ -274,11 +277,14 @@ void TextReader::finish() {
     endLine_ = each.number;
     endColumn_ = columnsOf(each) + 1;
   }
+  // A text of comments alone is a level's to be told what it lacks; one
+  // that holds the bytes outside the records is the text conversion of a
+  // file too short for any level, a document of none.
   if (form_ == Form::Undecided) {
-    form_ = Form::Level;
-    document_.reset();
+    form_ = anyByteLine_ ? Form::Document : Form::Level;
+    (anyByteLine_ ? level_ : document_).reset();
   }
-  (form_ == Form::Document ? document_ : level_)->finish(endLine_, endColumn_, !lines_.anyByte());
+  (form_ == Form::Document ? document_ : level_)->finish(endLine_, endColumn_, !lines_.anyByte(), anyByteLine_);
 }
 
 DocumentReading& TextReader::reading() {

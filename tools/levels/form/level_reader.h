@@ -48,8 +48,10 @@ class LevelReader {
   void line(const TextLine& line);
   // The end of the text, at this line and column (after its last line
   // feed, or after the last character of a last line without one); `empty`
-  // when it had no byte at all.
-  void finish(int line, int column, bool empty);
+  // when it had no byte at all, `outsideBytes` when it held lines of the
+  // bytes outside the records (a document of those alone holds no level,
+  // and says so by them).
+  void finish(int line, int column, bool empty, bool outsideBytes = false);
   // What was found since it was last emptied.
   DocumentReading& reading() { return reading_; }
 
@@ -85,7 +87,8 @@ class LevelReader {
 // A text of levels given piece by piece: a document or one level's text,
 // or, undecided, the one its first line that is neither a comment nor empty
 // tells (a `level` line starts a document; a text without such a line is a
-// level's).
+// level's, unless it holds only comments and lines of the bytes outside
+// the records).
 class TextReader {
  public:
   enum class Form { Undecided, Document, Level };
@@ -108,6 +111,7 @@ class TextReader {
   std::unique_ptr<LevelReader> level_;
   DocumentReading none_;
   ByteLines bytes_;  // until the form is known
+  bool anyByteLine_ = false;
 };
 
 // A whole text of one level.

@@ -1,6 +1,7 @@
 #include "tools/levels/form/level_shifts.h"
 
 #include <algorithm>
+#include <bitset>
 #include <unordered_map>
 #include <utility>
 
@@ -42,14 +43,15 @@ class UniqueLevels {
  public:
   UniqueLevels(std::span<const Fingerprint> base, std::span<const Fingerprint> side) {
     for (std::size_t i = 0; i < side.size(); ++i) {
-      if (!side[i].empty && !(side[i] == base[i])) wanted_.push_back({side[i], -1, 0});
+      if (!side[i].empty() && !(side[i] == base[i])) wanted_.push_back({side[i], -1, 0});
     }
     if (wanted_.empty()) return;
     std::sort(wanted_.begin(), wanted_.end(), [](const Entry& a, const Entry& b) { return a.print < b.print; });
     wanted_.erase(std::unique(wanted_.begin(), wanted_.end(), [](const Entry& a, const Entry& b) { return a.print == b.print; }),
                   wanted_.end());
+    for (const Entry& entry : wanted_) maybe_.set(slotOf(entry.print));
     for (std::size_t j = 0; j < base.size(); ++j) {
-      if (base[j].empty) continue;
+      if (base[j].empty() || !maybe_.test(slotOf(base[j]))) continue;
       if (Entry* entry = lookUp(base[j])) {
         ++entry->count;
         entry->level = static_cast<int>(j);
@@ -69,6 +71,11 @@ class UniqueLevels {
     int level;
     int count;
   };
+  // A wanted fingerprint's bit in a table of a few; most of the base's
+  // levels miss it and are never searched for.
+  static constexpr std::size_t SLOTS = std::size_t{1} << 16;
+  static std::size_t slotOf(const Fingerprint& print) { return static_cast<std::size_t>(print.high >> 48); }
+  std::bitset<SLOTS> maybe_;
   Entry* lookUp(const Fingerprint& print) {
     const auto at = std::lower_bound(wanted_.begin(), wanted_.end(), print,
                                      [](const Entry& entry, const Fingerprint& p) { return entry.print < p; });
@@ -81,19 +88,26 @@ std::vector<Run> matchingRuns(std::span<const Fingerprint> base, std::span<const
   const int n = static_cast<int>(base.size());
   UniqueLevels unique(base, side);
   if (!unique.any()) return {};
-  const std::vector<int> baseAhead = equalRunsForward(base), baseBehind = equalRunsBackward(base);
-  const std::vector<int> sideAhead = equalRunsForward(side), sideBehind = equalRunsBackward(side);
+  // The runs of equal levels, made when the first level that proves a
+  // move is found: most sides move nothing.
+  std::vector<int> baseAhead, baseBehind, sideAhead, sideBehind;
   std::vector<Run> runs;
   std::unordered_map<int, int> reached;  // by shift: the last level of its latest run
   const auto matches = [&](int x, int by) { return x >= 0 && x < n && x - by >= 0 && x - by < n && side[x] == base[x - by]; };
   for (int i = 0; i < n; ++i) {
-    if (side[i].empty || side[i] == base[i]) continue;
+    if (side[i].empty() || side[i] == base[i]) continue;
     const int j = unique.find(side[i]);
     if (j < 0) continue;
+    if (baseAhead.empty()) {
+      baseAhead = equalRunsForward(base);
+      baseBehind = equalRunsBackward(base);
+      sideAhead = equalRunsForward(side);
+      sideBehind = equalRunsBackward(side);
+    }
     const int by = i - j;
     if (const auto at = reached.find(by); at != reached.end() && at->second >= i) continue;
     Run run{i, i, by, false, side[i]};
-    const auto note = [&](int x) { run.distinct = run.distinct || (!side[x].empty && !(side[x] == run.found)); };
+    const auto note = [&](int x) { run.distinct = run.distinct || (!side[x].empty() && !(side[x] == run.found)); };
     int x = i;
     while (matches(x, by)) {
       note(x);
@@ -184,7 +198,7 @@ SideShifts findShifts(std::span<const Fingerprint> base, std::span<const Fingerp
       origin = SideShifts::SEVERAL;
     } else if (covers[at(p)] == 1) {
       origin = p - coveringShift[at(p)];
-    } else if (!same && sources[at(p)] > 0 && side[at(p)].empty) {
+    } else if (!same && sources[at(p)] > 0 && side[at(p)].empty()) {
       // Moved away and left empty; a level it was given instead stays a
       // place of its own, so that neither of its two places is sure.
       origin = SideShifts::NEW;

@@ -10,12 +10,13 @@ namespace levels_tool {
 
 struct Fingerprint {
   std::uint64_t high = 0;
-  std::uint64_t low = 0;
-  bool empty = true;  // all 89 bytes 0: flag 0, no cell set
+  // Its lowest bit says the record is empty (all 89 bytes 0: flag 0, no
+  // cell set), so that a fingerprint takes 16 bytes of the three files'
+  // hundreds of thousands.
+  std::uint64_t low = 1;
 
-  friend bool operator==(const Fingerprint& a, const Fingerprint& b) {
-    return a.high == b.high && a.low == b.low && a.empty == b.empty;
-  }
+  bool empty() const { return (low & 1) != 0; }
+  friend bool operator==(const Fingerprint& a, const Fingerprint& b) = default;
   friend bool operator<(const Fingerprint& a, const Fingerprint& b) {
     return a.high != b.high ? a.high < b.high : a.low < b.low;
   }

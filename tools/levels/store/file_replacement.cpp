@@ -78,7 +78,9 @@ void replaceFile(const std::string& out, const Replacement& how, const ContentWr
     if (complaint.empty()) {
       if (const int error = folder.finish(); error != 0) complaint = systemText(error);
     }
-    if (const int sig = heldToTheEnd.release()) endBySignal(sig);
+    // Through the handler's own end, so that a file of an enclosing
+    // replacement goes too.
+    if (const int sig = heldToTheEnd.release()) RemovedOnSignal::endBy(sig);
   }
   if (noMemory) throw std::bad_alloc();
   if (!complaint.empty()) throw Failure(command + ": " + out + ": cannot write " + how.what + ": " + complaint);

@@ -161,19 +161,24 @@ LevelRecord LevelFile::read(int level, Held heldBy) const {
 
 std::vector<std::uint8_t> LevelFile::readBytes(std::int64_t from, std::size_t length, Held heldBy) const {
   std::vector<std::uint8_t> bytes(length);
+  bytes.resize(readInto(from, bytes, heldBy));  // the end of the file
+  return bytes;
+}
+
+std::size_t LevelFile::readInto(std::int64_t from, std::span<std::uint8_t> into, Held heldBy) const {
   const auto offset = static_cast<off_t>(from);
+  const auto length = static_cast<off_t>(into.size());
   // The whole run at once, so that no record in it is seen half written.
   const bool ownLock = heldBy == Held::ForThisCall;
   if (ownLock) {
-    if (const int error = files::lockRange(descriptor_, offset, static_cast<off_t>(length), files::LockKind::Read)) {
+    if (const int error = files::lockRange(descriptor_, offset, length, files::LockKind::Read)) {
       throw Failure(path_ + ": cannot lock: " + systemText(error));
     }
   }
-  const files::Transfer read = files::readAt(descriptor_, bytes.data(), bytes.size(), offset);
-  if (ownLock) files::unlockRange(descriptor_, offset, static_cast<off_t>(length));
+  const files::Transfer read = files::readAt(descriptor_, into.data(), into.size(), offset);
+  if (ownLock) files::unlockRange(descriptor_, offset, length);
   if (read.error != 0) throw Failure(path_ + ": cannot read: " + systemText(read.error));
-  bytes.resize(read.done);  // the end of the file
-  return bytes;
+  return read.done;
 }
 
 void LevelFile::failLock(int level, int error) const {

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ class LevelFile {
   LevelRecord read(int level, Held held = Held::ForThisCall) const;
   // Up to `length` bytes from `offset`, fewer where the file ends.
   std::vector<std::uint8_t> readBytes(std::int64_t offset, std::size_t length, Held held = Held::ForThisCall) const;
+  // The same into a buffer of the caller's; gives how many bytes it read.
+  std::size_t readInto(std::int64_t offset, std::span<std::uint8_t> into, Held held = Held::ForThisCall) const;
   // A file this one created is kept from now on, or removed now.
   void keepIfCreated() { created_.clear(); }
   void removeIfCreated();

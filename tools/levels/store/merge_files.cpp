@@ -1,17 +1,21 @@
 #include "tools/levels/store/merge_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <exception>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <span>
 
 #include "files/positioned_io.h"
+#include "files/range_lock.h"
 #include "tools/levels/form/conflict_document.h"
 #include "tools/levels/form/level_merge.h"
 #include "tools/levels/form/level_number.h"
@@ -49,33 +53,15 @@ struct SideFile {
   std::vector<std::uint8_t> gaps = std::vector<std::uint8_t>(GAP_BYTES * LEVELS, 0);
   std::vector<std::uint8_t> tail;
 
-  // The bytes of levels first..first+count-1 and the gaps after them,
-  // zeros past the end.
-  std::vector<std::uint8_t> chunk(int first, int count) const {
+  // The bytes of levels first..first+count-1 and the gaps after them into
+  // a buffer kept from chunk to chunk, zeros past the end.
+  void chunk(int first, int count, std::vector<std::uint8_t>& into) const {
+    into.resize(at(count) * LEVEL_STRIDE);
     const std::int64_t from = recordOffset(levelOf(first));
-    std::vector<std::uint8_t> bytes;
-    if (from < size) bytes = file.readBytes(from, at(count) * LEVEL_STRIDE);
-    bytes.resize(at(count) * LEVEL_STRIDE, 0);
-    return bytes;
+    const std::size_t read = from < size ? file.readInto(from, into) : 0;
+    std::fill(into.begin() + static_cast<std::ptrdiff_t>(read), into.end(), 0);
   }
   LevelRecord record(int index) const { return file.read(levelOf(index)); }
-
-  void read(ProgressReport& progress, std::uint64_t& done) {
-    const std::vector<std::uint8_t> head = file.readBytes(0, HEADER_BYTES);
-    std::copy(head.begin(), head.end(), header.begin());
-    prints.assign(at(LEVELS), fingerprintOf({}));
-    for (int first = 0; first < LEVELS && recordOffset(levelOf(first)) < size; first += CHUNK_LEVELS) {
-      const int count = std::min(CHUNK_LEVELS, LEVELS - first);
-      const std::vector<std::uint8_t> bytes = chunk(first, count);
-      for (int i = 0; i < count; ++i) {
-        const auto record = std::span(bytes).subspan(at(i) * LEVEL_STRIDE, LEVEL_STRIDE);
-        prints[at(first + i)] = fingerprintOf(record.first(RECORD_BYTES));
-        std::copy(record.begin() + RECORD_BYTES, record.end(), gaps.begin() + static_cast<std::ptrdiff_t>(at(first + i) * GAP_BYTES));
-      }
-      progress.advance(done += static_cast<std::uint64_t>(count));
-    }
-    if (size > recordsEnd()) tail = file.readBytes(recordsEnd(), static_cast<std::size_t>(size - recordsEnd()));
-  }
 };
 
 std::string_view noteOf(const LevelOutcome& outcome, int index) {
@@ -103,34 +89,65 @@ class Merge {
     // Each level read on three sides and written once.
     ProgressReport progress("merging levels", 4 * static_cast<std::uint64_t>(LEVELS), request_.quiet);
     std::uint64_t done = 0;
-    for (SideFile* side : {&base_, &ours_, &theirs_}) {
-      side->read(progress, done);
-      done = (side == &base_ ? 1 : side == &ours_ ? 2 : 3) * static_cast<std::uint64_t>(LEVELS);
-    }
-    outcomes_ = mergeLevels(base_.prints, ours_.prints, theirs_.prints);
-    if (request_.cells) mergeCellByCell();
-    mergeOtherBytes();
-    mergeLength();
-    count();
-    // The document first, so that ours is never merged without it (one
-    // whose merged file then failed stays, ours unchanged).
-    if (result_.conflicts()) {
-      replaceFile(request_.document, {"merge", "the conflicts", false, std::nullopt},
-                  [this](int descriptor) { return writeDocument(descriptor); });
-    } else {
-      removeOldDocument();
-    }
     struct stat oursNow {};
     std::optional<mode_t> mode;
     if (::fstat(ours_.file.descriptor(), &oursNow) == 0) mode = oursNow.st_mode & 0777;
-    replaceFile(request_.ours, {"merge", "the merged file", true, mode},
-                [&](int descriptor) { return writeMerged(descriptor, progress, done); });
+    // A failure of the merge itself is told as it is, not as one of
+    // writing the merged file.
+    std::exception_ptr failed;
+    try {
+      replaceFile(request_.ours, {"merge", "the merged file", true, mode}, [&](int descriptor) -> std::string {
+        try {
+          return mergeInto(descriptor, progress, done);
+        } catch (const Failure&) {
+          failed = std::current_exception();
+          return "-";
+        }
+      });
+    } catch (const Failure&) {
+      if (failed) std::rethrow_exception(failed);
+      throw;
+    }
     progress.finish();
     for (SideFile* side : {&base_, &ours_, &theirs_}) side->file.close();
     return result_;
   }
 
  private:
+  // The three sides read together, a chunk at a time: a record of ours or
+  // theirs that is the base's at its place takes the base's fingerprint,
+  // so that most records are only compared, not hashed.
+  void readSides(ProgressReport& progress, std::uint64_t& done) {
+    const std::array<SideFile*, 3> sides{&base_, &ours_, &theirs_};
+    const Fingerprint none = fingerprintOf({});
+    std::int64_t longest = 0;
+    for (SideFile* side : sides) {
+      side->file.readInto(0, side->header);
+      side->prints.assign(at(LEVELS), none);
+      longest = std::max(longest, side->size);
+    }
+    for (int first = 0; first < LEVELS && recordOffset(levelOf(first)) < longest; first += CHUNK_LEVELS) {
+      const int count = std::min(CHUNK_LEVELS, LEVELS - first);
+      for (std::size_t s = 0; s < sides.size(); ++s) sides[s]->chunk(first, count, buffers_[s]);
+      for (int i = 0; i < count; ++i) {
+        const std::size_t from = at(i) * LEVEL_STRIDE;
+        const std::uint8_t* baseRecord = buffers_[0].data() + from;
+        const Fingerprint basePrint = fingerprintOf({baseRecord, RECORD_BYTES});
+        for (std::size_t s = 0; s < sides.size(); ++s) {
+          const std::uint8_t* record = buffers_[s].data() + from;
+          const bool asBase = s == 0 || std::memcmp(record, baseRecord, RECORD_BYTES) == 0;
+          sides[s]->prints[at(first + i)] = asBase ? basePrint : fingerprintOf({record, RECORD_BYTES});
+          std::copy_n(record + RECORD_BYTES, GAP_BYTES, sides[s]->gaps.begin() + static_cast<std::ptrdiff_t>(at(first + i) * GAP_BYTES));
+        }
+      }
+      progress.advance(done += 3 * static_cast<std::uint64_t>(count));
+    }
+    done = 3 * static_cast<std::uint64_t>(LEVELS);
+    for (SideFile* side : sides) {
+      if (side->size > recordsEnd()) side->tail = side->file.readBytes(recordsEnd(), static_cast<std::size_t>(side->size - recordsEnd()));
+    }
+  }
+
   const SideFile& sideOf(Side side) const { return side == Side::Base ? base_ : side == Side::Ours ? ours_ : theirs_; }
 
   // The merged record of a level, as far as the plan and the cells say.
@@ -194,7 +211,7 @@ class Merge {
     for (int i = 0; i < LEVELS; ++i) {
       const std::int64_t start = recordOffset(levelOf(i));
       if (start + LEVEL_STRIDE <= from) continue;
-      if (!mergedPrint(i).empty) {
+      if (!mergedPrint(i).empty()) {
         if (start >= from) return true;
         const auto bytes = mergedRecord(i).bytes();
         if (std::any_of(bytes.begin() + (from - start), bytes.end(), [](std::uint8_t b) { return b != 0; })) return true;
@@ -273,44 +290,131 @@ class Merge {
     return source;
   }
 
-  std::string writeMerged(int descriptor, ProgressReport& progress, std::uint64_t done) const {
-    std::int64_t written = 0;
-    const auto put = [&](std::span<const std::uint8_t> bytes) {
-      const std::size_t wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(length_ - written, 0, static_cast<std::int64_t>(bytes.size())));
-      if (wanted == 0) return 0;
-      const files::Transfer done = files::writeAt(descriptor, bytes.data(), wanted, static_cast<off_t>(written));
-      written += static_cast<std::int64_t>(done.done);
-      return done.error;
-    };
-    if (const int error = put(header_)) return systemText(error);
-    for (int first = 0; first < LEVELS && written < length_; first += CHUNK_LEVELS) {
-      const int count = std::min(CHUNK_LEVELS, LEVELS - first);
-      // Only the sides a level of the chunk is taken from are read again.
-      std::array<bool, 3> wanted{};
-      for (int index = first; index < first + count; ++index) wanted[static_cast<std::size_t>(chunkSource(index).side)] = true;
-      std::array<std::vector<std::uint8_t>, 3> sides;
-      for (const Side side : {Side::Base, Side::Ours, Side::Theirs}) {
-        if (wanted[static_cast<std::size_t>(side)]) sides[static_cast<std::size_t>(side)] = sideOf(side).chunk(first, count);
-      }
-      std::vector<std::uint8_t> out(at(count) * LEVEL_STRIDE);
-      for (int i = 0; i < count; ++i) {
-        const int index = first + i;
-        const RecordSource source = chunkSource(index);
-        const auto into = out.begin() + static_cast<std::ptrdiff_t>(at(i) * LEVEL_STRIDE);
-        if (cells_.contains(index) || source.level < first || source.level >= first + count) {
-          const auto bytes = mergedRecord(index).bytes();
-          std::copy(bytes.begin(), bytes.end(), into);
-        } else {
-          const auto& from = sides[static_cast<std::size_t>(source.side)];
-          const auto start = from.begin() + static_cast<std::ptrdiff_t>(at(source.level - first) * LEVEL_STRIDE);
-          std::copy(start, start + RECORD_BYTES, into);
+  // ours's first `length` bytes into the new file, copied by the kernel
+  // where the file system can, a chunk at a time under a read lock as every
+  // read of a side; read and written where it cannot. 0 or an error number.
+  int copyOurs(int descriptor, std::int64_t length) {
+    const int from = ours_.file.descriptor();
+    const std::int64_t step = static_cast<std::int64_t>(CHUNK_LEVELS * LEVEL_STRIDE);
+    bool inKernel = true;
+    for (std::int64_t start = 0; start < length; start += step) {
+      const std::int64_t count = std::min(step, length - start);
+      if (const int error = files::lockRange(from, start, count, files::LockKind::Read)) return error;
+      loff_t in = start, out = start;
+      while (inKernel && in < start + count) {
+        const ssize_t copied = ::copy_file_range(from, &in, descriptor, &out, static_cast<std::size_t>(start + count - in), 0);
+        if (copied > 0 || (copied < 0 && errno == EINTR)) continue;
+        // Not between these files here, or ours shorter than it was: the
+        // rest as any other read, which counts bytes past the end as 0.
+        if (copied < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF) {
+          const int error = errno;
+          files::unlockRange(from, start, count);
+          return error;
         }
-        std::copy_n(gaps_.begin() + static_cast<std::ptrdiff_t>(at(index) * GAP_BYTES), GAP_BYTES, into + RECORD_BYTES);
+        inKernel = false;
       }
-      if (const int error = put(out)) return systemText(error);
+      if (in < start + count) {
+        std::vector<std::uint8_t>& bytes = buffers_[static_cast<std::size_t>(Side::Ours)];
+        bytes.resize(static_cast<std::size_t>(start + count - in));
+        const files::Transfer read = files::readAt(from, bytes.data(), bytes.size(), static_cast<off_t>(in));
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(read.done), bytes.end(), 0);
+        const files::Transfer written = read.error != 0 ? read : files::writeAt(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(in));
+        if (written.error != 0) {
+          files::unlockRange(from, start, count);
+          return written.error;
+        }
+      }
+      files::unlockRange(from, start, count);
+    }
+    return 0;
+  }
+
+  // Whether the merged file's bytes of a level and its gap may differ from
+  // ours's as copied: taken from elsewhere, or past what was copied.
+  bool rewritten(int index, std::int64_t copied) const {
+    const std::int64_t start = recordOffset(levelOf(index));
+    if (start >= length_) return false;
+    if (start + LEVEL_STRIDE > copied || cells_.contains(index)) return true;
+    const RecordSource source = chunkSource(index);
+    if (source.side != Side::Ours || source.level != index) return true;
+    const auto gap = static_cast<std::ptrdiff_t>(at(index) * GAP_BYTES);
+    return !std::equal(gaps_.begin() + gap, gaps_.begin() + gap + static_cast<std::ptrdiff_t>(GAP_BYTES),
+                       ours_.gaps.begin() + gap);
+  }
+
+  // The merged file is mostly ours: ours is copied first and its way to
+  // the disk begun, so that the disk works while the levels are compared.
+  // Then the document of conflicts is replaced, before the merged file, so
+  // that ours is never merged without it (one whose merged file then
+  // failed stays, ours unchanged); and what the merge took elsewhere is
+  // written over ours's bytes.
+  std::string mergeInto(int descriptor, ProgressReport& progress, std::uint64_t& done) {
+    if (const int error = copyOurs(descriptor, ours_.size)) return systemText(error);
+    // Only a hint: what fails to reach the disk fails the sync after.
+    ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+    readSides(progress, done);
+    outcomes_ = mergeLevels(base_.prints, ours_.prints, theirs_.prints);
+    if (request_.cells) mergeCellByCell();
+    mergeOtherBytes();
+    mergeLength();
+    count();
+    if (result_.conflicts()) {
+      replaceFile(request_.document, {"merge", "the conflicts", false, std::nullopt},
+                  [this](int document) { return writeDocument(document); });
+    } else {
+      removeOldDocument();
+    }
+    return writeMerged(descriptor, progress, done);
+  }
+
+  // What the merge took elsewhere written over ours's bytes, and the file
+  // cut to the merged length.
+  std::string writeMerged(int descriptor, ProgressReport& progress, std::uint64_t done) {
+    const std::int64_t copied = ours_.size;
+    const auto put = [&](std::int64_t offset, std::span<const std::uint8_t> bytes) {
+      const std::size_t wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(length_ - offset, 0, static_cast<std::int64_t>(bytes.size())));
+      return wanted == 0 ? 0 : files::writeAt(descriptor, bytes.data(), wanted, static_cast<off_t>(offset)).error;
+    };
+    if (const int error = put(0, header_)) return systemText(error);
+    std::vector<std::uint8_t> out;
+    for (int first = 0; first < LEVELS && recordOffset(levelOf(first)) < length_; first += CHUNK_LEVELS) {
+      const int count = std::min(CHUNK_LEVELS, LEVELS - first);
+      // Only the sides a rewritten level of the chunk is taken from are
+      // read again.
+      std::array<bool, 3> wanted{};
+      for (int index = first; index < first + count; ++index) {
+        if (rewritten(index, copied)) wanted[static_cast<std::size_t>(chunkSource(index).side)] = true;
+      }
+      for (const Side side : {Side::Base, Side::Ours, Side::Theirs}) {
+        if (wanted[static_cast<std::size_t>(side)]) sideOf(side).chunk(first, count, buffers_[static_cast<std::size_t>(side)]);
+      }
+      for (int index = first; index < first + count;) {
+        if (!rewritten(index, copied)) {
+          ++index;
+          continue;
+        }
+        // A run of rewritten levels, one write.
+        const int runStart = index;
+        out.clear();
+        for (; index < first + count && rewritten(index, copied); ++index) {
+          const RecordSource source = chunkSource(index);
+          if (cells_.contains(index) || source.level < first || source.level >= first + count) {
+            const auto bytes = mergedRecord(index).bytes();
+            out.insert(out.end(), bytes.begin(), bytes.end());
+          } else {
+            const auto& from = buffers_[static_cast<std::size_t>(source.side)];
+            const auto start = from.begin() + static_cast<std::ptrdiff_t>(at(source.level - first) * LEVEL_STRIDE);
+            out.insert(out.end(), start, start + RECORD_BYTES);
+          }
+          const auto gap = gaps_.begin() + static_cast<std::ptrdiff_t>(at(index) * GAP_BYTES);
+          out.insert(out.end(), gap, gap + GAP_BYTES);
+        }
+        if (const int error = put(recordOffset(levelOf(runStart)), out)) return systemText(error);
+      }
       progress.advance(done += static_cast<std::uint64_t>(count));
     }
-    if (const int error = put(tail_)) return systemText(error);
+    if (const int error = put(recordsEnd(), tail_)) return systemText(error);
+    if (length_ < copied && ::ftruncate(descriptor, static_cast<off_t>(length_)) != 0) return systemText(errno);
     return "";
   }
 
@@ -372,6 +476,7 @@ class Merge {
   std::vector<std::uint8_t> header_, gaps_, tail_;
   std::int64_t length_ = 0;
   MergeResult result_;
+  std::array<std::vector<std::uint8_t>, 3> buffers_;  // a chunk of each side, by Side
 };
 
 }  // namespace

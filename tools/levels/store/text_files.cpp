@@ -20,10 +20,17 @@ std::vector<TextFile> textFilesOf(const std::string& command, const std::string&
   if (!folder) throw Failure(command + ": " + operand + ": cannot open: " + systemText(errno));
   std::vector<TextFile> files;
   const std::string prefix = operand.ends_with('/') ? operand : operand + "/";
-  errno = 0;
-  while (const dirent* entry = ::readdir(folder.get())) {
+  // readdir tells its end and its failure apart only by errno, which the
+  // look at each entry may set: cleared before every call.
+  const auto next = [&folder] {
+    errno = 0;
+    return ::readdir(folder.get());
+  };
+  while (const dirent* entry = next()) {
     const std::string_view name = entry->d_name;
     if (name.starts_with('.') || !name.ends_with(LEVEL_TEXT_SUFFIX)) continue;
+    // A name that cannot be looked at (a dangling link) is read, to be
+    // told as it fails.
     struct stat each {};
     if (::stat((prefix + std::string(name)).c_str(), &each) == 0 && S_ISDIR(each.st_mode)) continue;
     files.push_back({prefix + std::string(name), true});

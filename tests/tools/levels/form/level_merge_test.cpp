@@ -27,7 +27,7 @@ using Levels = std::vector<int>;
 
 std::vector<Fingerprint> prints(const Levels& levels) {
   std::vector<Fingerprint> out;
-  for (int v : levels) out.push_back({static_cast<std::uint64_t>(v), 0, v == 0});
+  for (int v : levels) out.push_back({static_cast<std::uint64_t>(v), v == 0 ? 1u : 0u});
   return out;
 }
 

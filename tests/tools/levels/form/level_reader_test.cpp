@@ -147,6 +147,9 @@ TEST(TextReader, TheFirstLineThatIsNeitherCommentNorEmptyTellsTheFormHoweverFarD
       {leading + block(3).substr(8), TextReader::Form::Level},
       {leading, TextReader::Form::Level},
       {"", TextReader::Form::Level},
+      // The text conversion of a file too short for any level: its bytes
+      // alone, a document of no level.
+      {leading + "# bytes 0: 00 01 02\n# bytes 16: 00\n", TextReader::Form::Document},
   };
   for (const auto& c : cases) {
     TextReader reader;
