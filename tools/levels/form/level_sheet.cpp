@@ -181,6 +181,7 @@ LevelSheet::Band LevelSheet::bandOf(std::int64_t y) const {
   const std::int64_t py = inTileY - frame_;
   if (inTileY < frame_) return band;
   if (inTileY < tileHeight_ - frame_) {
+    // A cell row's line, then the cell row itself.
     const bool line = options_.grid && py % scale == 0;
     band.part = 1 + 2 * static_cast<int>(py / scale) + (line ? 0 : 1);
     band.cells = !line;

@@ -119,8 +119,8 @@ class LevelSheet : public ShadedPicture {
   std::vector<Shade> shades() const override;
   void row(std::int64_t y, std::span<Shade> out) const override;
   // Most rows: a cell row is `scale` pixel rows alike, a font pixel of a
-  // label `labelUnit`, the gaps and frames all alike; not those of a row of
-  // tiles that has a hatched cell.
+  // label `labelUnit`, the gaps and frames all alike; but no cell row of a
+  // row of tiles that has a hatched cell.
   bool repeatsAbove(std::int64_t y) const override;
   // The tiles whose every row, label band and all, lies above pixel row y.
   std::size_t tilesAbove(std::int64_t y) const;

@@ -21,9 +21,9 @@
 namespace {
 
 using levels_tool::FileLevel;
+using levels_tool::PngCompression;
 using levels_tool::Rgb;
 using levels_tool::SheetOptions;
-using levels_tool::PngCompression;
 using levels_tool::writePicturePng;
 using levels_tool::writeSheetPng;
 
