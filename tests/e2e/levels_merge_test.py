@@ -68,7 +68,9 @@ class Merge(unittest.TestCase):
         self.git("init", "-q")
         self.git("config", "merge.gravlin.driver", LEVELS + " merge %O %A %B %P")
         self.git("config", "merge.gravlin.name", "gravlin-levels level by level")
-        self.git("config", "merge.gravlin.recursive", "binary")
+        self.git("config", "merge.gravlin.recursive", "gravlin-inner")
+        self.git("config", "merge.gravlin-inner.name", "gravlin-levels, inner merges")
+        self.git("config", "merge.gravlin-inner.driver", LEVELS + " merge --inner -q %O %A %B")
         with open(self.path(".gitattributes"), "w") as f:
             f.write("gravlin.bin diff=gravlin merge=gravlin\n")
         self.write("gravlin.bin", base)
@@ -173,7 +175,7 @@ class Merge(unittest.TestCase):
         self.assertIn(b"conflicts in gravlin.bin: level 11;", done.stderr)
         self.assertEqual(self.read("gravlin.bin"), ours2)
 
-    def test_a_criss_cross_history_leaves_the_conflict_its_merge_bases_hide(self):
+    def test_a_criss_cross_history_merges_through_its_merge_bases_merged(self):
         # Both branches change level 3, each its own way, and each merges
         # the other keeping its own: two merge bases, which git merges first,
         # through merge.gravlin.recursive, into the base of the last merge.
@@ -192,33 +194,42 @@ class Merge(unittest.TestCase):
             self.assertIn(b"conflicts in gravlin.bin: level 3;", done.stderr)
             os.remove(self.path("gravlin.bin.conflict"))
             self.git("commit", "-qam", f"{branch}: own level 3 kept")
+        # Then a changes level 10, and b level 12 and undoes a's level 5,
+        # which both merge bases hold.
         tips = {}
-        for branch, level in (("a", 10), ("b", 12)):
+        for branch, changes in (("a", [(10, record(10, 110))]),
+                                ("b", [(12, record(12, 112)), (5, base[offset(5):offset(5) + RECORD])])):
             self.git("checkout", "-q", branch)
             tips[branch] = bytearray(self.read("gravlin.bin"))
-            put(tips[branch], level, record(level, level + 100))
+            for level, rec in changes:
+                put(tips[branch], level, rec)
             self.write("gravlin.bin", tips[branch])
-            self.git("commit", "-qam", f"{branch}: level {level}")
+            self.git("commit", "-qam", f"{branch}: levels {[level for level, _ in changes]}")
         self.assertEqual(len(self.git("merge-base", "--all", "a", "b").stdout.split()), 2)
         self.git("checkout", "-q", "a")
         trace = self.path(".git/trace")
         done = self.git("merge", "--no-edit", "b", check=False, env=dict(os.environ, GIT_TRACE=trace))
-        # Levels 5 and 7 came through both merge bases, 10 and 12 one side
-        # each; level 3, which the branches kept each their own way, is a
-        # conflict, ours's in the file.
+        # Level 7 came through both merge bases, 10 and 12 one side each,
+        # and level 5 is undone as b undid it; level 3, which the branches
+        # kept each their own way, is a conflict, ours's in the file.
         self.assertNotEqual(done.returncode, 0)
         self.assertIn(b"conflicts in gravlin.bin: level 3;", done.stderr)
         self.assertIn("UU gravlin.bin", self.git("status", "--porcelain").stdout.decode())
         expected = bytearray(tips["a"])
         put(expected, 12, record(12, 112))
+        put(expected, 5, base[offset(5):offset(5) + RECORD])
         self.assertEqual(self.read("gravlin.bin"), bytes(expected))
         blocks = [line for line in self.read("gravlin.bin.conflict").decode().split("\n") if line.startswith("level ")]
         self.assertEqual(blocks, ["level 3"])
-        # The driver ran for the last merge alone: the inner one, git's binary
-        # driver, wrote no document.
+        # The inner merge ran the driver with --inner and wrote no document:
+        # the one document is the last merge's.
         with open(trace) as f:
             runs = [line for line in f if "run_command:" in line and f"{LEVELS} merge " in line]
-        self.assertEqual(len(runs), 1, runs)
+        self.assertEqual(len(runs), 2, runs)
+        self.assertIn(" merge --inner -q ", runs[0])
+        self.assertNotIn("--inner", runs[1])
+        documents = [name for name in os.listdir(self.folder) if name.endswith(".conflict")]
+        self.assertEqual(documents, ["gravlin.bin.conflict"])
 
     def test_the_driver_by_hand(self):
         base = data_file(10)
@@ -278,6 +289,28 @@ class Merge(unittest.TestCase):
         self.assertIn(b"the file's length", done.stderr)
         self.assertIn(b"level 12", done.stderr)
         self.assertEqual(self.read("ours.bin"), short)
+
+    def test_an_inner_merge_takes_the_base_where_both_changed_and_writes_no_document(self):
+        base = data_file(10)
+        ours, theirs = bytearray(base), bytearray(base)
+        put(ours, 4, record(40, 1))
+        put(theirs, 4, record(41, 2))
+        put(theirs, 6, record(60, 6))
+        ours[20], theirs[20] = 1, 2            # a header byte both changed
+        gap = offset(2) + RECORD
+        ours[gap], theirs[gap + 2] = 3, 4      # a gap's bytes, each side one
+        for name, data in (("base.bin", base), ("ours.bin", ours), ("theirs.bin", theirs)):
+            self.write(name, data)
+        self.write("ours.bin.conflict", b"someone's notes\n")
+        done = self.run_in(LEVELS, "merge", "--inner", "base.bin", "ours.bin", "theirs.bin")
+        self.assertEqual(done.stderr, b"merged ours.bin (2 changed)\n")
+        expected = bytearray(ours)
+        put(expected, 4, base[offset(4):offset(4) + RECORD])
+        put(expected, 6, record(60, 6))
+        expected[20] = base[20]
+        expected[gap + 2] = 4
+        self.assertEqual(self.read("ours.bin"), bytes(expected))
+        self.assertEqual(self.read("ours.bin.conflict"), b"someone's notes\n")
 
     def test_lengths_and_far_moves_merge_to_the_exact_bytes(self):
         """Each case: base, ours and theirs made from it, and the merged

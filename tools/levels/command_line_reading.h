@@ -40,6 +40,7 @@ enum OptionId : int {
   PRUNE,
   PAGES,
   CELLS,
+  INNER,
 };
 
 // Every option: its long name, whether it takes a value, and its lines in a
@@ -128,6 +129,11 @@ inline constexpr OptionEntry OPTION_TABLE[] = {
     {CELLS, "cells", no_argument,
      "      --cells             a level both sides changed merged cell by cell;\n"
      "                          only a flag both changed differently conflicts\n"},
+    {INNER, "inner", no_argument,
+     "      --inner             an inner merge of a criss-cross history, whose\n"
+     "                          result is only the base of the outer merge: what\n"
+     "                          both sides changed differently takes the base's\n"
+     "                          version, no document is written, the status is 0\n"},
 };
 
 // The options every command takes, which the command line reads itself.

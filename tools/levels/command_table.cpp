@@ -239,11 +239,11 @@ constexpr Command COMMANDS[] = {
      "before, for a change to a level's flag line or its first two rows):\n"
      "\n"
      "  git config diff.gravlin.xfuncname '^level -?[0-9]+$'\n"},
-    {"merge", runMerge, {{CELLS}, {QUIET}},
+    {"merge", runMerge, {{CELLS}, {INNER}, {QUIET}},
      "  merge BASE OURS THEIRS [PATH]\n"
      "                          git's merge driver: the three data files merged\n"
      "                          level by level into OURS, conflicts in PATH.conflict\n",
-     "Usage: gravlin-levels merge BASE OURS THEIRS [PATH] [--cells] [--quiet]\n"
+     "Usage: gravlin-levels merge BASE OURS THEIRS [PATH] [--cells] [--inner] [--quiet]\n"
      "\n"
      "Merges three data files as git's merge driver (git's %O %A %B %P), level\n"
      "by level as diff3 goes line by line: a level changed on one side takes\n"
@@ -257,6 +257,8 @@ constexpr Command COMMANDS[] = {
      "Exit status: 0 merged, 1 conflicts left, 2 nothing merged (OURS as it was).\n"
      "\n"
      "  git config merge.gravlin.driver 'gravlin-levels merge %O %A %B %P'\n"
+     "  git config merge.gravlin.recursive gravlin-inner\n"
+     "  git config merge.gravlin-inner.driver 'gravlin-levels merge --inner -q %O %A %B'\n"
      "  echo 'gravlin.bin diff=gravlin merge=gravlin' >> .gitattributes\n"},
     {"help", runHelp, {},
      "  help [COMMAND]          this text, or a command's\n",

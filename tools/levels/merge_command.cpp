@@ -54,6 +54,7 @@ void runMerge(const CommandLine& line) {
   request.name = line.operands.size() > 4 ? line.operands[4] : request.ours;
   request.document = request.name + ".conflict";
   request.cells = line.has(CELLS);
+  request.inner = line.has(INNER);
   request.quiet = line.has(QUIET);
   MergeResult result;
   try {

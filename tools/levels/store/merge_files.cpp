@@ -191,16 +191,44 @@ class Merge {
     mergeByteArea(base_.tail, ours_.tail, theirs_.tail, tail_, recordsEnd(), result_.byteConflicts);
   }
 
-  // The merged byte at an offset outside the levels, and ours's.
-  std::uint8_t* otherByte(std::int64_t offset, bool ours) {
-    if (offset < static_cast<std::int64_t>(HEADER_BYTES)) return &(ours ? ours_.header : header_)[at(static_cast<int>(offset))];
-    if (offset >= recordsEnd()) return &(ours ? ours_.tail : tail_)[static_cast<std::size_t>(offset - recordsEnd())];
+  // A byte at an offset outside the levels among the other bytes given (a
+  // side's, or the merge's); nullptr inside a record.
+  static std::uint8_t* otherByteIn(std::int64_t offset, std::vector<std::uint8_t>& header, std::vector<std::uint8_t>& gaps,
+                                   std::vector<std::uint8_t>& tail) {
+    if (offset < static_cast<std::int64_t>(HEADER_BYTES)) return &header[at(static_cast<int>(offset))];
+    if (offset >= recordsEnd()) return &tail[static_cast<std::size_t>(offset - recordsEnd())];
     const std::int64_t inRecords = offset - recordOffset(LOWEST_LEVEL);
     const std::int64_t inStride = inRecords % LEVEL_STRIDE;
     if (inStride < static_cast<std::int64_t>(RECORD_BYTES)) return nullptr;
     const std::size_t gap = static_cast<std::size_t>(inRecords / LEVEL_STRIDE) * GAP_BYTES +
                             static_cast<std::size_t>(inStride - static_cast<std::int64_t>(RECORD_BYTES));
-    return &(ours ? ours_.gaps : gaps_)[gap];
+    return &gaps[gap];
+  }
+  // The merged byte at an offset outside the levels, and ours's.
+  std::uint8_t* otherByte(std::int64_t offset, bool ours) {
+    return ours ? otherByteIn(offset, ours_.header, ours_.gaps, ours_.tail) : otherByteIn(offset, header_, gaps_, tail_);
+  }
+
+  // An inner merge's result serves only as the base of an outer one: what
+  // both sides changed differently takes the base's version, levels and
+  // bytes alike, so that the outer merge sees each side's change of it; a
+  // length both changed stays ours's.
+  void settleForBase() {
+    for (std::size_t i = 0; i < outcomes_.size(); ++i) {
+      LevelOutcome& outcome = outcomes_[i];
+      if (outcome.taken != Taken::Conflict) continue;
+      outcome.taken = Taken::Base;
+      outcome.conflict = ConflictKind::None;
+      cells_.erase(static_cast<int>(i));
+    }
+    for (const ByteConflict& conflict : result_.byteConflicts) {
+      for (std::int64_t offset = conflict.offset; offset < conflict.offset + conflict.length; ++offset) {
+        std::uint8_t* merged = otherByte(offset, false);
+        if (merged != nullptr) *merged = *otherByteIn(offset, base_.header, base_.gaps, base_.tail);
+      }
+    }
+    result_.byteConflicts.clear();
+    result_.lengthConflict = false;
   }
 
   // Whether the merge keeps a byte at or past `from` that is not 0.
@@ -357,8 +385,11 @@ class Merge {
     if (request_.cells) mergeCellByCell();
     mergeOtherBytes();
     mergeLength();
+    if (request_.inner) settleForBase();
     count();
-    if (result_.conflicts()) {
+    if (request_.inner) {
+      // Its document would only be removed by the outer merge again.
+    } else if (result_.conflicts()) {
       replaceFile(request_.document, {"merge", "the conflicts", false, std::nullopt},
                   [this](int document) { return writeDocument(document); });
     } else {

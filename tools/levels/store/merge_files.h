@@ -23,6 +23,9 @@ struct MergeRequest {
   std::string name;      // ours as messages name it: the path in the work tree, or ours
   std::string document;  // where conflicts are written
   bool cells = false;    // a level both sides changed merged cell by cell
+  // An inner merge of a criss-cross history: a conflict takes the base's
+  // version, and no document is written or removed.
+  bool inner = false;
   bool quiet = false;    // no progress line on a terminal
 };
 
