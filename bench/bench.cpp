@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -504,11 +505,62 @@ int main(int argc, char** argv) {
       std::ofstream out(changed, std::ios::binary);
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    const auto picture = timedRun(levels, {"diff", "--png", folder + "/change.png", full, changed}, 1);
-    const auto render4000 = timedRun(levels, {"--file", full, "render", "1..4000", "-o", folder + "/sheet4000.png"});
-    row("diff --png of 2000 changed levels", ms(picture), "");
-    row("render 1..4000 (labelled sheet)", ms(render4000), "");
-    row("time: diff --png / render of twice the levels", timesAsLong(picture, render4000), "<= 1.0x");
+    // The picture of the change from one file to the other, beside a sheet
+    // of levels 1 to 4000 of the first.
+    const auto pictureBesideSheet = [&](const std::string& before, const std::string& after, const std::string& name,
+                                        const char* pictureFigure, const char* sheetFigure) {
+      const std::string picture = folder + "/" + name + "-change.png", sheet = folder + "/" + name + "-sheet.png";
+      const auto pictureTime = timedRun(levels, {"diff", "--png", picture, before, after}, 1);
+      const auto sheetTime = timedRun(levels, {"--file", before, "render", "1..4000", "-o", sheet});
+      row(pictureFigure, ms(pictureTime), "");
+      row("its PNG", kib(fileBytes(picture)), "");
+      row(sheetFigure, ms(sheetTime), "");
+      row("its PNG", kib(fileBytes(sheet)), "");
+      row("time: diff --png / render of twice the levels", timesAsLong(pictureTime, sheetTime), "<= 1.0x");
+    };
+    pictureBesideSheet(full, changed, "noise", "diff --png of 2000 changed levels", "render 1..4000 (labelled sheet)");
+
+    // The same for levels as a designer draws them, whose cells lie in runs
+    // rather than at random: a floor, platforms, now and then a wall. The
+    // change moves one platform of each of levels 1 to 2000 two rows up and
+    // a cell to the right. Written as documents and imported.
+    {
+      std::uint32_t seed = 1;
+      const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>(seed >> 16 & 0x7FFF) % below;
+      };
+      struct Platform {
+        int x, y, length;
+      };
+      std::ofstream before(folder + "/drawn.txt"), after(folder + "/redrawn.txt");
+      for (int level = 1; level <= 4000; ++level) {
+        std::vector<Platform> platforms(static_cast<std::size_t>(3 + next(6)));
+        for (Platform& platform : platforms) platform = {next(27), 2 + next(18), 3 + next(8)};
+        const int wall = next(2) == 0 ? next(32) : -1;
+        const auto text = [&](bool moved) {
+          std::vector<std::string> rows(22, std::string(32, '.'));
+          rows[21].assign(32, '#');
+          for (int y = 10; wall >= 0 && y < 21; ++y) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(wall)] = '#';
+          for (std::size_t i = 0; i < platforms.size(); ++i) {
+            const Platform p = moved && i == 0 ? Platform{platforms[i].x + 1, platforms[i].y - 2, platforms[i].length}
+                                               : platforms[i];
+            for (int x = p.x; x < std::min(32, p.x + p.length); ++x) {
+              rows[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(x)] = '#';
+            }
+          }
+          std::string block = "level " + std::to_string(level) + "\nflag &h0\n";
+          for (const std::string& each : rows) block += each + "\n";
+          return block;
+        };
+        before << text(false);
+        after << text(level <= 2000);
+      }
+    }
+    const std::string drawn = folder + "/drawn.bin", redrawn = folder + "/redrawn.bin";
+    measuredRun(levels, {"--file", drawn, "import", "-q", folder + "/drawn.txt"}, "/dev/null");
+    measuredRun(levels, {"--file", redrawn, "import", "-q", folder + "/redrawn.txt"}, "/dev/null");
+    pictureBesideSheet(drawn, redrawn, "drawn", "the same, levels of floors and platforms", "render 1..4000 of them");
   }
   std::string removeFolder = "rm -rf '" + folder + "'";
   return std::system(removeFolder.c_str()) == 0 ? 0 : 1;

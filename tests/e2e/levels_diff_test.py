@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from png_pixels import decode_png  # noqa: E402
+from png_pixels import decode_png, row_filters  # noqa: E402
 
 LEVELS = os.environ.get("GRAVLIN_LEVELS")
 RECORD = 89
@@ -243,6 +243,9 @@ class Diff(unittest.TestCase):
         with open(self.path("change.png"), "rb") as f:
             picture = f.read()
         width, height, rows = decode_png(picture)
+        # A row that repeats the one above goes as its difference from it,
+        # all zeros, which zlib passes over fast; the others as they are.
+        self.assertEqual(row_filters(picture), [2 if y > 0 and rows[y] == rows[y - 1] else 0 for y in range(height)])
         # A pair a row: the tiles and their label bands, scale pixels apart,
         # under the legend's band and a gap. Level 11 is new too: empty.
         tile_w, tile_h, band = 32 * scale, 22 * scale, 9

@@ -3,10 +3,9 @@ import struct
 import zlib
 
 
-def decode_png(data):
-    """Width, height and rows of RGB pixels of a non-interlaced indexed PNG
-    of 1, 2, 4 or 8 bits a pixel or an 8-bit RGB one, each chunk's CRC
-    checked."""
+def _read(data):
+    """The header's fields, the palette, the inflated rows (each behind the
+    byte of its filter) and the bytes of a row, each chunk's CRC checked."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "PNG signature"
     pos, idat, palette = 8, b"", None
     while pos < len(data):
@@ -24,10 +23,25 @@ def decode_png(data):
             break
         pos += 12 + length
     assert interlace == 0 and (colour, depth) in ((2, 8), (3, 1), (3, 2), (3, 4), (3, 8)), (depth, colour, interlace)
-    bpp = 3 if colour == 2 else 1  # the filters' step in bytes, at least one
-    stride = width * bpp if colour == 2 else (width * depth + 7) // 8
+    stride = width * 3 if colour == 2 else (width * depth + 7) // 8
     raw = zlib.decompress(idat)
     assert len(raw) == height * (stride + 1)
+    return (width, height, depth, colour), palette, raw, stride
+
+
+def row_filters(data):
+    """The filter each row of a PNG went through: 0 none, 1 sub, 2 up, 3
+    average, 4 Paeth."""
+    (_, height, _, _), _, raw, stride = _read(data)
+    return [raw[y * (stride + 1)] for y in range(height)]
+
+
+def decode_png(data):
+    """Width, height and rows of RGB pixels of a non-interlaced indexed PNG
+    of 1, 2, 4 or 8 bits a pixel or an 8-bit RGB one, each chunk's CRC
+    checked."""
+    (width, height, depth, colour), palette, raw, stride = _read(data)
+    bpp = 3 if colour == 2 else 1  # the filters' step in bytes, at least one
     rows, previous = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]

@@ -46,7 +46,15 @@ void writeDiffPicture(const std::string& command, std::span<const LevelPair> pai
   }
   refuseInput(command, out, before);
   refuseInput(command, out, after);
-  const PictureWriter write = [&picture](int descriptor) { return writePicturePng(descriptor, picture); };
+  // Six shades take 4 bits a pixel, twice a sheet's 2: zlib has twice the
+  // bytes of a sheet of as many tiles. Compressed thoroughly, the picture
+  // of 2000 changed levels takes 1.3 to 1.8 times as long as a sheet of
+  // 4000 levels; quickly, 0.7 to 0.9 times, for a file a fifth larger where
+  // the levels are floors and platforms (1174 KiB against 981) and two
+  // fifths where their cells are noise (2025 KiB against 1463).
+  const PictureWriter write = [&picture](int descriptor) {
+    return writePicturePng(descriptor, picture, PngCompression::Quick);
+  };
   if (out == "-") {
     writePictureToStandardOutput(write, command);
   } else {

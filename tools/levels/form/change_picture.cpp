@@ -78,4 +78,12 @@ void ChangePicture::row(std::int64_t y, std::span<Shade> out) const {
   labelBandRow(AFTER_LEGEND, y, unit, out.subspan(out.size() - slot, slot), Shade::MarkSet);
 }
 
+bool ChangePicture::repeatsAbove(std::int64_t y) const {
+  const std::int64_t pairs = legendBand_ + options_.scale;
+  if (y >= pairs) return sheet_.repeatsAbove(y - pairs);
+  // The legend's font pixels, then the gap under it.
+  const int unit = labelUnit(options_.scale);
+  return y > 0 && (y < legendBand_ ? y / unit == (y - 1) / unit : y > legendBand_);
+}
+
 }  // namespace levels_tool

@@ -29,6 +29,7 @@ class ChangePicture : public ShadedPicture {
   SheetSize size() const override { return size_; }
   std::vector<Shade> shades() const override;
   void row(std::int64_t y, std::span<Shade> out) const override;
+  bool repeatsAbove(std::int64_t y) const override;
 
  private:
   std::vector<FileLevel> tiles_;  // before and after, level by level

@@ -78,6 +78,11 @@ LevelSheet::LevelSheet(std::span<const FileLevel> tiles, const SheetOptions& opt
   tileWidth_ = tile.width;
   tileHeight_ = tile.height;
   slotWidth_ = tile.slotWidth;
+  const auto columns = static_cast<std::size_t>(options.columns);
+  hatchedRows_.assign((tiles.size() + columns - 1) / columns, false);
+  for (std::size_t slot = 0; slot < tiles.size(); ++slot) {
+    if (tiles[slot].state() != RecordState::Present) hatchedRows_[slot / columns] = true;
+  }
 }
 
 std::vector<Shade> LevelSheet::shades() const {
@@ -163,6 +168,38 @@ std::size_t LevelSheet::tilesAbove(std::int64_t y) const {
   const std::int64_t pitchY = tileHeight_ + labelBand_ + options_.scale;
   const auto rows = static_cast<std::size_t>((y + options_.scale) / pitchY);
   return std::min(tiles_.size(), rows * static_cast<std::size_t>(options_.columns));
+}
+
+LevelSheet::Band LevelSheet::bandOf(std::int64_t y) const {
+  const int scale = options_.scale;
+  const std::int64_t pitchY = tileHeight_ + labelBand_ + scale;
+  const std::int64_t inTileY = y % pitchY;
+  // In the order the rows come: the frame above the cells, the cells with
+  // the grid's lines between them, the frame under them, the label's font
+  // pixels, the gap.
+  Band band{y / pitchY, 0};
+  const std::int64_t py = inTileY - frame_;
+  if (inTileY < frame_) return band;
+  if (inTileY < tileHeight_ - frame_) {
+    // A cell row's line, then the cell row itself.
+    const bool line = options_.grid && py % scale == 0;
+    band.part = 1 + 2 * static_cast<int>(py / scale) + (line ? 0 : 1);
+    band.cells = !line;
+  } else if (inTileY < tileHeight_) {
+    band.part = 2 * RECORD_ROWS + 3;
+  } else if (inTileY < tileHeight_ + labelBand_) {
+    band.part = 2 * RECORD_ROWS + 4 + static_cast<int>((inTileY - tileHeight_) / labelUnit_);
+  } else {
+    band.part = -1;
+  }
+  return band;
+}
+
+bool LevelSheet::repeatsAbove(std::int64_t y) const {
+  if (y <= 0) return false;
+  const Band band = bandOf(y);
+  // A hatch line runs diagonally: no two of its rows are alike.
+  return band == bandOf(y - 1) && !(band.cells && hatchedRows_[static_cast<std::size_t>(band.tileRow)]);
 }
 
 void LevelSheet::row(std::int64_t y, std::span<Shade> out) const {

@@ -96,6 +96,9 @@ class ShadedPicture {
   virtual std::vector<Shade> shades() const = 0;
   // Pixel row y, one shade per pixel; row holds the picture's width.
   virtual void row(std::int64_t y, std::span<Shade> out) const = 0;
+  // Whether row y is row y - 1 again, as the layout alone tells, so that
+  // it need not be drawn; false where the layout cannot tell.
+  virtual bool repeatsAbove(std::int64_t /*y*/) const { return false; }
 };
 
 // The set cells of a tile drawn in a shade of their own instead of Set.
@@ -115,6 +118,10 @@ class LevelSheet : public ShadedPicture {
   // the label, the hatch and the marks where the sheet has them.
   std::vector<Shade> shades() const override;
   void row(std::int64_t y, std::span<Shade> out) const override;
+  // Most rows: a cell row is `scale` pixel rows alike, a font pixel of a
+  // label `labelUnit`, the gaps and frames all alike; but no cell row of a
+  // row of tiles that has a hatched cell.
+  bool repeatsAbove(std::int64_t y) const override;
   // The tiles whose every row, label band and all, lies above pixel row y.
   std::size_t tilesAbove(std::int64_t y) const;
 
@@ -122,11 +129,21 @@ class LevelSheet : public ShadedPicture {
   // Row y of a tile, or of its label band, into the tile's or the label's
   // width of the sheet's row.
   void tileRow(std::size_t slot, std::int64_t y, std::span<Shade> out) const;
+  // Which band of the sheet pixel row y lies in: rows of one band are drawn
+  // alike, except in the cell rows of a row of tiles that has a hatched one.
+  struct Band {
+    std::int64_t tileRow = 0;
+    int part = 0;
+    bool cells = false;  // a row of cells
+    friend bool operator==(const Band&, const Band&) = default;
+  };
+  Band bandOf(std::int64_t y) const;
 
   std::span<const FileLevel> tiles_;
   std::span<const MarkedCells> marks_;
   SheetOptions options_;
   std::vector<std::string> labels_;
+  std::vector<bool> hatchedRows_;  // by row of tiles: one holds a hatched cell
   SheetSize size_;
   int frame_ = 0;
   int labelUnit_ = 1;  // pixels a font pixel of a label

@@ -71,19 +71,25 @@ void packRow(std::span<const Shade> row, const std::array<png_byte, std::size(SH
   }
 }
 
-// zlib's default level: below it a sheet's cell rows come out half again
-// as large or more, above it the time grows several times over for a sixth
-// less. With zlib's largest hash memory.
-constexpr int COMPRESSION_LEVEL = 6;
-constexpr int COMPRESSION_MEMORY = 9;
+// Thorough: zlib's default level: below it a sheet's cell rows come out
+// half again as large or more, above it the time grows several times over
+// for a sixth less. With zlib's largest hash memory.
+constexpr int THOROUGH_LEVEL = 6;
+constexpr int THOROUGH_MEMORY = 9;
+// Quick: the last of zlib's fast levels, whose files come out a tenth to a
+// fifth smaller than level 2's for a tenth more time; with zlib's default
+// memory, as the larger hash table makes no file smaller here and costs
+// time as zlib slides it along the input.
+constexpr int QUICK_LEVEL = 3;
+constexpr int QUICK_MEMORY = 8;
 // The compressed bytes go out in IDAT chunks of this size rather than
 // libpng's 8 KiB, 12 bytes of chunk framing each.
 constexpr std::size_t IDAT_BYTES = 64 * 1024;
 
 // The sink and the row buffers belong to the caller's frame, so all stay
 // well defined across the longjmp.
-void encode(Sink& sink, const ShadedPicture& sheet, std::span<const Shade> shades, std::vector<Shade>& row,
-            std::vector<Shade>& above, std::vector<png_byte>& packed, const RowsWritten& rows) {
+void encode(Sink& sink, const ShadedPicture& sheet, PngCompression compression, std::span<const Shade> shades,
+            std::vector<Shade>& row, std::vector<Shade>& above, std::vector<png_byte>& packed, const RowsWritten& rows) {
   png_structp png =
       png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &sink, onError, onWarning, &sink, allocate, release);
   png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
@@ -114,27 +120,32 @@ void encode(Sink& sink, const ShadedPicture& sheet, std::span<const Shade> shade
   // Every index packed is one of the palette's: libpng's own check of each
   // row, for a palette smaller than its depth holds, would only cost time.
   png_set_check_for_invalid_index(png, 0);
-  png_set_compression_level(png, COMPRESSION_LEVEL);
-  png_set_compression_mem_level(png, COMPRESSION_MEMORY);
   png_set_compression_buffer_size(png, IDAT_BYTES);
-  // Both filters named first, so that libpng keeps room for either when
-  // each row names its own below.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
+  // Thorough writes every row as it is: a row that repeats the one above
+  // is then a match one row back, which for irregular cells compresses
+  // better than Up's zeros. Quick names both filters before the first row,
+  // so that libpng keeps the row above for Up, and each row after the
+  // first its own.
+  const bool quick = compression == PngCompression::Quick;
+  png_set_compression_level(png, quick ? QUICK_LEVEL : THOROUGH_LEVEL);
+  png_set_compression_mem_level(png, quick ? QUICK_MEMORY : THOROUGH_MEMORY);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, quick ? PNG_FILTER_NONE | PNG_FILTER_UP : PNG_FILTER_NONE);
   png_write_info(png, info);
   // Most rows repeat the one above (a cell is `scale` rows high), and so
-  // does their packed form. Such a row filters to zeros with Up, which zlib
-  // passes over fast; the others go as they are. The filter is chosen here,
-  // row by row, as only the drawing knows which rows repeat: libpng's own
-  // choice tries both on every row and picks worse.
+  // does their packed form: one the layout says repeats is not drawn at
+  // all, one it cannot tell is drawn and compared.
   for (std::int64_t y = 0; y < size.height; ++y) {
     if (rows) rows(y);
-    sheet.row(y, row);
-    const bool repeats = y > 0 && row == above;
+    bool repeats = y > 0 && sheet.repeatsAbove(y);
+    if (!repeats) {
+      sheet.row(y, row);
+      repeats = y > 0 && row == above;
+    }
     if (!repeats) {
       packRow(row, index, depth, packed);
       std::swap(row, above);
     }
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, repeats ? PNG_FILTER_UP : PNG_FILTER_NONE);
+    if (quick && y > 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, repeats ? PNG_FILTER_UP : PNG_FILTER_NONE);
     png_write_row(png, packed.data());
   }
   png_write_end(png, nullptr);
@@ -148,18 +159,19 @@ std::string writeSheetPng(int descriptor, std::span<const FileLevel> tiles, cons
   const LevelSheet sheet(tiles, options);
   if (!drawn) return writePicturePng(descriptor, sheet);
   std::size_t told = 0;
-  return writePicturePng(descriptor, sheet, [&](std::int64_t y) {
+  return writePicturePng(descriptor, sheet, PngCompression::Thorough, [&](std::int64_t y) {
     if (const std::size_t above = sheet.tilesAbove(y); above != told) drawn(told = above);
   });
 }
 
-std::string writePicturePng(int descriptor, const ShadedPicture& sheet, const RowsWritten& rows) {
+std::string writePicturePng(int descriptor, const ShadedPicture& sheet, PngCompression compression,
+                            const RowsWritten& rows) {
   std::vector<Shade> row(static_cast<std::size_t>(sheet.size().width));
   std::vector<Shade> above(row.size());
   const std::vector<Shade> shades = sheet.shades();
   std::vector<png_byte> packed((row.size() * static_cast<std::size_t>(bitDepth(shades.size())) + 7) / 8);
   Sink sink{descriptor, {}};
-  encode(sink, sheet, shades, row, above, packed, rows);
+  encode(sink, sheet, compression, shades, row, above, packed, rows);
   if (sink.noMemory) throw std::bad_alloc();
   return sink.complaint;
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +62,32 @@ TEST(ChangePicture, WithoutAChangeTheLegendStandsAlone) {
   EXPECT_FALSE(seen.empty());
   EXPECT_NE(std::find(seen.begin(), seen.end(), Shade::MarkSet), seen.end());
   EXPECT_NE(std::find(seen.begin(), seen.end(), Shade::MarkCleared), seen.end());
+}
+
+// As a sheet's: a row the picture calls a repeat is drawn as the row above.
+TEST(ChangePicture, ARowItCallsARepeatIsTheRowAbove) {
+  FileLevel before{3, {}};
+  FileLevel after{3, {}};
+  for (int x = 0; x < 32; x += 3) after.record.setCell(x, x % 22, true);
+  before.record.setCell(4, 4, true);
+  const std::vector<LevelChange> changes = {{before, after}, {FileLevel{4, {}, 0}, after}, {after, before}};
+  for (const int scale : {1, 3, 8}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const ChangePicture picture(changes, scale);
+    std::vector<Shade> above;
+    int repeats = 0;
+    for (std::int64_t y = 0; y < picture.size().height; ++y) {
+      std::vector<Shade> row = rowOf(picture, y);
+      if (picture.repeatsAbove(y)) {
+        ++repeats;
+        ASSERT_EQ(row, above) << "row " << y;
+      }
+      above = std::move(row);
+    }
+    if (scale > 1) {
+      EXPECT_GT(repeats, 0);
+    }
+  }
 }
 
 }  // namespace

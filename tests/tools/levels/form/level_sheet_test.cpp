@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +139,45 @@ TEST(LevelSheet, TilesAboveARowAreThoseOfTheRowsOfTilesDrawnWhole) {
     std::size_t tiles;
   } cases[] = {{0, 0}, {193, 0}, {194, 3}, {201, 3}, {395, 3}, {396, 5}};
   for (const auto& c : cases) EXPECT_EQ(sheet.tilesAbove(c.y), c.tiles) << c.y;
+}
+
+// The writer does not draw a row the layout calls a repeat of the one
+// above: each such row must be drawn exactly as that one.
+TEST(LevelSheet, ARowTheLayoutCallsARepeatIsTheRowAbove) {
+  std::vector<FileLevel> tiles;
+  for (int k = 0; k < 7; ++k) {
+    FileLevel tile{k + 1, {}, k == 4 ? 0 : k == 5 ? 30 : 89};  // one absent, one cut short
+    for (int y = 0; y < RECORD_ROWS; ++y) {
+      for (int x = 0; x < RECORD_COLUMNS; ++x) tile.record.setCell(x, y, (x * 5 + y * 3 + k) % (k + 2) == 0);
+    }
+    tiles.push_back(tile);
+  }
+  const SheetOptions cases[] = {
+      {1, 3, true, false, false}, {2, 3, true, false, false}, {8, 3, true, false, false}, {5, 2, true, true, true},
+      {4, 4, false, false, true}, {3, 1, true, true, false}, {8, 7, true, false, false},
+  };
+  for (const SheetOptions& options : cases) {
+    for (const std::size_t count : {std::size_t{1}, std::size_t{4}, tiles.size()}) {
+      SCOPED_TRACE(testing::Message() << count << " tiles at scale " << options.scale << ", " << options.columns
+                                      << " columns, labels " << options.labels << ", border " << options.border
+                                      << ", grid " << options.grid);
+      const levels_tool::LevelSheet sheet(std::span<const FileLevel>(tiles).first(count), options);
+      const auto width = static_cast<std::size_t>(sheet.size().width);
+      std::vector<Shade> above(width), row(width);
+      int repeats = 0;
+      for (std::int64_t y = 0; y < sheet.size().height; ++y) {
+        sheet.row(y, row);
+        if (sheet.repeatsAbove(y)) {
+          ++repeats;
+          ASSERT_EQ(row, above) << "row " << y;
+        }
+        std::swap(row, above);
+      }
+      if (options.scale > 1) {
+        EXPECT_GT(repeats, 0);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The PNG of a sheet of levels, decoded again with libpng: its size and the
-// colour of every pixel, against a picture painted cell by cell here, the
-// labels from the font's glyphs.
+// colour of every pixel, however compressed, against a picture painted cell
+// by cell here, the labels from the font's glyphs.
 #include "tools/levels/store/sheet_png.h"
 
 #include <fcntl.h>
@@ -21,8 +21,10 @@
 namespace {
 
 using levels_tool::FileLevel;
+using levels_tool::PngCompression;
 using levels_tool::Rgb;
 using levels_tool::SheetOptions;
+using levels_tool::writePicturePng;
 using levels_tool::writeSheetPng;
 
 constexpr Rgb GREEN{0, 170, 0};
@@ -155,30 +157,37 @@ TEST(SheetPng, EveryPixelOfEveryCellGapFrameLineAndLabelInItsColour) {
       {3, options(5, 1, true, true, true), 171, 3 * (121 + 9) + 10},
       {4, options(16, 3, false, true, true), 3 * 545 + 32, 2 * 385 + 16},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.levels << " levels at scale " << c.options.scale << ", " << c.options.columns
-                                    << " columns, labels " << c.options.labels << ", border " << c.options.border
-                                    << ", grid " << c.options.grid);
-    const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
-    ASSERT_TRUE(file);
-    const std::vector<FileLevel> levels = levelsWithPatterns(c.levels);
-    ASSERT_EQ(writeSheetPng(fileno(file.get()), levels, c.options), "");
-    const Picture decoded = decode(file.get());
-    ASSERT_EQ(decoded.width, c.width);
-    ASSERT_EQ(decoded.height, c.height);
-    std::size_t widest = 0;
-    for (const FileLevel& level : levels) widest = std::max(widest, levels_tool::tileLabel(level).size());
-    EXPECT_EQ(levels_tool::sheetSize(levels.size(), c.options, widest),
-              (levels_tool::SheetSize{decoded.width, decoded.height}));
-    const Picture expected = expectedSheet(levels, c.options, c.width, c.height);
-    int wrong = 0;
-    for (std::size_t y = 0; y < c.height; ++y) {
-      for (std::size_t x = 0; x < c.width; ++x) {
-        if (decoded.at(x, y) == expected.at(x, y)) continue;
-        if (++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
+  for (const PngCompression compression : {PngCompression::Thorough, PngCompression::Quick}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.levels << " levels at scale " << c.options.scale << ", " << c.options.columns
+                                      << " columns, labels " << c.options.labels << ", border " << c.options.border
+                                      << ", grid " << c.options.grid << ", compressed "
+                                      << (compression == PngCompression::Quick ? "quick" : "thorough"));
+      const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+      ASSERT_TRUE(file);
+      const std::vector<FileLevel> levels = levelsWithPatterns(c.levels);
+      if (compression == PngCompression::Thorough) {
+        ASSERT_EQ(writeSheetPng(fileno(file.get()), levels, c.options), "");
+      } else {
+        ASSERT_EQ(writePicturePng(fileno(file.get()), levels_tool::LevelSheet(levels, c.options), compression), "");
       }
+      const Picture decoded = decode(file.get());
+      ASSERT_EQ(decoded.width, c.width);
+      ASSERT_EQ(decoded.height, c.height);
+      std::size_t widest = 0;
+      for (const FileLevel& level : levels) widest = std::max(widest, levels_tool::tileLabel(level).size());
+      EXPECT_EQ(levels_tool::sheetSize(levels.size(), c.options, widest),
+                (levels_tool::SheetSize{decoded.width, decoded.height}));
+      const Picture expected = expectedSheet(levels, c.options, c.width, c.height);
+      int wrong = 0;
+      for (std::size_t y = 0; y < c.height; ++y) {
+        for (std::size_t x = 0; x < c.width; ++x) {
+          if (decoded.at(x, y) == expected.at(x, y)) continue;
+          if (++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
     }
-    EXPECT_EQ(wrong, 0);
   }
 }
 
