@@ -235,8 +235,12 @@ class Interrupted(unittest.TestCase):
             except OSError:  # no reader yet, or none any more
                 time.sleep(0.005)
                 continue
-            os.write(go, b"g")
-            os.close(go)
+            try:
+                os.write(go, b"g")
+            except BrokenPipeError:  # the merge ended between the open and the write
+                pass
+            finally:
+                os.close(go)
         return p.communicate(timeout=DEADLINE)[1]
 
 
