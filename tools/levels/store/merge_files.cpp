@@ -321,7 +321,8 @@ class Merge {
 
   // ours's first `length` bytes into the new file, copied by the kernel
   // where the file system can, a chunk at a time under a read lock as every
-  // read of a side; read and written where it cannot. 0 or an error number.
+  // read of a side; read as a side is and written where it cannot. 0 or the
+  // error number of a write; a failed read throws Failure.
   int copyOurs(int descriptor, std::int64_t length) {
     const int from = ours_.file.descriptor();
     const std::int64_t step = static_cast<std::int64_t>(CHUNK_LEVELS * LEVEL_STRIDE);
@@ -345,9 +346,15 @@ class Merge {
       if (in < start + count) {
         std::vector<std::uint8_t>& bytes = buffers_[static_cast<std::size_t>(Side::Ours)];
         bytes.resize(static_cast<std::size_t>(start + count - in));
-        const files::Transfer read = files::readAt(from, bytes.data(), bytes.size(), static_cast<off_t>(in));
-        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(read.done), bytes.end(), 0);
-        const files::Transfer written = read.error != 0 ? read : files::writeAt(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(in));
+        std::size_t read = 0;
+        try {
+          read = ours_.file.readInto(in, bytes, LevelFile::Held::AlreadyByCaller);
+        } catch (const Failure&) {
+          files::unlockRange(from, start, count);
+          throw;
+        }
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(read), bytes.end(), 0);
+        const files::Transfer written = files::writeAt(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(in));
         if (written.error != 0) {
           files::unlockRange(from, start, count);
           return written.error;
